@@ -395,7 +395,15 @@ bool TcxCustomCalcEdit::IsValidChar(char16_t key)
         return true;
     rest.insert(start, 1, key);
     double d = 0;
-    return ActiveProperties()->StrToFloatEx(Utf16ToUtf8(rest), d);
+    return ActiveProperties()->StrToFloatEx(Utf16ToUtf8(rest), d) || IsUnfinishedNumber(rest);
+}
+
+bool TcxCustomCalcEdit::IsUnfinishedNumber(const std::u16string& text)
+{
+    return AwaitsExponentDigits(text, [this](const std::u16string& t) {
+        double d = 0;
+        return ActiveProperties()->StrToFloatEx(Utf16ToUtf8(t), d);
+    });
 }
 
 std::u16string TcxCustomCalcEdit::PrepareEnteredText(const std::u16string& text)
@@ -423,7 +431,8 @@ bool TcxCustomCalcEdit::CanChangeSelText(const std::string& value, std::string& 
     if (!TcxCustomPopupEdit::CanChangeSelText(value, newText, newCaret))
         return false;
     double d = 0;
-    return !IsUserChange() || rtl::Trim(newText).empty() || ActiveProperties()->StrToFloatEx(newText, d);
+    return !IsUserChange() || rtl::Trim(newText).empty() || ActiveProperties()->StrToFloatEx(newText, d) ||
+           IsUnfinishedNumber(Utf8ToUtf16(newText));
 }
 
 void TcxCustomCalcEdit::KeyPress(char16_t& key)

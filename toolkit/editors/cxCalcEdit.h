@@ -124,6 +124,7 @@ class TcxCustomCalcEdit : public TcxCustomPopupEdit {
     // it gets, whoever gives the text (the program's Text, WM_SETTEXT), focused or not.
     std::optional<std::u16string> ReadWholeText(const std::u16string& text) override;
     bool JudgesCommitsWhole(const std::u16string&) override { return true; }
+    bool IsUnfinishedNumber(const std::u16string& text) override;
     bool CanChangeSelText(const std::string& value, std::string& newText, int& newCaret) override;
     void PopupWindowShowed(TObject* sender) override;
     void PopupWindowClosed(TObject* sender) override;

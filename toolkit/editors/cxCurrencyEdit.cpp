@@ -349,7 +349,15 @@ bool TcxCustomCurrencyEdit::IsTypedTextValid(const std::string& text)
             return false;
     }
     double d = 0;
-    return StrToFloatEx(text, d);
+    return StrToFloatEx(text, d) || IsUnfinishedNumber(Utf8ToUtf16(text));
+}
+
+bool TcxCustomCurrencyEdit::IsUnfinishedNumber(const std::u16string& text)
+{
+    return AwaitsExponentDigits(text, [](const std::u16string& t) {
+        double d = 0;
+        return StrToFloatEx(Utf16ToUtf8(t), d);
+    });
 }
 
 bool TcxCustomCurrencyEdit::IsValidChar(char16_t key)

@@ -93,6 +93,7 @@ class TcxCustomCurrencyEdit : public TcxCustomTextEdit {
     // An amount read whole, or nothing where it is no number, as the focused editor judges a paste.
     std::optional<std::u16string> ReadWholeText(const std::u16string& text) override;
     bool JudgesCommitsWhole(const std::u16string&) override { return true; }
+    bool IsUnfinishedNumber(const std::u16string& text) override;
     void CheckEditValue() override;
 
 protected:

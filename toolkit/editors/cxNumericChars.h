@@ -15,9 +15,9 @@ constexpr char16_t NarrowDigit(char16_t ch)
 }
 
 // A character typed into a number: full-width digits, the ideographic and the full-width full
-// stop ("."), the full-width comma (","), and the full-width signs (the "-" and "+" keys in an
-// input method's full-width mode, lest -12.5 go in as 12.5) as their ASCII forms; any other
-// character as it is.
+// stop ("."), the full-width comma (","), the full-width signs (the "-" and "+" keys in an input
+// method's full-width mode, lest -12.5 go in as 12.5) and the full-width exponent letters as their
+// ASCII forms; any other character as it is.
 constexpr char16_t NumericTypedChar(char16_t ch)
 {
     switch (ch) {
@@ -30,6 +30,10 @@ constexpr char16_t NumericTypedChar(char16_t ch)
         return u'-';
     case u'\uFF0B':   // ＋
         return u'+';
+    case u'\uFF45':   // ｅ
+        return u'e';
+    case u'\uFF25':   // Ｅ
+        return u'E';
     default:
         return NarrowDigit(ch);
     }
@@ -55,6 +59,24 @@ inline std::u16string NumericEnteredText(const std::u16string& text, char16_t gr
     while (last > first && blank(out[last - 1]))
         --last;
     return out.substr(first, last - first);
+}
+
+// A number the user is still writing: its exponent's letter given (and the exponent's sign), its
+// digits to come, as "1e" and "2.5E-" on the way to 1e3 and 2.5E-2. It is such a text when the
+// kind's reader reads it once a digit follows; a letter where no number stands ("e", "-e"), or
+// after an exponent already whole ("1e5e"), is none.
+template <class Reads>
+bool AwaitsExponentDigits(const std::u16string& text, Reads reads)
+{
+    std::size_t end = text.size();
+    while (end > 0 && (text[end - 1] == u' ' || text[end - 1] == u'\u3000'))
+        --end;
+    std::size_t letter = end;
+    if (letter > 0 && (text[letter - 1] == u'+' || text[letter - 1] == u'-'))
+        --letter;
+    if (letter == 0 || (text[letter - 1] != u'e' && text[letter - 1] != u'E'))
+        return false;
+    return reads(text.substr(0, end) + u"0");
 }
 
 } // namespace cx

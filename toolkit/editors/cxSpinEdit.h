@@ -269,6 +269,7 @@ class TcxCustomSpinEdit : public TcxCustomMaskEdit {
     void EnterText(const std::u16string& text) override;
     std::u16string PrepareEnteredText(const std::u16string& text) override;
     bool JudgesCommitsWhole(const std::u16string&) override { return true; }
+    bool IsUnfinishedNumber(const std::u16string& text) override;
     void ClearSelection() override;
     void PrepareEditValue(const Variant& displayValue, Variant& editValue, bool editFocused) override;
     bool DoRefreshContainer(const TPoint& p, TcxMouseButton button, TShiftState shift, bool isMouseEvent) override;

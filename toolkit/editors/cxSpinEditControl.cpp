@@ -273,6 +273,14 @@ std::u16string TcxCustomSpinEdit::PrepareEnteredText(const std::u16string& text)
                               char16_t(static_cast<unsigned char>(fs.DecimalSeparator)));
 }
 
+bool TcxCustomSpinEdit::IsUnfinishedNumber(const std::u16string& text)
+{
+    return AwaitsExponentDigits(text, [this](const std::u16string& t) {
+        Variant v;
+        return ActiveProperties()->TryTextToValue(rtl::Trim(Utf16ToUtf8(t)), v);
+    });
+}
+
 void TcxCustomSpinEdit::PropertiesChanged(TObject* sender)
 {
     TcxCustomMaskEdit::PropertiesChanged(sender);
@@ -392,13 +400,12 @@ bool TcxCustomSpinEdit::IsValidChar(char16_t ch)
     if (ch >= u'0' && ch <= u'9')
         return true;
     // A sign is a key of every number, also where the bounds keep the value from going below zero:
-    // a "-5" typed is read as the same text pasted is (and held to the bounds), never as 5. A whole
-    // number has no exponent (a typed "e" could only end in an error).
-    if (ch == u'+' || ch == u'-')
+    // a "-5" typed is read as the same text pasted is (and held to the bounds), never as 5. The
+    // exponent's letter is a key of every number too (a whole number reads 1e3 as 1000, as its
+    // paste does); the decimal separator only a float's.
+    if (ch == u'+' || ch == u'-' || ch == u'e' || ch == u'E')
         return true;
-    if (p->GetValueType() == vtInt)
-        return false;
-    return ch == u'e' || ch == u'E' || ch == char16_t(static_cast<unsigned char>(rtl::FormatSettings().DecimalSeparator));
+    return p->GetValueType() == vtFloat && ch == char16_t(static_cast<unsigned char>(rtl::FormatSettings().DecimalSeparator));
 }
 
 // ---- buttons, repeat and wheel ---------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "toolkit/editors/cxSpinEditValues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -134,6 +135,37 @@ int SignOfDigitRun(const std::string& text)
     return sign;
 }
 
+// A whole number written with an exponent (1e3, -25E+2): a sign, digits, the exponent's letter, an
+// optional "+" and digits. Its value when it is a whole number of the 64-bit range.
+bool TryIntExponentForm(const std::string& text, std::int64_t& value)
+{
+    const std::size_t letter = text.find_first_of("eE");
+    if (letter == std::string::npos)
+        return false;
+    std::int64_t mantissa = 0;
+    if (!TryStrToInt64(text.substr(0, letter), mantissa))
+        return false;
+    std::size_t i = letter + 1;
+    if (i < text.size() && text[i] == '+')
+        ++i;
+    if (i == text.size())
+        return false;
+    int exponent = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        exponent = std::min(exponent * 10 + (text[i] - '0'), 100);
+    }
+    Int128 v = mantissa;
+    for (int k = 0; k < exponent && v != 0; ++k) {
+        v *= 10;
+        if (v > Int128(MaxInt) || v < Int128(MinInt))
+            return false;
+    }
+    value = std::int64_t(v);
+    return true;
+}
+
 } // namespace
 
 bool TcxSpinEditValueRules::TryTextToValue(const std::string& text, Variant& value) const
@@ -142,7 +174,7 @@ bool TcxSpinEditValueRules::TryTextToValue(const std::string& text, Variant& val
     const int digitRun = SignOfDigitRun(text);
     if (ValueType == vtInt) {
         std::int64_t i = 0;
-        if (!TryStrToInt64(text, i)) {
+        if (!TryStrToInt64(text, i) && !TryIntExponentForm(text, i)) {
             if (digitRun == 0)
                 return false;
             i = digitRun < 0 ? MinInt : MaxInt;

@@ -356,6 +356,9 @@ class TcxCustomTextEditLookupData : public TObject {
     virtual int GetItemCount();
     // The item the whole text names (ListItemNamed); -1 when none does.
     int ItemNamed(const std::string& text);
+    // The first item whose name the text starts, as typing completes it (ListItemStartingWith);
+    // -1 when none does.
+    int ItemStartedBy(const std::u16string& text);
     bool Find(const std::string& text);
     bool Locate(std::string& text, std::string& tail, bool next);
     void Go(TcxEditLookupDataGoDirection direction, bool circular);
@@ -790,6 +793,12 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
     // whole; a word that is no piece of a date is judged as its paste) rather than characters
     // typed one by one.
     virtual bool JudgesCommitsWhole(const std::u16string&) { return false; }
+    // Whether the text is a number the user is still writing that the kind keeps in its field
+    // though it does not read yet (its exponent's digits to come: AwaitsExponentDigits). Whatever
+    // road of the user's leaves it (a key, a commit of a word, a paste, a deletion), it stays in
+    // the field, so that the digits after it make the number they make typed; leaving the field
+    // judges it as any text that does not read.
+    virtual bool IsUnfinishedNumber(const std::u16string&) { return false; }
     // A word an input method committed to the field: a text given at once (EnterText) where the
     // kind types given texts or reads commits whole, or where the editor no longer has the focus;
     // otherwise, and for a word of one character (what a key of the input method's full-width or
@@ -867,6 +876,10 @@ protected:
 private:
     void Construct();
     bool IncrementalComplete(std::string& text, bool& found);
+    // Whether a change may leave this display text in the field, and the text it leaves: the
+    // properties' judgement of it (which may rewrite it); for the user's change, a number still
+    // being written; for a list that completes typed text, the item the text starts.
+    bool TakesDisplayText(Variant& text);
     // One step of the items' search for what the user typed: a key's character, or a word an
     // input method committed, whole (never one of its characters alone). Answers whether the
     // search took it: found, or refused by a list whose text must be an item's.

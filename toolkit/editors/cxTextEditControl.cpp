@@ -286,12 +286,33 @@ bool TcxCustomTextEdit::CanChangeSelText(const std::string& value, std::string& 
         newCaret = int(before.size() + inserted.size());
     }
     Variant v(Utf16ToUtf8(result));
-    if (!p->IsDisplayValueValid(v, InternalFocused()))
+    if (!TakesDisplayText(v))
         return false;
     if (IsUserChange() && !DoEditing())
         return false;
     newText = VarToStr(v);
     return true;
+}
+
+bool TcxCustomTextEdit::TakesDisplayText(Variant& text)
+{
+    const std::u16string given = Utf8ToUtf16(VarToStr(text));
+    if (ActiveProperties()->IsDisplayValueValid(text, InternalFocused()))
+        return true;
+    if (IsUserChange() && IsUnfinishedNumber(given))
+        return true;
+    // A list whose typing completes its items, given the start of an item's name: that item, as
+    // typing the text completes it, by whatever road the text came, the focus here or elsewhere,
+    // the user's or the program's.
+    if (SearchesItemsAsTyped()) {
+        if (const int item = lookupData_->ItemStartedBy(given); item >= 0) {
+            std::string name;
+            lookupData_->GetItem(item, name);
+            text = Variant(name);
+            return ActiveProperties()->IsDisplayValueValid(text, InternalFocused());
+        }
+    }
+    return false;
 }
 
 void TcxCustomTextEdit::SetSelText(const std::string& value)
@@ -351,7 +372,7 @@ void TcxCustomTextEdit::ClearSelection()
         }
         // The user's deletion is a step the field can undo.
         Variant v(Utf16ToUtf8(text));
-        if (!ActiveProperties()->IsDisplayValueValid(v, InternalFocused()) || !DoEditing())
+        if (!TakesDisplayText(v) || !DoEditing())
             return;
         ReplaceFieldText(Utf8ToUtf16(VarToStr(v)), start);
         SetModifiedAfterEnter(true);
@@ -685,7 +706,7 @@ void TcxCustomTextEdit::InternalSetDisplayValue(const Variant& value)
 bool TcxCustomTextEdit::SetDisplayText(const std::string& value)
 {
     Variant v(value);
-    if (!ActiveProperties()->IsDisplayValueValid(v, InternalFocused()))
+    if (!TakesDisplayText(v))
         return false;
     if (IsUserChange() && !DoEditing())
         return false;

@@ -38,6 +38,11 @@ std::string TcxCustomTextEditLookupData::ItemText(int index)
     return text;
 }
 
+int TcxCustomTextEditLookupData::ItemStartedBy(const std::u16string& text)
+{
+    return text.empty() ? -1 : ListItemStartingWith(GetItemCount(), [this](int i) { return ItemText(i); }, text, 0);
+}
+
 bool TcxCustomTextEditLookupData::Find(const std::string& text) { return ItemNamed(text) >= 0; }
 
 bool TcxCustomTextEditLookupData::Locate(std::string& text, std::string& tail, bool next)

@@ -125,16 +125,26 @@ TEST_F(CalcEditTest, TypingKeepsANumber)
     Type(edit, "12,5");             // "," becomes the decimal separator
     EXPECT_EQ(edit->Text(), "-12.5");
     EXPECT_EQ(Fixed().beeps, 0);
-    for (const char* bad : {".", "x", "e", "+"}) {   // a second separator, a letter, no exponent digits
+    for (const char* bad : {".", "x"}) {   // a second separator, a letter other than e
         const int before = Fixed().beeps;
         Type(edit, bad);
         EXPECT_EQ(edit->Text(), "-12.5") << bad;
         EXPECT_EQ(Fixed().beeps, before + 1) << bad;
     }
+    // The exponent's letter and sign wait for its digits, as in the number pasted whole.
+    Type(edit, "e+3");
+    EXPECT_EQ(edit->Text(), "-12.5e+3");
+    EXPECT_EQ(Fixed().beeps, 2);
+    for (const char* bad : {"e", ".", "+"}) {   // a second exponent, a separator in it, a sign after its digits
+        const int before = Fixed().beeps;
+        Type(edit, bad);
+        EXPECT_EQ(edit->Text(), "-12.5e+3") << bad;
+        EXPECT_EQ(Fixed().beeps, before + 1) << bad;
+    }
     edit->Properties()->SetBeepOnError(false);
     Type(edit, "q");
-    EXPECT_EQ(edit->Text(), "-12.5");
-    EXPECT_EQ(Fixed().beeps, 4);
+    EXPECT_EQ(edit->Text(), "-12.5e+3");
+    EXPECT_EQ(Fixed().beeps, 5);
 }
 
 TEST_F(CalcEditTest, TheCalculatorWorksOnTheEditorsTextAndClosesByKey)

@@ -141,6 +141,15 @@ std::vector<OtherKind> OtherKinds()
              return e;
          },
          {"2024-3-5", "2024年3月5日"}},
+        // The start of an item's name is the item it starts, as typing it completes it.
+        {"combo of a fixed list",
+         [](TComponent* o) {
+             auto* e = new TcxComboBox(o);
+             e->Properties()->SetItems({"旧值", "电表读数", "A相电压"});
+             e->Properties()->SetDropDownListStyle(lsFixedList);
+             return e;
+         },
+         {"电表", "a相", "电表读数"}},
     };
 }
 
@@ -157,6 +166,9 @@ TEST_F(EditorOtherRoadsTest, ATextGivenByAnyRoadIsTheValueCtrlVGives)
                 // Words of a text of lines are texts of their own, each judged as the same words
                 // pasted one after another are (the sibling texts' table).
                 if (road == Other::LateCommitWords && (t.contains(u'\r') || t.contains(u'\n')))
+                    continue;
+                // A fixed list paints its text itself: a drag finds no field of text to drop into.
+                if (road == Other::Drop && kind.name == std::string("combo of a fixed list"))
                     continue;
                 TcxCustomTextEdit* e = Place(kind.make(form), 10, kind.name == std::string("memo") ? 80 : 24);
                 Focus(e);

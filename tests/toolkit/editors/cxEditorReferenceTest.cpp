@@ -562,7 +562,8 @@ void EditorReferenceTest::GivenWholeByKeys(TcxCustomTextEdit* e, RefKind kind, c
 
 // What a text given at once leaves in a number's field: its full-width forms as ASCII, its group
 // separators and the blanks around it left out; taken only where the whole text it makes there
-// reads as a number (the kind's own reading of a text), typed then by keys. A currency's decimals
+// reads as a number (the kind's own reading of a text), or is one awaiting its exponent's digits
+// ("1e", as typing leaves it), typed then by keys. A currency's decimals
 // beyond its places cannot be typed: its field takes that text as the editor's paste does.
 void EditorReferenceTest::NumberByKeys(TcxCustomTextEdit* e, RefKind kind, const QString& text)
 {
@@ -581,8 +582,12 @@ void EditorReferenceTest::NumberByKeys(TcxCustomTextEdit* e, RefKind kind, const
         return;
     const State now = StateOf(e);
     const auto low = std::size_t(std::min(now.anchor, now.caret)), high = std::size_t(std::max(now.anchor, now.caret));
-    Variant whole(rtl::Utf16ToUtf8(now.text.substr(0, low) + number + now.text.substr(high)));
-    if (!e->ActiveProperties()->IsDisplayValueValid(whole, true) || !e->DoEditing())
+    const std::u16string whole = now.text.substr(0, low) + number + now.text.substr(high);
+    const auto reads = [e](const std::u16string& t) {
+        Variant v(rtl::Utf16ToUtf8(t));
+        return e->ActiveProperties()->IsDisplayValueValid(v, true);
+    };
+    if (!(reads(whole) || AwaitsExponentDigits(whole, reads)) || !e->DoEditing())
         return;
     if (kind == RefKind::Currency) {
         const std::string typed = rtl::Utf16ToUtf8(number);

@@ -178,8 +178,10 @@ TEST_F(ProgramTextOfEveryKindTest, AUsersPasteRoadsAndACommitGiveTheValueCtrlVGi
 // The fixed lists (the combo box of a fixed list or of an edit fixed list, the image combo box)
 // given a text over the whole field. A text given at once (Ctrl+V, Shift+Insert, the middle
 // button, the field menu's 粘贴, the program's Text) is read whole: an item's text picks that item,
-// in the item's own letter case, and a text that is no item's leaves the old item (the lists match
-// letter case but not the width of letters, so an item's text in full-width letters is no item's).
+// in the item's own letter case, and so does the start of an item's name, as typing it completes
+// it (by the program's Text too, the editor focused or not, before its window or after); a text
+// that is no item's leaves the old item (the lists match letter case but not the width of letters,
+// so an item's text in full-width letters is no item's).
 // An input method's commit, of the text whole or word by word, is a step of the list's search of
 // its whole words, and picks what the paste picks. Typed keys and words of one character are the
 // list's search as typed too: they pick the same, except that a character no item continues starts
@@ -196,6 +198,8 @@ TEST_F(ProgramTextOfEveryKindTest, AFixedListGivenAnItemsTextPicksItAlikeByEvery
     const Row rows[] = {{"电表读数", "电表读数", "电表读数"},
                         {"a相电压", "A相电压", "A相电压"},
                         {"甲乙", nullptr, nullptr},
+                        {"电表", "电表读数", "电表读数"},
+                        {"a相", "A相电压", "A相电压"},
                         {"Ａ相电压", nullptr, "电表读数"}};
     const std::vector<Kind> kinds = Kinds();
     for (const char* name : {"combo of a fixed list", "combo of an edit fixed list", "image combo"}) {

@@ -338,14 +338,16 @@ TEST_F(SpinEditTest, SpinKeysStepAndOtherKeysTypeOrBeep)
     Type(",5");
     EXPECT_EQ(edit->Text(), "4999.5");
 
-    // A whole number takes no exponent; a sign is a key of every number, whatever its bounds.
+    // The exponent's letter and a sign are keys of every number, whatever its bounds; the decimal
+    // separator only a float's.
     struct CharCase {
         TcxSpinEditValueType type;
         double min;
         QString typed, shown;
     } charCases[] = {
-        {vtInt, 0, "2-+eE0", "2-+0"},
-        {vtInt, -10, "-2e+", "-2+"},
+        {vtInt, 0, "2-+eE0", "2-+eE0"},
+        {vtInt, -10, "-2e+", "-2e+"},
+        {vtInt, 0, "1.5", "15"},
         {vtFloat, 0, "-1e+2", "-1e+2"},
     };
     for (const CharCase& c : charCases) {

@@ -1,8 +1,8 @@
 // One text gives one value by every road. Every editor kind that takes typed text, a table of texts
 // a Chinese user enters (amounts with group separators, dates in the forms they are written and at
 // the years 1 to 9999, full-width digits and signs, ideographs, control characters, over-long
-// texts) and every road a text takes (typed keys; an input method's commit whole, a character at a
-// time or a word at a time; Ctrl+V, Shift+Insert, the middle button and the field menu's 粘贴; the
+// texts, numbers with an exponent) and every road a text takes (typed keys; an input method's
+// commit whole, a character at a time or a word at a time; Ctrl+V, Shift+Insert, the middle button and the field menu's 粘贴; the
 // word an input method commits after the focus left; the host program's PasteFromClipboard,
 // SelText and EditValue while the editor is open), on
 // a form, in place in a vertical grid's cell (of one record and of many) and as a filter builder's value: what is stored is
@@ -113,6 +113,9 @@ const Text kTexts[] = {
     {"－42", Amounts | Digits, true},
     {"１２。５", Amounts, true},
     {"１２３４５", Amounts | Digits, true},
+    {"1e3", Amounts, true},
+    {"2.5E-2", Amounts, true},
+    {"２．５ｅ－２", Amounts, true},
     {"2024-3-5", Dates, true},
     {"24/3/5", Dates, true},
     {"24年3月5日", Dates, true},
@@ -762,7 +765,8 @@ protected:
 // reads, in every host alike: a date in its short, slashed, dotted, long and full-width forms and at
 // the years 100 to 9999 (one before 100 refused, the value kept; Null as a filter value, whose
 // DateOnError is deNull); an amount with group separators, full-width digits, point and sign (read
-// whole, or refused whole: never another number).
+// whole, or refused whole: never another number); a number with an exponent (a whole number's too,
+// where its value is whole).
 TEST_F(TextsInEveryHost, AWholeTextPastedIsTheValueItReadsInEveryHost)
 {
     MakeHosts();
@@ -796,6 +800,9 @@ TEST_F(TextsInEveryHost, AWholeTextPastedIsTheValueItReadsInEveryHost)
         {"integer spin", "１２３４５", "12345", true},
         {"calculator", "1,234.50", "1234.5", true},           {"calculator", "12,345", "12345", true},
         {"calculator", "１２。５", "12.5", true},
+        {"currency", "1e3", "1000", false},                  {"float spin", "2.5E-2", "0.025", false},
+        {"calculator", "2.5E-2", "0.025", false},            {"integer spin", "1e3", "1000", false},
+        {"integer spin", "2.5E-2", refused, false},         {"currency", "２．５ｅ－２", "0.025", false},
         {"time", "０９：１５", Shown(Variant::FromDate(rtl::EncodeTime(9, 15, 0, 0))), false},
         {"mask [0-9]+(\\.[0-9]{1,2})?", "１２。５", "\"12.5\"", false},
     };
