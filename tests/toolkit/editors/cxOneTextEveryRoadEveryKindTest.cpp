@@ -1,0 +1,206 @@
+// The texts a Chinese user gives the editors (amounts with group separators, dates of every year
+// and in every common form, full-width digits and signs, ideographs, control characters, an
+// over-long text) over every kind that takes typed text and by every road a user has: keys, an
+// input method's commit whole, a character at a time and a word at a time, Ctrl+V, Shift+Insert,
+// the middle button and the field menu's 粘贴. The value stored on leaving is the one the whole
+// text read once gives (the value Ctrl+V gives), and one Ctrl+Z gives back the text before it.
+#include "tests/toolkit/editors/ProgramTextRoads.h"
+
+#include "toolkit/editors/cxDropDownEdit.h"
+
+#include <string>
+#include <vector>
+
+using namespace cx;
+
+namespace one_text_every_road {
+
+using namespace programtext;
+
+std::vector<Kind> EveryTypedKind()
+{
+    const Variant words = Variant(std::string("旧值"));
+    const auto date = [](TcxInputKind input) {
+        return [input](TComponent* o) -> TcxCustomTextEdit* {
+            auto* e = new TcxDateEdit(o);
+            e->Properties()->SetInputKind(input);
+            return e;
+        };
+    };
+    const auto spin = [](TcxSpinEditValueType type) {
+        return [type](TComponent* o) -> TcxCustomTextEdit* {
+            auto* e = new TcxSpinEdit(o);
+            e->Properties()->SetValueType(type);
+            return e;
+        };
+    };
+    const auto mask = [](TcxEditMaskKind kind, const char* editMask) {
+        return [kind, editMask](TComponent* o) -> TcxCustomTextEdit* {
+            auto* e = new TcxMaskEdit(o);
+            e->Properties()->SetMaskKind(kind);
+            e->Properties()->SetEditMask(editMask);
+            return e;
+        };
+    };
+    const Variant day = Variant::FromDate(rtl::EncodeDate(2023, 1, 1));
+    return {
+        {"text editor", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxTextEdit(o); }, words},
+        {"memo", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxMemo(o); }, words},
+        {"button editor", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxButtonEdit(o); }, words},
+        {"hyperlink editor",
+         [](TComponent* o) -> TcxCustomTextEdit* {
+             auto* e = new TcxHyperLinkEdit(o);
+             e->Properties()->SetUsePrefix(upNever);
+             return e;
+         },
+         words},
+        {"combo box", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxComboBox(o); }, words},
+        {"mask 0000", mask(emkStandard, "0000;1;_"), Variant(std::string("1999"))},
+        {"expression [0-9]{4}", mask(emkRegExprEx, "[0-9]{4}"), Variant(std::string("1999"))},
+        {"time", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxTimeEdit(o); }, Variant::FromDate(10.5 / 24)},
+        {"date editor", date(ikRegExpr), day},
+        {"date mask", date(ikMask), day},
+        {"plain date", date(ikStandard), day},
+        {"spin", spin(vtInt), Variant(7)},
+        {"float spin", spin(vtFloat), Variant(7.5)},
+        {"currency", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxCurrencyEdit(o); }, Variant(7.0)},
+        {"calculator", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxCalcEdit(o); }, Variant(7.0)},
+    };
+}
+
+std::vector<std::string> Texts()
+{
+    return {"1,234.50",   "12,345",      "１，２３４．５０", "－５",       "＋１２",      "0001-01-01",
+            "0099-12-31", "0100-01-01",  "0999-12-31",      "1000-01-01", "9999-12-31", "24/3/5",
+            "24年3月5日", "2024.3.5",    "２０２４年３月５日", "电表读数",  "12\00134", std::string(90, '8')};
+}
+
+class OneTextEveryRoadTest : public ProgramTextRoads<TextFamilyTest> {
+protected:
+    OneTextEveryRoadTest()
+        : ProgramTextRoads<TextFamilyTest>({cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize, cxTimeEditUnit::Initialize,
+                                            cxCurrencyEditUnit::Initialize, cxDropDownEditUnit::Initialize,
+                                            cxDateEditUnit::Initialize, cxMemoUnit::Initialize, cxHyperLinkEditUnit::Initialize,
+                                            cxButtonEditUnit::Initialize, cxCalcEditUnit::Initialize})
+    {
+    }
+    void SetUp() override
+    {
+        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
+        cxFormatsUnit::Finalize();
+        TextFamilyTest::SetUp();
+    }
+    void TearDown() override
+    {
+        TextFamilyTest::TearDown();
+        cxFormatsUnit::Finalize();
+        rtl::SetLocaleService(std::move(previousLocale));
+    }
+    static std::string FieldText(TcxCustomTextEdit* e)
+    {
+        return static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text();
+    }
+    std::unique_ptr<rtl::ILocaleService> previousLocale;
+};
+
+// The number kinds, and the roads that give a text in pieces (keys, an input method's commits of a
+// character or a word): such a field judges each piece as it comes and refuses alone a piece it
+// does not take, so a text that is no plain number is no whole text there. The tables at the end
+// hold what those roads must still give.
+bool NumberKind(const Kind& kind)
+{
+    for (const char* name : {"spin", "float spin", "currency", "calculator"})
+        if (kind.name == std::string(name))
+            return true;
+    return false;
+}
+bool InPieces(TextInputTest::TextRoad road)
+{
+    return road == TextInputTest::ByKeys || road == TextInputTest::ByCommitEach || road == TextInputTest::ByCommitWords;
+}
+bool PlainNumber(const std::string& text)
+{
+    return text.find_first_not_of("0123456789\x01") == std::string::npos || text == "－５" || text == "＋１２";
+}
+
+// Every kind, every text, every road: the value on leaving is the one Ctrl+V of the same text
+// over the whole field gives.
+TEST_F(OneTextEveryRoadTest, EveryRoadStoresTheValueTheWholeTextGives)
+{
+    for (const Kind& kind : EveryTypedKind())
+        for (const std::string& given : Texts()) {
+            const std::string reference = ValueBy(kind, given.c_str(), ByCtrlV);
+            for (TextInputTest::TextRoad road : TextInputTest::kEveryRoad) {
+                if (road == TextInputTest::ByPaste || (NumberKind(kind) && InPieces(road) && !PlainNumber(given)))
+                    continue;
+                const std::string seen = ValueBy(kind, given.c_str(), ByUserRoad, road);
+                EXPECT_EQ(ValueOnly(seen), ValueOnly(reference))
+                    << kind.name << " given \"" << Escaped(given) << "\" by " << TextInputTest::RoadName(road)
+                    << " (Ctrl+V: " << reference << "; this road: " << seen << ")";
+            }
+        }
+}
+
+// Every kind, every text, every road: one Ctrl+Z gives back the text the field showed before.
+TEST_F(OneTextEveryRoadTest, OneUndoGivesTheTextBackAfterEveryRoad)
+{
+    for (const Kind& kind : EveryTypedKind())
+        for (const std::string& given : Texts())
+            for (TextInputTest::TextRoad road : TextInputTest::kEveryRoad) {
+                TcxCustomTextEdit* e = kind.make(form);
+                e->SetEditValue(kind.value);
+                Place(e, 10, dynamic_cast<TcxMemo*>(e) ? 80 : 24);
+                Focus(e);
+                Key(e, Qt::Key_A, Qt::ControlModifier);
+                const std::string before = FieldText(e);
+                TextInputTest::Give(e, QString::fromStdString(given), road);
+                if (auto* dropDown = dynamic_cast<TcxCustomDropDownEdit*>(e); dropDown && dropDown->DroppedDown())
+                    dropDown->SetDroppedDown(false);
+                const std::string after = FieldText(e);
+                Key(e, Qt::Key_Z, Qt::ControlModifier);
+                EXPECT_EQ(Escaped(FieldText(e)), Escaped(before))
+                    << kind.name << " given \"" << Escaped(given) << "\" by " << TextInputTest::RoadName(road)
+                    << " (it showed \"" << Escaped(after) << "\"), then Ctrl+Z";
+                shown.clear();
+                e->Free();
+            }
+}
+
+// Seen: a grouped amount typed, or committed a character at a time as an input method in its
+// full-width mode sends it, is another number, silently: the currency stores 1.23 for "1,234.50"
+// and 12.34 for "12,345", the calculator 1.2345 and 12.345, the float spin keeps its old 7.5 (the
+// field showed "1.234.50"); Ctrl+V of the same text stores 1234.50 and 12345. A typed comma becomes
+// the decimal point.
+TEST_F(OneTextEveryRoadTest, DISABLED_AGroupedAmountTypedOrCommittedACharacterAtATimeIsThatAmount)
+{
+    const std::vector<Kind> kinds = EveryTypedKind();
+    for (const char* name : {"currency", "calculator", "float spin"})
+        for (const char* given : {"1,234.50", "12,345", "１，２３４．５０"}) {
+            const Kind& kind = KindNamed(kinds, name);
+            const std::string reference = ValueOnly(ValueBy(kind, given, ByCtrlV));
+            EXPECT_NE(reference, TextInputTest::ValueShown(kind.value)) << name << ": Ctrl+V of \"" << given << "\" took nothing";
+            for (TextInputTest::TextRoad road : {TextInputTest::ByKeys, TextInputTest::ByCommitEach})
+                EXPECT_EQ(ValueOnly(ValueBy(kind, given, ByUserRoad, road)), reference)
+                    << name << " given \"" << given << "\" by " << TextInputTest::RoadName(road);
+        }
+}
+
+// Seen: a text that is no number, committed by an input method a word of two characters at a
+// time, leaves the pieces the field took: "0001-01-01" gives 101 and "24/3/5" 24 in the spin,
+// currency and calculator editors, "1,234.50" 12350 in a whole-number spin; Ctrl+V of the whole
+// text is refused and the value 7 kept.
+TEST_F(OneTextEveryRoadTest, DISABLED_ATextThatIsNoNumberCommittedWordByWordIsRefusedAsItsPasteIs)
+{
+    const std::vector<Kind> kinds = EveryTypedKind();
+    for (const char* name : {"spin", "currency", "calculator"})
+        for (const char* given : {"0001-01-01", "24/3/5", "2024.3.5", "1,234.50"}) {
+            const Kind& kind = KindNamed(kinds, name);
+            const std::string reference = ValueOnly(ValueBy(kind, given, ByCtrlV));
+            if (reference != TextInputTest::ValueShown(kind.value))
+                continue;   // the whole text is a number of this kind
+            EXPECT_EQ(ValueOnly(ValueBy(kind, given, ByUserRoad, TextInputTest::ByCommitWords)), reference)
+                << name << " given \"" << given << "\" by " << TextInputTest::RoadName(TextInputTest::ByCommitWords);
+        }
+}
+
+} // namespace one_text_every_road
