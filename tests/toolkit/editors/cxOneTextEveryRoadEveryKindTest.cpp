@@ -54,6 +54,8 @@ std::vector<Kind> EveryTypedKind()
              return e;
          },
          words},
+        {"hyperlink editor adding its prefix",
+         [](TComponent* o) -> TcxCustomTextEdit* { return new TcxHyperLinkEdit(o); }, Variant(std::string("www.旧值.cn"))},
         {"combo box", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxComboBox(o); }, words},
         {"mask 0000", mask(emkStandard, "0000;1;_"), Variant(std::string("1999"))},
         {"expression [0-9]{4}", mask(emkRegExprEx, "[0-9]{4}"), Variant(std::string("1999"))},
@@ -72,7 +74,8 @@ std::vector<std::string> Texts()
 {
     return {"1,234.50",   "12,345",      "１，２３４．５０", "－５",       "＋１２",      "0001-01-01",
             "0099-12-31", "0100-01-01",  "0999-12-31",      "1000-01-01", "9999-12-31", "24/3/5",
-            "24年3月5日", "2024.3.5",    "２０２４年３月５日", "电表读数",  "12\00134", std::string(90, '8')};
+            "24年3月5日", "2024.3.5",    "２０２４年３月５日", "电表读数",  "12\00134", std::string(90, '8'),
+            "www.电表.cn"};
 }
 
 class OneTextEveryRoadTest : public ProgramTextRoads<TextFamilyTest> {
