@@ -169,6 +169,30 @@ TEST_F(OneTextEveryRoadTest, OneUndoGivesTheTextBackAfterEveryRoad)
             }
 }
 
+// A date of any year from 100 on, focused in each input kind, shows its year in four digits (the
+// text a user edits is the date itself, never a shorter year another century would read).
+TEST_F(OneTextEveryRoadTest, ADateOfEveryYearShowsItsWholeYearWhenFocused)
+{
+    const std::vector<Kind> kinds = EveryTypedKind();
+    const struct {
+        int y, m, d;
+        const char* year;
+    } dates[] = {{100, 1, 10, "0100"}, {999, 12, 31, "0999"}, {1000, 1, 1, "1000"}, {9999, 12, 31, "9999"}};
+    for (const char* name : {"date editor", "date mask", "plain date"})
+        for (const auto& date : dates) {
+            TcxCustomTextEdit* e = KindNamed(kinds, name).make(form);
+            e->SetEditValue(Variant::FromDate(rtl::EncodeDate(date.y, date.m, date.d)));
+            Place(e, 10);
+            Focus(e);
+            const std::string text = FieldText(e);
+            EXPECT_EQ(text.rfind(date.year, 0), 0u) << name << " focused on " << date.year << ": shows \"" << text << "\"";
+            Focus(other);
+            EXPECT_EQ(e->EditValue().ToDate(), rtl::EncodeDate(date.y, date.m, date.d)) << name << " " << date.year;
+            shown.clear();
+            e->Free();
+        }
+}
+
 // Seen: a grouped amount typed, or committed a character at a time as an input method in its
 // full-width mode sends it, is another number, silently: the currency stores 1.23 for "1,234.50"
 // and 12.34 for "12,345", the calculator 1.2345 and 12.345, the float spin keeps its old 7.5 (the
