@@ -244,7 +244,7 @@ TEST_F(LentPanelCellTextTest, TextGivenToALentPanelInACellStaysInItsField)
 // into the cell opens the popup and every key vanishes (the cell keeps 旧值, the panel's field stays
 // empty); committed by an input method as one word, the 电 vanishes and the cell shows 表读数.
 // Expected: the text whole in one place, the cell's field or the popup's focused field.
-TEST_F(LentPanelCellTextTest, DISABLED_TextTypedIntoAClosedCellGoesWholeToOnePlace)
+TEST_F(LentPanelCellTextTest, TextTypedIntoAClosedCellGoesWholeToOnePlace)
 {
     Play(Given::Nothing, Close::Esc, true);
 }
@@ -253,7 +253,7 @@ TEST_F(LentPanelCellTextTest, DISABLED_TextTypedIntoAClosedCellGoesWholeToOnePla
 // opens the popup and every key vanishes (sent to the lent panel, which takes no characters; the
 // editor keeps 旧值); committed as one word, the 电 vanishes and the editor shows 表读数; pasted, it
 // is the editor's text. Expected: the text whole in one place by every road.
-TEST_F(LentPanelCellTextTest, DISABLED_TextTypedIntoAStandingPopupEditorGoesWholeToOnePlace)
+TEST_F(LentPanelCellTextTest, TextTypedIntoAStandingPopupEditorGoesWholeToOnePlace)
 {
     auto* edit = new TcxPopupEdit(form);
     edit->SetParent(form);
