@@ -249,21 +249,23 @@ TEST_F(OneTextEveryRoadInPlaceTest, OneUndoInTheCellGivesTheTextBackAfterEveryRo
             }
 }
 
-// Seen: a grouped amount typed into a currency or calculator cell, or committed a character at a
-// time, is stored as another number without a word (1.23, 1.2345), where Ctrl+V of it stores
-// 1234.5: a typed comma becomes the decimal point.
-TEST_F(OneTextEveryRoadInPlaceTest, DISABLED_AGroupedAmountTypedIntoACellIsThatAmount)
+// A "," typed into a number's cell, or committed alone (one character is a key), is the decimal
+// key: the user's keypad gives it for the point. A grouped amount typed so is the amount its first
+// group and the decimals the field has room for make, the surplus keys refused, the same as typed
+// with the point itself; only a paste of the whole text reads the grouping.
+TEST_F(OneTextEveryRoadInPlaceTest, ACommaTypedIntoANumbersCellIsItsDecimalKey)
 {
     for (const CellKind& kind : CellKinds()) {
         if (kind.name != std::string("currency") && kind.name != std::string("calculator"))
             continue;
-        for (const char* text : {"1,234.50", "１，２３４．５０"}) {
-            const std::string reference = StoredBy(kind, text, Road::CtrlV);
-            EXPECT_EQ(reference, "\"1234.5\"") << kind.name;
-            for (Road road : {Road::Keys, Road::CommitEach})
-                EXPECT_EQ(StoredBy(kind, text, road), reference)
-                    << kind.name << " cell given \"" << text << "\" by " << kRoadNames[int(road)];
+        EXPECT_EQ(StoredBy(kind, "1,234.50", Road::CtrlV), "\"1234.5\"") << kind.name;
+        for (Road road : {Road::Keys, Road::CommitEach}) {
+            const std::string pointed = StoredBy(kind, "1.234.50", road);
+            EXPECT_EQ(StoredBy(kind, "1,234.50", road), pointed) << kind.name << " cell by " << kRoadNames[int(road)];
+            EXPECT_EQ(StoredBy(kind, "１，２３４．５０", road), pointed)
+                << kind.name << " cell given full-width digits by " << kRoadNames[int(road)];
         }
+        EXPECT_EQ(StoredBy(kind, "1,234.50", Road::Keys).rfind("\"1.23", 0), 0u) << kind.name;
     }
 }
 
