@@ -483,6 +483,17 @@ TWinControl* TcxCustomPopupWindow::GetFirstFocusControl(TWinControl* control)
         return this;
     if (control->CanFocus() && control->TabStop)
         return control;
+    // A container lent to the popup (a panel, a frame) is not where the user types: the focus goes
+    // on into it, to the control it had active or else its first tab stop, as a form's does. What
+    // is typed then, the key that opened the popup included, reaches that control.
+    if (auto* form = dynamic_cast<TCustomForm*>(control)) {
+        TWinControl* active = form->ActiveControl();
+        if (active && active != control && control->ContainsControl(active) && active->CanFocus())
+            return active;
+    }
+    if (control->CanFocus())
+        if (TWinControl* inner = control->FindNextControl(nullptr, true, true, false))
+            return inner;
     TWinControl* first = FindNextControl(nullptr, true, false, false);
     return first ? first : this;
 }

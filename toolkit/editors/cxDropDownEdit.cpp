@@ -757,6 +757,15 @@ bool TcxCustomDropDownEdit::IsEditorKey(std::uint16_t key, TShiftState shift)
 
 void TcxCustomDropDownEdit::DoEditKeyPress(char16_t& key)
 {
+    // The characters that reach the editor while a character sent to the opening popup still waits
+    // there (an input method's word, queued at once; keys typed fast) follow it, in their order:
+    // the text goes whole to one place.
+    if (IsTextChar(key) && key != VK_RETURN && popupWindow_ && popupWindow_->HandleAllocated() &&
+        IsMessageInQueue(popupWindow_->Handle(), CM_POPUPCONTROLKEY)) {
+        vcl::PostMessage(popupWindow_->Handle(), CM_POPUPCONTROLKEY, key);
+        key = 0;
+        return;
+    }
     if (IsTextChar(key) && ActiveProperties()->ImmediateDropDown() && !DroppedDown() && !IsShowPopupQueued()) {
         DropDown();
         if (popupWindow_ && popupWindow_->CaptureFocus() && key != VK_RETURN && GetPopupFocusedControl()) {

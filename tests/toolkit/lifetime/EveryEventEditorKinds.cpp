@@ -332,8 +332,8 @@ Kind BlobEditor()
                         .Then(FocusedByTab));
 }
 
-// A typed letter drops its popup (where it goes) instead of editing the text: its text comes from
-// the input method.
+// A typed letter drops its popup (where it goes, with what follows it) instead of editing the text:
+// its text comes from the input method where typing opens no popup.
 Kind PopupEditor()
 {
     return DropDown(EditorKind<TcxPopupEdit>("popup editor", 24,
@@ -345,7 +345,12 @@ Kind PopupEditor()
                                              })
                         .Fires(TextWays(QStringLiteral("ab"), true))
                         .Fires(PopupWays())
-                        .Fires({&ev::TcxCustomEdit_OnEditing, &ev::TcxCustomEditProperties_OnChange}, {Committed(QStringLiteral("电表"))})
+                        .Fires({&ev::TcxCustomEdit_OnEditing, &ev::TcxCustomEditProperties_OnChange},
+                               {Act("an input-method commit where typing opens no popup", [](EveryEvent& t, Subject& s) {
+                                   static_cast<TcxPopupEdit*>(s.control)->Properties()->SetImmediateDropDown(false);
+                                   t.FocusSubject(s);
+                                   t.Commit(QStringLiteral("电表"));
+                               })})
                         .Fires({&ev::TcxCustomEditProperties_OnEditValueChanged, &ev::TcxCustomEditProperties_OnValidate},
                                {CommittedThenLeft()})
                         .Fires(ev::TcxCustomTextEditProperties_OnNewLookupDisplayText,

@@ -1,0 +1,323 @@
+// A panel of the form lent to a popup editor open in a vertical grid's cell, given text while the
+// popup shows: a click into the panel's field, then keys or an input method's word; the popup
+// closed by Esc, Alt+Up or F4. The field keeps what it was given and comes back with its panel.
+// Then a text typed or committed into the closed cell goes whole to one place.
+#include "tests/toolkit/grid/InplaceKindsTestSupport.h"
+#include "tests/toolkit/editors/TextInputTestSupport.h"
+
+#include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "tests/common/ModalAnswer.h"
+#include "tests/common/Waits.h"
+#include "toolkit/controls/cxContainerPopup.h"
+#include "toolkit/editors/cxDropDownEdit.h"
+#include "toolkit/grid/cxVirtualVGrid.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QTest>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+namespace lent_panel_cell_text {
+
+using namespace vgtest;
+using namespace kindtest;
+
+enum class Given { Keys, Commit, Nothing };
+enum class Close { Esc, AltUp, F4 };
+const char* const kGivenNames[] = {"keys", "an input method's word", "nothing"};
+const char* const kCloseNames[] = {"Esc", "Alt+Up", "F4"};
+
+class LentPanelCellTextTest : public VGridTest {
+protected:
+    LentPanelCellTextTest() : VGridTest({INPLACE_KIND_UNIT_LIST}) {}
+    void SetUp() override
+    {
+        VGridTest::SetUp();
+        grid->Free();
+        grid = nullptr;
+        form->SetBounds(100, 100, 560, 400);
+        holder = new TPanel(form);
+        holder->SetParent(form);
+        holder->SetBounds(420, 100, 130, 200);
+        panel = new TPanel(form);
+        panel->SetParent(holder);
+        panel->SetBounds(5, 6, 120, 80);
+        panel->SetVisible(false);
+        field = new TEdit(form);
+        field->SetParent(panel);
+        field->SetBounds(10, 10, 90, 24);
+    }
+    void TearDown() override
+    {
+        if (host && host->GetIsEditing())
+            host->CancelEdit();
+        if (host)
+            host->Free();
+        host = nullptr;
+        VGridTest::TearDown();
+    }
+    TcxCustomDropDownEdit* CellEditor() const
+    {
+        return host && host->GetIsEditing() ? dynamic_cast<TcxCustomDropDownEdit*>(host->GetInplaceEditor()) : nullptr;
+    }
+    bool PopupShows() const
+    {
+        TcxCustomDropDownEdit* e = CellEditor();
+        TcxCustomEditPopupWindow* w = e && e->DroppedDown() ? e->PopupWindow() : nullptr;
+        return w && w->Peer() && w->Peer()->isVisible();
+    }
+    static std::string CellText(TcxCustomDropDownEdit* e)
+    {
+        return static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text();
+    }
+    static void Word(const QString& word)
+    {
+        QWidget* w = FocusOrFail();
+        if (!w)
+            return;
+        QInputMethodEvent compose(QStringLiteral("x"), {});
+        QCoreApplication::sendEvent(w, &compose);
+        QInputMethodEvent commit;
+        commit.setCommitString(word);
+        QCoreApplication::sendEvent(w, &commit);
+        Turn();
+    }
+    void Play(Given given, Close close, bool thenTheCell);
+
+    TPanel* holder = nullptr;
+    TPanel* panel = nullptr;
+    TEdit* field = nullptr;
+    TcxCustomVerticalGrid* host = nullptr;
+};
+
+void LentPanelCellTextTest::Play(Given given, Close close, bool thenTheCell)
+{
+    const std::string row = std::string(kGivenNames[int(given)]) + " into the panel's field, closed by " +
+                            kCloseNames[int(close)];
+    field->SetText("");
+    host = NewGridHost(form, GridHost::OneRecord);
+    TcxEditorRow* popupRow = AddKindRow<TcxPopupEditProperties>(host, "popup");
+    PropertiesOf<TcxPopupEditProperties>(popupRow)->SetPopupControl(panel);
+    popupRow->Properties()->EditContainer()->SetValue(host->DataController()->GetFocusedRowIndex(),
+                                                      Variant(std::string("旧值")));
+    ASSERT_TRUE(ShowGridHost(form, host, 200));
+    bool played = false;
+    {
+        testmodal::TModalAnswer answer("the cell's popup: " + row);
+        answer.Loop([this] { return PopupShows(); },
+                    [this] {
+                        if (TcxCustomDropDownEdit* e = CellEditor())
+                            e->SetDroppedDown(false);
+                    });
+        answer.MayEndFirst()
+            .Then(
+                [&] {
+                    played = true;
+                    if (given == Given::Nothing)
+                        return;
+                    ClickAt(field, TPoint{5, 5});
+                    if (given == Given::Keys)
+                        TypeToFocus("ab12");
+                    else
+                        Word(QString::fromUtf8("电表"));
+                },
+                [this] { return PopupShows() && field->Peer() && field->Peer()->isVisible(); })
+            .Then([&] {
+                if (close == Close::Esc)
+                    KeyToFocus(Qt::Key_Escape);
+                else if (close == Close::AltUp)
+                    KeyToFocus(Qt::Key_Up, Qt::AltModifier);
+                else
+                    KeyToFocus(Qt::Key_F4);
+            });
+        host->SetFocus();
+        testwait::Turn();
+        host->FocusRow(popupRow, 0);
+        testwait::Turn();
+        KeyToFocus(Qt::Key_F2);
+        SpinUntil([&] { return answer.Answered() && !PopupShows(); });
+    }
+    EXPECT_TRUE(played) << row << ": the popup never stood";
+    SpinUntil([&] { return cxPopupWindowCount() == 0 && panel->Parent() == holder; });
+    EXPECT_EQ(panel->Parent(), holder) << row;
+    EXPECT_EQ(field->Parent(), panel) << row;
+    EXPECT_EQ(field->Text(), given == Given::Keys ? "ab12" : given == Given::Commit ? "电表" : "") << row;
+    EXPECT_EQ(cxPopupWindowCount(), 0) << row;
+    if (!thenTheCell) {
+        if (host->GetIsEditing())
+            host->CancelEdit();
+        host->Free();
+        host = nullptr;
+        testwait::Turn();
+        return;
+    }
+    // The cell's own field, its popup closed: the word given by each road over the whole text. A
+    // text that changes the field opens the popup (ImmediateDropDown); the user closes it by Esc.
+    TcxCustomDropDownEdit* e = CellEditor();
+    ASSERT_NE(e, nullptr) << row << ": the cell's editor closed with its popup";
+    // Keys still to type go to whatever has the focus, the popup's loop running or not; the popup
+    // is closed by Esc once nothing is left to type and it stood a while (ten turns of 20 ms).
+    std::vector<QChar> pending;
+    int idle = 0;
+    const auto typeNext = [&] {
+        if (pending.empty())
+            return false;
+        const QChar c = pending.front();
+        pending.erase(pending.begin());
+        if (QWidget* w = QApplication::focusWidget())
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.unicode()), QString(c), Qt::NoModifier);
+        return true;
+    };
+    int shows = 0;
+    bool wasShown = false;
+    std::string focusInPopup;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (!PopupShows()) {
+            idle = 0;
+            wasShown = false;
+            return;
+        }
+        if (!wasShown) {
+            wasShown = true;
+            ++shows;
+            QWidget* w = QApplication::focusWidget();
+            focusInPopup = w ? w->metaObject()->className() + std::string(w->window() == w ? "" : " in ") +
+                                   w->window()->metaObject()->className()
+                             : "none";
+        }
+        if (typeNext() || ++idle < 10)
+            return;
+        if (QWidget* w = QApplication::focusWidget())
+            QTest::keyClick(w, Qt::Key_Escape);
+        if (PopupShows())
+            CellEditor()->SetDroppedDown(false);
+    });
+    closer.start();
+    const std::string fieldBefore = field->Text();
+    for (Given cellRoad : {Given::Keys, Given::Commit}) {
+        shows = 0;
+        const std::string cellBefore = CellText(e);
+        e->SelectAll();
+        Turn();
+        if (cellRoad == Given::Commit) {
+            Word(QString::fromUtf8("电表读数"));
+        } else {
+            for (QChar c : QString::fromUtf8("电表读数"))
+                pending.push_back(c);
+            while (typeNext())
+                Turn();
+        }
+        SpinUntil([&] { return pending.empty() && !PopupShows(); });
+        Turn();
+        const std::string cell = CellEditor() ? CellText(CellEditor()) : "(closed)";
+        const std::string inPanel = field->Text();
+        // The word goes whole to one place: the cell's field, or the popup's field it opened.
+        const bool whole = (cell == "电表读数" && inPanel == fieldBefore) ||
+                           (cell == cellBefore && inPanel == fieldBefore + "电表读数");
+        EXPECT_TRUE(whole) << row << "; then in the cell by " << kGivenNames[int(cellRoad)] << ": the cell shows \""
+                           << cell << "\", the panel's field \"" << inPanel << "\" (popup shown " << shows << ", focus in it: " << focusInPopup << ")";
+        field->SetText(fieldBefore);
+    }
+    closer.stop();
+    if (host->GetIsEditing())
+        host->CancelEdit();
+    host->Free();
+    host = nullptr;
+    testwait::Turn();
+}
+
+TEST_F(LentPanelCellTextTest, TextGivenToALentPanelInACellStaysInItsField)
+{
+    for (Given given : {Given::Nothing, Given::Keys, Given::Commit})
+        for (Close close : {Close::Esc, Close::AltUp, Close::F4})
+            Play(given, close, false);
+}
+
+// Seen: a popup editor's cell, its popup (a lent panel with a field) closed by Esc; "电表读数" typed
+// into the cell opens the popup and every key vanishes (the cell keeps 旧值, the panel's field stays
+// empty); committed by an input method as one word, the 电 vanishes and the cell shows 表读数.
+// Expected: the text whole in one place, the cell's field or the popup's focused field.
+TEST_F(LentPanelCellTextTest, TextTypedIntoAClosedCellGoesWholeToOnePlace)
+{
+    Play(Given::Nothing, Close::Esc, true);
+}
+
+// Seen: the same popup editor standing on the form, focused, its popup closed: "电表读数" typed
+// opens the popup and every key vanishes (sent to the lent panel, which takes no characters; the
+// editor keeps 旧值); committed as one word, the 电 vanishes and the editor shows 表读数; pasted, it
+// is the editor's text. Expected: the text whole in one place by every road.
+TEST_F(LentPanelCellTextTest, TextTypedIntoAStandingPopupEditorGoesWholeToOnePlace)
+{
+    auto* edit = new TcxPopupEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(10, 250, 200, 24);
+    edit->Properties()->SetPopupControl(panel);
+    edit->SetEditValue(Variant(std::string("旧值")));
+    ASSERT_TRUE(Activate(form));
+    const auto shows = [edit] {
+        TcxCustomEditPopupWindow* w = edit->DroppedDown() ? edit->PopupWindow() : nullptr;
+        return w && w->Peer() && w->Peer()->isVisible();
+    };
+    std::vector<QChar> pending;
+    int idle = 0;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (!shows()) {
+            idle = 0;
+            return;
+        }
+        if (!pending.empty()) {
+            const QChar c = pending.front();
+            pending.erase(pending.begin());
+            if (QWidget* w = QApplication::focusWidget())
+                QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.unicode()), QString(c), Qt::NoModifier);
+            return;
+        }
+        if (++idle < 10)
+            return;
+        if (QWidget* w = QApplication::focusWidget())
+            QTest::keyClick(w, Qt::Key_Escape);
+        if (shows())
+            edit->SetDroppedDown(false);
+    });
+    closer.start();
+    for (Given road : {Given::Keys, Given::Commit}) {
+        field->SetText("");
+        edit->SetEditValue(Variant(std::string("旧值")));
+        edit->InnerTextEditControl()->SetFocus();
+        SpinUntil([&] { return edit->InnerTextEditControl()->Focused(); });
+        edit->SelectAll();
+        if (road == Given::Commit) {
+            Word(QString::fromUtf8("电表读数"));
+        } else {
+            for (QChar c : QString::fromUtf8("电表读数"))
+                pending.push_back(c);
+            while (!pending.empty() && !shows()) {
+                const QChar c = pending.front();
+                pending.erase(pending.begin());
+                if (QWidget* w = QApplication::focusWidget())
+                    QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.unicode()), QString(c), Qt::NoModifier);
+                Turn();
+            }
+        }
+        SpinUntil([&] { return pending.empty() && !shows(); });
+        Turn();
+        const std::string text = static_cast<TCustomEdit*>(edit->InnerEdit()->GetControl())->Text();
+        const bool whole = (text == "电表读数" && field->Text().empty()) || (text == "旧值" && field->Text() == "电表读数");
+        EXPECT_TRUE(whole) << "by " << kGivenNames[int(road)] << ": the editor shows \"" << text
+                           << "\", the panel's field \"" << field->Text() << "\"";
+    }
+    closer.stop();
+    edit->Properties()->SetPopupControl(nullptr);
+    edit->Free();
+}
+
+} // namespace lent_panel_cell_text

@@ -1,0 +1,272 @@
+// A cell's open editor in the vertical grid given the texts a Chinese user writes (amounts with
+// group separators, dates of every year and in the common forms, full-width digits, ideographs,
+// control characters) by every road a user has: keys, an input method's commit whole, a character
+// at a time and a word at a time, Ctrl+V, Shift+Insert, the middle button and the field menu's
+// 粘贴. Enter stores the value Ctrl+V of the same text stores; one Ctrl+Z gives the text before back.
+#include "tests/toolkit/grid/OneCellGrid.h"
+#include "tests/toolkit/editors/TextInputTestSupport.h"
+
+#include "platform/vcl/Clipbrd.h"
+#include "toolkit/grid/cxVirtualVGrid.h"
+
+#include <QInputMethodEvent>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace one_text_every_road_in_place {
+
+using namespace vgtest;
+using namespace kindtest;
+
+enum class Road { Keys, OneCommit, CommitEach, CommitWords, CtrlV, ShiftInsert, MiddleButton, MenuPaste };
+constexpr Road kRoads[] = {Road::Keys,  Road::OneCommit,   Road::CommitEach,   Road::CommitWords,
+                           Road::CtrlV, Road::ShiftInsert, Road::MiddleButton, Road::MenuPaste};
+const char* const kRoadNames[] = {"keys", "one commit", "a commit each", "a commit a word",
+                                  "Ctrl+V", "Shift+Insert", "the middle button", "the menu's 粘贴"};
+
+// A cell kind: how its row is made and the value the cell holds first.
+struct CellKind {
+    const char* name;
+    std::function<TcxEditorRow*(TcxCustomVerticalGrid*)> add;
+    Variant value;
+};
+
+std::vector<CellKind> CellKinds()
+{
+    const auto date = [](TcxInputKind input) {
+        return [input](TcxCustomVerticalGrid* g) {
+            TcxEditorRow* row = AddKindRow<TcxDateEditProperties>(g, "date");
+            PropertiesOf<TcxDateEditProperties>(row)->SetInputKind(input);
+            return row;
+        };
+    };
+    const Variant day = Variant::FromDate(rtl::EncodeDate(2023, 1, 1));
+    return {
+        {"text", [](TcxCustomVerticalGrid* g) { return AddKindRow<TcxTextEditProperties>(g, "text"); },
+         Variant(std::string("旧值"))},
+        {"memo", [](TcxCustomVerticalGrid* g) { return AddKindRow<TcxMemoProperties>(g, "memo"); },
+         Variant(std::string("旧值"))},
+        {"mask 0000",
+         [](TcxCustomVerticalGrid* g) {
+             TcxEditorRow* row = AddKindRow<TcxMaskEditProperties>(g, "mask");
+             PropertiesOf<TcxMaskEditProperties>(row)->SetEditMask("0000;1;_");
+             return row;
+         },
+         Variant(std::string("1999"))},
+        {"time", [](TcxCustomVerticalGrid* g) { return AddKindRow<TcxTimeEditProperties>(g, "time"); },
+         Variant::FromDate(10.5 / 24)},
+        {"date editor", date(ikRegExpr), day},
+        {"date mask", date(ikMask), day},
+        {"plain date", date(ikStandard), day},
+        {"spin", [](TcxCustomVerticalGrid* g) { return AddKindRow<TcxSpinEditProperties>(g, "spin"); }, Variant(7)},
+        {"float spin",
+         [](TcxCustomVerticalGrid* g) {
+             TcxEditorRow* row = AddKindRow<TcxSpinEditProperties>(g, "spin");
+             PropertiesOf<TcxSpinEditProperties>(row)->SetValueType(vtFloat);
+             return row;
+         },
+         Variant(7.5)},
+        {"currency", [](TcxCustomVerticalGrid* g) { return AddKindRow<TcxCurrencyEditProperties>(g, "currency"); },
+         Variant(7.0)},
+        {"calculator", [](TcxCustomVerticalGrid* g) { return AddKindRow<TcxCalcEditProperties>(g, "calc"); },
+         Variant(7.0)},
+    };
+}
+
+const char* const kTexts[] = {"1,234.50",   "１，２３４．５０", "0001-01-01", "0099-12-31", "0100-01-01",
+                              "0999-12-31", "1000-01-01",      "9999-12-31", "24/3/5",     "24年3月5日",
+                              "2024.3.5",   "２０２４年３月５日", "电表读数",   "12\00134"};
+
+// A number's field judges a text given in pieces (keys, an input method's commits of a character or
+// a word) piece by piece, refusing alone a piece it does not take: a text that is no plain number
+// is no whole text there (what such a text must still give is in the editors' own road tables).
+bool PiecesOfNoNumber(const CellKind& kind, const char* text, Road road)
+{
+    bool number = false;
+    for (const char* name : {"spin", "float spin", "currency", "calculator"})
+        number = number || kind.name == std::string(name);
+    const bool pieces = road == Road::Keys || road == Road::CommitEach || road == Road::CommitWords;
+    return number && pieces && std::string(text) != "12\00134";
+}
+
+class OneTextEveryRoadInPlaceTest : public StillClockGridTest {
+protected:
+    OneTextEveryRoadInPlaceTest() : StillClockGridTest(INPLACE_KIND_UNITS) {}
+    void SetUp() override
+    {
+        StillClockGridTest::SetUp();
+        form->SetBounds(100, 100, 520, 400);
+    }
+    void TearDown() override
+    {
+        if (grid && grid->GetIsEditing())
+            grid->CancelEdit();
+        StillClockGridTest::TearDown();
+    }
+
+    // A one-record grid with one row of the kind, shown, its editor opened by F2 and all of it
+    // selected; the row, or null when no editor opened.
+    TcxEditorRow* Open(const CellKind& kind)
+    {
+        if (grid)
+            grid->Free();
+        grid = NewGridHost(form, GridHost::OneRecord);
+        TcxEditorRow* row = kind.add(grid);
+        row->Properties()->EditContainer()->SetValue(grid->DataController()->GetFocusedRowIndex(), kind.value);
+        EXPECT_TRUE(ShowGridHost(form, grid, 200));
+        grid->SetFocus();
+        Turn();
+        grid->FocusRow(row, 0);
+        Turn();
+        KeyToFocus(Qt::Key_F2);
+        if (!grid->GetIsEditing())
+            return nullptr;
+        KeyToFocus(Qt::Key_A, Qt::ControlModifier);
+        return row;
+    }
+    TcxCustomTextEdit* Editor() const { return dynamic_cast<TcxCustomTextEdit*>(grid->GetInplaceEditor()); }
+    static std::string FieldText(TcxCustomTextEdit* e)
+    {
+        return e ? static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text() : std::string("(no editor)");
+    }
+    static void Compose(QWidget* w, const QString& preedit, const QString& commit)
+    {
+        QInputMethodEvent ev(preedit, {});
+        ev.setCommitString(commit);
+        QCoreApplication::sendEvent(w, &ev);
+        Turn();
+    }
+    static void Give(const QString& text, Road road)
+    {
+        QWidget* w = FocusOrFail();
+        if (!w)
+            return;
+        switch (road) {
+        case Road::Keys:
+            for (QChar c : text) {
+                if (QWidget* f = FocusOrFail())
+                    QTest::sendKeyEvent(QTest::Click, f, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+                Turn();
+            }
+            break;
+        case Road::OneCommit:
+            Compose(w, "x", {});
+            Compose(w, {}, text);
+            break;
+        case Road::CommitEach:
+        case Road::CommitWords: {
+            const int word = road == Road::CommitEach ? 1 : 2;
+            for (int i = 0; i < text.size(); i += word) {
+                QWidget* f = FocusOrFail();
+                if (!f)
+                    return;
+                Compose(f, "x", {});
+                Compose(f, {}, text.mid(i, word));
+            }
+            break;
+        }
+        case Road::CtrlV:
+            Clipboard()->SetAsText(text.toStdString());
+            KeyToFocus(Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Road::ShiftInsert:
+            Clipboard()->SetAsText(text.toStdString());
+            KeyToFocus(Qt::Key_Insert, Qt::ShiftModifier);
+            break;
+        case Road::MiddleButton:
+            Clipboard()->SetAsText(text.toStdString());
+            QTest::mouseClick(w, Qt::MiddleButton, Qt::NoModifier, QPoint(4, w->height() / 2));
+            Turn();
+            break;
+        case Road::MenuPaste:
+            Clipboard()->SetAsText(text.toStdString());
+            EXPECT_TRUE(TextInputTest::ChooseInMenuAt(w, QPoint(4, w->height() / 2), "粘贴(&P)")) << "no 粘贴";
+            Turn();
+            break;
+        }
+    }
+    // The value the cell holds once the text came by the road and Enter ended the edit; where
+    // Enter refused the text (the plain date editor keeps a typed text to tell the user so) the
+    // edit is cancelled and the value kept is the answer.
+    std::string StoredBy(const CellKind& kind, const char* text, Road road)
+    {
+        TcxEditorRow* row = Open(kind);
+        if (!row)
+            return "(no editor)";
+        Give(QString::fromUtf8(text), road);
+        if (auto* dropDown = dynamic_cast<TcxCustomDropDownEdit*>(Editor()); dropDown && dropDown->DroppedDown())
+            dropDown->SetDroppedDown(false);
+        KeyToFocus(Qt::Key_Return);
+        if (grid->GetIsEditing())
+            grid->CancelEdit();
+        const std::string out = TextInputTest::ValueShown(row->Properties()->EditContainer()->GetValue(grid->DataController()->GetFocusedRowIndex()));
+        shown.clear();
+        return out;
+    }
+
+    TcxCustomVerticalGrid* grid = nullptr;
+};
+
+// Every kind, every text, every road: Enter stores what Ctrl+V of the text stores.
+TEST_F(OneTextEveryRoadInPlaceTest, EveryRoadStoresInTheCellWhatTheWholeTextGives)
+{
+    for (const CellKind& kind : CellKinds())
+        for (const char* text : kTexts) {
+            const std::string reference = StoredBy(kind, text, Road::CtrlV);
+            for (Road road : kRoads) {
+                if (road == Road::CtrlV || PiecesOfNoNumber(kind, text, road))
+                    continue;
+                EXPECT_EQ(StoredBy(kind, text, road), reference)
+                    << kind.name << " cell given \"" << text << "\" by " << kRoadNames[int(road)];
+            }
+        }
+}
+
+// Every kind, every text, every road: one Ctrl+Z in the open cell gives back the text before.
+TEST_F(OneTextEveryRoadInPlaceTest, OneUndoInTheCellGivesTheTextBackAfterEveryRoad)
+{
+    for (const CellKind& kind : CellKinds())
+        for (const char* text : kTexts)
+            for (Road road : kRoads) {
+                if (!Open(kind)) {
+                    ADD_FAILURE() << kind.name << ": no editor opened";
+                    continue;
+                }
+                const std::string before = FieldText(Editor());
+                Give(QString::fromUtf8(text), road);
+                if (auto* dropDown = dynamic_cast<TcxCustomDropDownEdit*>(Editor()); dropDown && dropDown->DroppedDown())
+                    dropDown->SetDroppedDown(false);
+                const std::string after = FieldText(Editor());
+                KeyToFocus(Qt::Key_Z, Qt::ControlModifier);
+                EXPECT_EQ(FieldText(Editor()), before) << kind.name << " cell given \"" << text << "\" by "
+                                                       << kRoadNames[int(road)] << " (it showed \"" << after
+                                                       << "\"), then Ctrl+Z";
+                grid->CancelEdit();
+                shown.clear();
+            }
+}
+
+// A "," typed into a number's cell, or committed alone (one character is a key), is the decimal
+// key: the user's keypad gives it for the point. A grouped amount typed so is the amount its first
+// group and the decimals the field has room for make, the surplus keys refused, the same as typed
+// with the point itself; only a paste of the whole text reads the grouping.
+TEST_F(OneTextEveryRoadInPlaceTest, ACommaTypedIntoANumbersCellIsItsDecimalKey)
+{
+    for (const CellKind& kind : CellKinds()) {
+        if (kind.name != std::string("currency") && kind.name != std::string("calculator"))
+            continue;
+        EXPECT_EQ(StoredBy(kind, "1,234.50", Road::CtrlV), "\"1234.5\"") << kind.name;
+        for (Road road : {Road::Keys, Road::CommitEach}) {
+            const std::string pointed = StoredBy(kind, "1.234.50", road);
+            EXPECT_EQ(StoredBy(kind, "1,234.50", road), pointed) << kind.name << " cell by " << kRoadNames[int(road)];
+            EXPECT_EQ(StoredBy(kind, "１，２３４．５０", road), pointed)
+                << kind.name << " cell given full-width digits by " << kRoadNames[int(road)];
+        }
+        EXPECT_EQ(StoredBy(kind, "1,234.50", Road::Keys).rfind("\"1.23", 0), 0u) << kind.name;
+    }
+}
+
+} // namespace one_text_every_road_in_place
