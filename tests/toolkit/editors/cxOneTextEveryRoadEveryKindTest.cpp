@@ -227,8 +227,9 @@ TEST_F(OneTextEveryRoadTest, ACommaTypedOrCommittedAloneIsTheDecimalKeyUnlessTho
             << "currency showing thousands by " << TextInputTest::RoadName(road);
 }
 
-// Shows: the float spin takes the second point typed (its field shows "1.234.50") and keeps 7.5.
-TEST_F(OneTextEveryRoadTest, DISABLED_AFloatSpinRefusesTheSurplusPointOfAGroupedAmountTyped)
+// The float spin refuses a second point typed, as the currency editor does: the grouped amount's
+// "," is the decimal key, its "." the surplus one, so the digits after it follow the first.
+TEST_F(OneTextEveryRoadTest, AFloatSpinRefusesTheSurplusPointOfAGroupedAmountTyped)
 {
     const std::vector<Kind> kinds = EveryTypedKind();
     const Kind& kind = KindNamed(kinds, "float spin");
