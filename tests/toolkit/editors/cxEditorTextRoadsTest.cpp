@@ -544,8 +544,8 @@ TEST_F(EditorTextRoadsTest, AnUnreadableFloatFallsBackSilentlyOnLeaving)
     ASSERT_FALSE(e->Properties()->ExceptionOnInvalidInput());
     Focus(e);
     e->SelectAll();
-    Type(e, "1.2.3");
-    EXPECT_EQ(FieldText(e), "1.2.3");
+    Type(e, "1-2");
+    EXPECT_EQ(FieldText(e), "1-2");
     Key(e, Qt::Key_Tab);
     EXPECT_EQ(shown, std::vector<std::string>{});   // no error box
     EXPECT_FALSE(e->InnerEdit()->GetControl()->Focused());

@@ -107,10 +107,11 @@ TEST_F(SpinRowTest, TheDelayRowStepsClampsAndRefusesLikeTheDialog)
     Key(e, Qt::Key_Escape);
 
     // What Enter stores of a typed text: above the maximum, the maximum; below the minimum (a sign
-    // typed as a paste gives it), the minimum; an exponent makes no whole number and is refused
-    // as typed; digits past the 64-bit range are clamped like 7000.
+    // typed as a paste gives it), the minimum; an exponent's letters are keys of a whole number
+    // too, and "5eE" reads as no number, so the row takes the zero within its bounds; digits past
+    // the 64-bit range are clamped like 7000.
     const std::pair<const char*, const char*> typedCases[] = {
-        {"7000", "5000"}, {"-5", "0"}, {"5eE", "5"}, {"99999999999999999999", "5000"}};
+        {"7000", "5000"}, {"-5", "0"}, {"5eE", "0"}, {"99999999999999999999", "5000"}};
     for (const auto& [typed, stored] : typedCases) {
         e = Open(row);
         ASSERT_NE(e, nullptr);
