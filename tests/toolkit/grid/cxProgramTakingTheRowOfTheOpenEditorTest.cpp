@@ -225,4 +225,76 @@ TEST_F(ProgramTakesTheRowTest, TheRecordOfTheOpenEditorDeletedGoesAsAMoveOffIt)
     });
 }
 
+// The program's other calls that take the record of the open editor away or hide it: each goes as
+// the user's move off the record, as DeleteRecord and the filter criteria do (an incremental
+// search keeps the record being edited in sight instead). An accepted value is stored in its own
+// record and no editor stays open; a refused one is told once, the record stays with the editor
+// open on it, shown.
+TEST_F(ProgramTakesTheRowTest, TheProgramsOtherCallsTakingTheEditorsRecordGoAsAMoveOffIt)
+{
+    bool hideSecond = false;
+    const auto hide = [&hideSecond](TcxCustomDataController*, int record, bool& accept) {
+        if (hideSecond && record == 1)
+            accept = false;
+    };
+    const std::vector<Road> roads{
+        {"DeleteFocused", true, [](auto& t, TcxCustomVerticalGrid*) { t.vgrid->DataController()->DeleteFocused(); }},
+        {"DeleteSelection", true,
+         [](auto& t, TcxCustomVerticalGrid*) {
+             t.vgrid->DataController()->ChangeRowSelection(1, true);
+             t.vgrid->DataController()->DeleteSelection();
+         }},
+        {"SetRecordCount", true, [](auto& t, TcxCustomVerticalGrid*) { t.vgrid->DataController()->SetRecordCount(1); }},
+        {"an incremental filter", true,
+         [](auto& t, TcxCustomVerticalGrid*) {
+             (void)t.vgrid->DataController()->SetIncrementalFilter(t.rows[0]->Properties()->EditContainer()->DataItemIndex(), "a2");
+         }},
+        {"a filter handler set", true,
+         [&](auto& t, TcxCustomVerticalGrid*) {
+             hideSecond = true;
+             t.vgrid->DataController()->SetOnFilterRecord(hide);
+         }},
+        {"the filter handler's condition changed, then Refresh", true,
+         [&](auto& t, TcxCustomVerticalGrid*) {
+             t.vgrid->DataController()->SetOnFilterRecord(hide);
+             hideSecond = true;
+             t.vgrid->DataController()->Refresh();
+         }},
+    };
+    Play(*this, roads, [&](const Road& road, bool, bool refused, bool gaveUp, TcxCustomVerticalGrid* g) {
+        const std::string name = road.name;
+        const bool deleted = name.rfind("Delete", 0) == 0, cut = name == "SetRecordCount";
+        if (name == "an incremental filter") {
+            // The search the user types keeps the record being edited: nothing goes from under
+            // the editor, which stays open on its record, shown, with the typed text.
+            EXPECT_FALSE(gaveUp);
+            EXPECT_TRUE(shown.empty());
+            ASSERT_TRUE(g->GetIsEditing());
+            EXPECT_EQ(VarToStr(g->GetInplaceEditor()->GetEditingValue()), refused ? "999" : "5");
+            EXPECT_GE(vgrid->DataController()->GetRowIndexByRecordIndex(1, false), 0) << "the edited record hidden under its editor";
+            EXPECT_EQ(vgrid->DataController()->GetRowIndexByRecordIndex(0, false), -1) << "the search hid nothing";
+        } else if (refused) {
+            EXPECT_TRUE(gaveUp);
+            EXPECT_EQ(shown, std::vector<std::string>{"refused."});
+            EXPECT_TRUE(g->GetIsEditing());
+            EXPECT_EQ(vgrid->DataController()->GetFocusedRecordIndex(), 1);
+            EXPECT_GE(vgrid->DataController()->GetRowIndexByRecordIndex(1, false), 0) << "the record went from under the editor";
+        } else {
+            EXPECT_FALSE(gaveUp);
+            EXPECT_TRUE(shown.empty());
+            EXPECT_FALSE(g->GetIsEditing()) << "an editor stays open over a record the grid no longer shows";
+            EXPECT_EQ(RecordValues(*this, g), deleted ? "a0 b0 c0 a2 b2 c2" : cut ? "a0 b0 c0" : "a0 b0 c0 a1 5 c1 a2 b2 c2");
+        }
+        if (g->GetIsEditing())
+            g->CancelEdit();
+        hideSecond = false;
+        try {
+            vgrid->DataController()->SetOnFilterRecord({});
+            vgrid->DataController()->ResetIncrementalFilter();
+        } catch (...) {
+            ADD_FAILURE() << "the clean-up raised";
+        }
+    });
+}
+
 } // namespace vgrid_program_takes_the_row
