@@ -18,8 +18,11 @@
 #include "toolkit/grid/cxVirtualVGrid.h"
 #include "platform/vcl/Menus.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -1283,6 +1286,76 @@ TEST_F(InplaceEscRoadsTest, EveryRoadThatCancelsTheEditEndsAsEscInTheEditor)
         host->Free();
         host = nullptr;
     }
+}
+
+
+// An editor opened by the text it is given, not by F2: a typed key, a word an input method
+// commits, Ctrl+V, Shift+Insert. The text it opened with is a change: the first Esc closes it, the
+// cell keeps its value and the form's Cancel never hears of the key; the next Esc is the grid's,
+// as after F2 and a typed key.
+TEST_F(InplaceEscRoadsTest, AnEditorOpenedByItsTextTakesTheFirstEscWhateverGaveIt)
+{
+    const std::vector<std::string> names = {"text", "memo", "mask", "spin", "currency", "hyperlink",
+                                            "time", "date", "calc", "button edit"};
+    std::vector<Kind> kinds;
+    for (const Kind& k : InplaceKinds())
+        if (std::find(names.begin(), names.end(), k.name) != names.end())
+            kinds.push_back(k);
+    ASSERT_EQ(kinds.size(), names.size());
+    struct Opening {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Opening openings[] = {
+        {"a typed key", [] { KeyToFocus(Qt::Key_7); }},
+        {"an input method's word",
+         [] {
+             Turn();
+             if (QWidget* w = FocusOrFail()) {
+                 QInputMethodEvent preedit(QStringLiteral("7"), {});
+                 QCoreApplication::sendEvent(w, &preedit);
+             }
+             Turn();
+             if (QWidget* w = FocusOrFail()) {
+                 QInputMethodEvent commit;
+                 commit.setCommitString(QStringLiteral("7"));
+                 QCoreApplication::sendEvent(w, &commit);
+             }
+             Turn();
+         }},
+        {"Ctrl+V", [] { KeyToFocus(Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [] { KeyToFocus(Qt::Key_Insert, Qt::ShiftModifier); }},
+    };
+    QGuiApplication::clipboard()->setText(QStringLiteral("7"));
+    for (GridHost h : {GridHost::OneRecord, GridHost::Bands, GridHost::Records}) {
+        MakeHost(h, kinds);
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            const Kind& k = kinds[i];
+            TcxEditorRow* row = rows[i];
+            for (const Opening& o : openings) {
+                SCOPED_TRACE(testing::Message() << GridHostName(h) << ", " << k.name << ", " << o.name);
+                if (host->DataController()->GetEditState().Contains(dceEdit))
+                    host->DataController()->Cancel();
+                SetValue(row, k.value);
+                const std::string before = VarToStr(Value(row));
+                host->SetFocus();
+                host->FocusRow(row, 0);
+                vcl::DrainPostedMessages();
+                ASSERT_FALSE(host->GetIsEditing());
+                o.open();
+                ASSERT_TRUE(host->GetIsEditing()) << "no editor opened";
+                if (cxPopupWindowCount() > 0)
+                    KeyToFocus(Qt::Key_Escape);   // a popup the text dropped takes an Esc of its own
+                cancels = defaults = 0;
+                EXPECT_EQ(Esc(row), (After{false, false, before, 0, 0})) << "the first Esc";
+                cancels = defaults = 0;
+                const After second = Esc(row);
+                EXPECT_EQ(second.value, before);
+                EXPECT_FALSE(second.editing);
+            }
+        }
+    }
+    QGuiApplication::clipboard()->clear();
 }
 
 } // namespace
