@@ -297,4 +297,70 @@ TEST_F(ProgramTakesTheRowTest, TheProgramsOtherCallsTakingTheEditorsRecordGoAsAM
     });
 }
 
+
+// An editor opened and left unchanged (F2 alone), its record hidden by the program: a filter
+// handler refreshed or the filter criteria take the record with its editor, an incremental search
+// keeps the record being edited. Either way no editor stays open over a record the grid does not
+// show, and the keys typed after are stored in a record shown.
+TEST_F(ProgramTakesTheRowTest, AnUnchangedEditorsRecordHiddenByTheProgramLeavesNoEditorOutOfSight)
+{
+    bool hideSecond = false;
+    const auto hide = [&hideSecond](TcxCustomDataController*, int record, bool& accept) {
+        if (hideSecond && record == 1)
+            accept = false;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> roads{
+        {"an incremental search",
+         [this] {
+             (void)vgrid->DataController()->SetIncrementalFilter(rows[0]->Properties()->EditContainer()->DataItemIndex(), "a2");
+         }},
+        {"a filter handler's condition changed, then Refresh",
+         [&] {
+             vgrid->DataController()->SetOnFilterRecord(hide);
+             hideSecond = true;
+             vgrid->DataController()->Refresh();
+         }},
+        {"the filter criteria", [this] {
+             vgrid->DataController()->Filter()->AddItem(nullptr, rows[0]->Properties()->EditContainer(), foNotEqual,
+                                                        Variant(std::string("a1")), "a1");
+             vgrid->DataController()->Filter()->SetActive(true);
+         }},
+    };
+    for (const auto& [name, take] : roads) {
+        SCOPED_TRACE(name);
+        TcxCustomVerticalGrid* g = Build(true);
+        vgrid->DataController()->ChangeFocusedRowIndex(1);
+        g->SetFocusedRow(rows[1]);
+        g->SetFocus();
+        vcl::DrainPostedMessages();
+        QTest::keyClick(g->Peer(), Qt::Key_F2);
+        vcl::DrainPostedMessages();
+        ASSERT_TRUE(g->GetIsEditing());
+        take();
+        vcl::DrainPostedMessages();
+        const int focused = vgrid->DataController()->GetFocusedRecordIndex();
+        if (g->GetIsEditing()) {
+            EXPECT_GE(vgrid->DataController()->GetRowIndexByRecordIndex(focused, false), 0)
+                << "an editor stays open on record " << focused << ", which the grid no longer shows";
+        }
+        testkeys::Keys(QStringLiteral("7"));
+        testkeys::Key(Qt::Key_Return);
+        vcl::DrainPostedMessages();
+        const int item = rows[1]->Properties()->EditContainer()->DataItemIndex();
+        int typedInto = -1;
+        for (int r = 0; r < vgrid->DataController()->GetRecordCount(); ++r)
+            if (VarToStr(vgrid->DataController()->GetValue(r, item)) == "7")
+                typedInto = r;
+        ASSERT_GE(typedInto, 0) << "the typed keys went nowhere";
+        EXPECT_GE(vgrid->DataController()->GetRowIndexByRecordIndex(typedInto, false), 0)
+            << "keys typed stored in record " << typedInto << ", which the grid does not show";
+        if (g->GetIsEditing())
+            g->CancelEdit();
+        hideSecond = false;
+        vgrid->Free();
+        vgrid = nullptr;
+        vcl::DrainPostedMessages();
+    }
+}
+
 } // namespace vgrid_program_takes_the_row
