@@ -1358,4 +1358,70 @@ TEST_F(InplaceEscRoadsTest, AnEditorOpenedByItsTextTakesTheFirstEscWhateverGaveI
     QGuiApplication::clipboard()->clear();
 }
 
+
+// The rule in a dialog run modally with a Default and a Cancel button, in every host the grid has:
+// a changed editor of every kind takes the first Esc and the dialog goes on with the cell as it
+// was; an unchanged one closes and its Esc ends the dialog by the Cancel button.
+TEST_F(InplaceEscRoadsTest, EscInAModalDialogKeepsTheRuleInEveryHost)
+{
+    std::vector<Kind> kinds;
+    for (const Kind& k : InplaceKinds())
+        if (!k.dropsAtOnce)
+            kinds.push_back(k);
+    for (GridHost h : {GridHost::OneRecord, GridHost::Bands, GridHost::Records}) {
+        auto* dialog = new TForm(nullptr);
+        dialog->SetBounds(120, 120, 520, 700);
+        for (bool isCancel : {false, true}) {
+            auto* button = new TButton(dialog);
+            button->SetParent(dialog);
+            button->SetBounds(420, isCancel ? 40 : 10, 80, 24);
+            (isCancel ? button->Cancel : button->Default) = true;
+            button->ModalResult = isCancel ? mrCancel : mrOk;
+        }
+        TcxCustomVerticalGrid* g = NewGridHost(dialog, h);
+        rows.clear();
+        for (const Kind& k : kinds)
+            rows.push_back(k.add(g));
+        TwoRecordsTheLastFocused(g);
+        g->SetBounds(0, 0, 400, h == GridHost::Bands ? 300 : 660);
+        g->SetParent(dialog);
+        host = g;
+        for (std::size_t i = 0; i < kinds.size(); ++i)
+            for (bool changed : {true, false}) {
+                const Kind& k = kinds[i];
+                SCOPED_TRACE(testing::Message() << GridHostName(h) << ", " << k.name << (changed ? ", changed" : ", unchanged"));
+                SetValue(rows[i], k.value);
+                const std::string before = VarToStr(Value(rows[i]));
+                std::optional<After> after;
+                testmodal::TModalAnswer answer(std::string("the dialog of the ") + k.name);
+                answer.Then([&] {
+                    TcxCustomEdit* editor = Open(rows[i]);
+                    ASSERT_NE(editor, nullptr);
+                    if (changed) {
+                        k.change(editor);
+                        ASSERT_TRUE(g->GetIsEditing());
+                        if (cxPopupWindowCount() > 0)
+                            KeyToFocus(Qt::Key_Escape);   // a list the change left down takes an Esc first
+                    }
+                    KeyToFocus(Qt::Key_Escape);
+                    after = After{g->GetIsEditing(), cxPopupWindowCount() > 0, VarToStr(Value(rows[i])),
+                                  dialog->ModalResult() == mrCancel, dialog->ModalResult() == mrOk};
+                    if (g->GetIsEditing())
+                        g->CancelEdit();
+                    if (dialog->ModalResult() == mrNone)
+                        dialog->SetModalResult(mrAbort);
+                });
+                const int result = dialog->ShowModal();
+                ASSERT_TRUE(after);
+                EXPECT_EQ(*after, (After{false, false, before, changed ? 0 : 1, 0}));
+                EXPECT_EQ(result, changed ? mrAbort : mrCancel);
+                if (g->DataController()->GetEditState().Contains(dceEdit))
+                    g->DataController()->Cancel();
+            }
+        host = nullptr;
+        dialog->Free();
+        Turn();
+    }
+}
+
 } // namespace
