@@ -225,8 +225,8 @@ TEST_F(ProgramTakesTheRowTest, TheRecordOfTheOpenEditorDeletedGoesAsAMoveOffIt)
     });
 }
 
-// The program's other calls that take the record of the open editor away or hide it: each goes as
-// the user's move off the record, as DeleteRecord and the filter criteria do (an incremental
+// The program's other calls that take the record of the open editor away or hide it, and the
+// user's Ctrl+Delete in the editor: each goes as the user's move off the record, as DeleteRecord and the filter criteria do (an incremental
 // search keeps the record being edited in sight instead). An accepted value is stored in its own
 // record and no editor stays open; a refused one is told once, the record stays with the editor
 // open on it, shown.
@@ -239,6 +239,11 @@ TEST_F(ProgramTakesTheRowTest, TheProgramsOtherCallsTakingTheEditorsRecordGoAsAM
     };
     const std::vector<Road> roads{
         {"DeleteFocused", true, [](auto& t, TcxCustomVerticalGrid*) { t.vgrid->DataController()->DeleteFocused(); }},
+        {"Delete by Ctrl+Delete in the editor", true,
+         [](auto& t, TcxCustomVerticalGrid*) {
+             t.vgrid->OptionsData()->DeletingConfirmation = false;
+             testkeys::Key(Qt::Key_Delete, Qt::ControlModifier);
+         }},
         {"DeleteSelection", true,
          [](auto& t, TcxCustomVerticalGrid*) {
              t.vgrid->DataController()->ChangeRowSelection(1, true);
@@ -274,7 +279,8 @@ TEST_F(ProgramTakesTheRowTest, TheProgramsOtherCallsTakingTheEditorsRecordGoAsAM
             EXPECT_GE(vgrid->DataController()->GetRowIndexByRecordIndex(1, false), 0) << "the edited record hidden under its editor";
             EXPECT_EQ(vgrid->DataController()->GetRowIndexByRecordIndex(0, false), -1) << "the search hid nothing";
         } else if (refused) {
-            EXPECT_TRUE(gaveUp);
+            // A key's refusal goes to the application's handler inside the key's event.
+            EXPECT_EQ(gaveUp, name.find("Ctrl+Delete") == std::string::npos);
             EXPECT_EQ(shown, std::vector<std::string>{"refused."});
             EXPECT_TRUE(g->GetIsEditing());
             EXPECT_EQ(vgrid->DataController()->GetFocusedRecordIndex(), 1);
