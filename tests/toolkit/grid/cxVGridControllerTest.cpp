@@ -1176,3 +1176,47 @@ TEST_F(HotCellsInEveryLayout, SizingHotTracksNoCell)
 }
 
 } // namespace
+
+// A multi-editor row of two combo editors whose buttons always show: the pointer over each
+// editor's button makes that editor's cell the hot one and lights its button alone; the pointer
+// over the row's header lights none.
+TEST_F(VGridControllerTest, EachEditorOfAMultiEditorRowLightsItsOwnButton)
+{
+    auto* multi = grid->Add<TcxMultiEditorRow>();
+    for (const char* caption : {"a", "b"}) {
+        TcxEditorRowItemProperties* editor = multi->Properties()->Editors()->Add();
+        editor->SetCaption(caption);
+        editor->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxComboBoxProperties>());
+        editor->Options()->SetShowEditButtons(eisbAlways);
+    }
+    grid->LookAndFeel()->SetNativeStyle(false);
+    grid->LookAndFeel()->SetKind(lfUltraFlat);
+    Show(380, 120);
+    ASSERT_EQ(RowInfo(multi)->ValueCount(), 2);
+    const auto cell = [&](int i) { return RowInfo(multi)->ValuesInfo(i); };
+    const auto button = [&](int i) -> TcxEditButtonViewInfo* {
+        TcxRowValueInfo* c = cell(i);
+        return c && c->CellEditViewInfo->ButtonCount() == 1 ? c->CellEditViewInfo->ButtonsInfo[0] : nullptr;
+    };
+    const auto state = [&](int i) { return button(i) ? button(i)->Data.State : ebsDisabled; };
+    const auto hot = [&] { return grid->Controller()->HotTrackController()->HotElement; };
+    const auto moveTo = [&](const TPoint& p) {
+        QTest::mouseMove(grid->Peer(), QPoint(p.X, p.Y));
+        vcl::DrainPostedMessages();
+    };
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(button(i), nullptr) << "editor " << i;
+    }
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const TRect r = cxRectOffset(button(i)->Bounds, cell(i)->GetOrigin().X, cell(i)->GetOrigin().Y);
+        moveTo(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+        EXPECT_TRUE(testwait::SpinAtMost([&] { return hot() == cell(i); }, std::chrono::seconds(5))) << "not hot";
+        EXPECT_TRUE(testwait::SpinAtMost([&] { return state(i) == ebsSelected && state(1 - i) == ebsNormal; },
+                                         std::chrono::seconds(5)))
+            << "states " << state(0) << ", " << state(1);
+    }
+    moveTo(TPoint{5, RowInfo(multi)->RowRect.Top + 4});
+    EXPECT_TRUE(testwait::SpinAtMost([&] { return state(0) == ebsNormal && state(1) == ebsNormal; }, std::chrono::seconds(5)))
+        << "states " << state(0) << ", " << state(1);
+}
