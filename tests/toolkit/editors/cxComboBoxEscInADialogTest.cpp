@@ -2,6 +2,7 @@
 // list takes the first Esc, however it was opened, and the dialog the second.
 #include "tests/common/FocusKeys.h"
 #include "tests/common/ModalAnswer.h"
+#include "tests/common/Waits.h"
 #include "tests/common/XSession.h"
 #include "tests/platform/vcl/VclTestSupport.h"
 #include "tests/toolkit/editors/EditorUnitsTestSupport.h"
@@ -13,6 +14,7 @@
 #include "toolkit/editors/cxTextEdit.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -101,6 +103,47 @@ TEST_F(ComboBoxEscInADialogTest, TheOpenListTakesTheFirstEscAndTheDialogTheSecon
     // Again where a window manager stacks the dialog and the list.
     if (QGuiApplication::platformName() == "offscreen")
         RunTestOnX("ComboBoxEscInADialogTest.TheOpenListTakesTheFirstEscAndTheDialogTheSecond", true);
+}
+
+// Commit the word 功 by the input method into the focused combo box of a dialog with Default and Cancel, then
+// F4: expected the list open and the first Esc closing it; seen no list opens and the first Esc cancels the dialog.
+TEST_F(ComboBoxEscInADialogTest, DISABLED_AfterAWordCommittedByTheInputMethodF4OpensTheListAndEscClosesIt)
+{
+    auto* dialog = new TForm(nullptr);
+    dialog->SetBounds(150, 150, 360, 160);
+    auto* cancel = new TButton(dialog);
+    cancel->SetParent(dialog);
+    cancel->SetBounds(260, 40, 80, 24);
+    cancel->Cancel = true;
+    cancel->ModalResult = mrCancel;
+    auto* combo = new TcxComboBox(dialog);
+    combo->SetParent(dialog);
+    combo->SetBounds(10, 10, 200, 24);
+    combo->Properties()->SetItems({"电压", "电流", "功率"});
+    combo->SetEditValue(Variant(std::string("电流")));
+    dialog->SetActiveControl(combo);
+    bool opened = false, closedByEsc = false;
+    testmodal::TModalAnswer answer("the dialog, F4 after a committed word", [&] {
+        QInputMethodEvent word;
+        word.setCommitString(QString::fromUtf8("功"));
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QCoreApplication::sendEvent(focus, &word);
+        vcl::DrainPostedMessages();
+        if (!combo->DroppedDown())
+            testkeys::Key(Qt::Key_F4);
+        opened = testwait::SpinAtMost([&] { return combo->DroppedDown(); }, std::chrono::seconds(2));
+        testkeys::Key(Qt::Key_Escape);
+        vcl::DrainPostedMessages();
+        closedByEsc = !combo->DroppedDown() && dialog->ModalResult() == mrNone;
+        testkeys::Key(Qt::Key_Escape);
+        testkeys::Key(Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    EXPECT_TRUE(opened) << "F4 opened no list";
+    EXPECT_TRUE(closedByEsc);
+    dialog->Free();
+    vcl::DrainPostedMessages();
 }
 
 } // namespace combo_esc_dialog
