@@ -317,6 +317,61 @@ TEST_F(DelayGrid, EscapeFirstCancelsTheEditThenTheDialog)
     EXPECT_FALSE(dialog->isVisible());
 }
 
+// A value changed in the open editor by each of the operator's roads (spin keys, the wheel over
+// the editor, a paste, an input method's word in ASCII or full-width digits, a Backspace): the
+// first Esc drops the change and closes the editor with the dialog still open; the Esc after the
+// last closes the dialog.
+TEST_F(DelayGrid, EscapeAfterAChangeByEveryRoadFirstCancelsTheEditThenTheDialog)
+{
+    const auto commit = [](const QString& word) {
+        QInputMethodEvent e;
+        e.setCommitString(word);
+        QApplication::sendEvent(QApplication::focusWidget(), &e);
+        Spin();
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> roads{
+        {"Up", [] { Key(Qt::Key_Up); }},
+        {"Down", [] { Key(Qt::Key_Down); }},
+        {"PageUp", [] { Key(Qt::Key_PageUp); }},
+        {"PageDown", [] { Key(Qt::Key_PageDown); }},
+        {"the wheel over the editor",
+         [this] {
+             QWidget* w = Editor()->InnerEdit()->GetControl()->Peer();
+             const QPoint at(w->width() / 2, w->height() / 2);
+             QWheelEvent wheel(QPointF(at), QPointF(w->mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                               Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(w, &wheel);
+             Spin();
+         }},
+        {"Ctrl+V", [] { Key(Qt::Key_V, Qt::ControlModifier); }},
+        {"a committed word", [&] { commit(QStringLiteral("77")); }},
+        {"a committed full-width word", [&] { commit(QString::fromUtf8("７７")); }},
+        {"Backspace", [] { Key(Qt::Key_End); Key(Qt::Key_Backspace); }},
+    };
+    QGuiApplication::clipboard()->setText(QStringLiteral("77"));
+    for (const auto& [name, change] : roads) {
+        SCOPED_TRACE(name);
+        view->SetValue(0, 42);
+        grid->SetFocus();
+        Spin();
+        Fixed().ticks += 1000;   // a click of its own, not the second half of a double click
+        ClickValue(0);
+        ASSERT_NE(Editor(), nullptr);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        change();
+        ASSERT_NE(Editor(), nullptr);
+        EXPECT_NE(EditText(), "42") << "the road changed nothing";
+        Key(Qt::Key_Escape);
+        EXPECT_EQ(Editor(), nullptr);
+        EXPECT_EQ(view->GetValue(0), 42);
+        ASSERT_TRUE(dialog->isVisible()) << "the first Esc closed the dialog";
+    }
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(view->GetValue(0), 42);
+    QGuiApplication::clipboard()->clear();
+}
+
 // An editor opened but not changed: one Esc closes it and the dialog, keeping the value.
 TEST_F(DelayGrid, EscapeInAnUnchangedEditorClosesTheDialog)
 {

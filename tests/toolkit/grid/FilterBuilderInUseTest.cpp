@@ -918,4 +918,46 @@ TEST_F(FilterInUseTest, AFullWidthValueGivenByAnyRoadFiltersAsTheTypedOne)
         }
 }
 
+
+// The builder on a program's form with a Default and a Cancel button: a value editor of each kind,
+// opened by a typed key or by an input method's word on the focused value (no Enter first), takes
+// the first Esc: it closes, the value keeps what it held, the builder has the focus back and the
+// form never hears of the key.
+TEST_F(FilterInUseTest, AValueOpenedByItsTextOnAFormTakesTheFirstEscBeforeTheCancelButton)
+{
+    AddRow<TcxMemoProperties>("Note", "String");
+    TcxFilterControl* fc = NewBuilderBesideDefaultAndCancel();
+    const std::pair<const char*, std::function<void(QWidget*)>> openings[] = {
+        {"a typed key", [](QWidget* w) { TypeIn(w, "7"); }},
+        {"a committed word", [](QWidget* w) { Commit(w, QString::fromUtf8("备注")); }},
+    };
+    for (const char* item : {"Note", "Meter", "Reading", "Installed", "Active", "Tariff"})
+        for (const auto& [name, open] : openings) {
+            SCOPED_TRACE(testing::Message() << item << ", " << name);
+            fc->SetFocus();
+            fc->SetFocusedRow(fc->Rows(1));
+            TcxConditionViewInfo* c = NewConditionOn(fc, item);
+            ASSERT_TRUE(c);
+            const std::string before = c->Values()->Items(0)->ValueText;
+            if (fc->FocusedPart() != fhtValue)
+                KeyIn(fc->Peer(), Qt::Key_Right);
+            ASSERT_EQ(fc->FocusedPart(), fhtValue);
+            cancels = defaults = 0;
+            open(fc->Peer());
+            vcl::DrainPostedMessages();
+            if (!fc->ValueEditor())
+                continue;   // a kind that takes no such text opens nothing
+            if (auto* edit = dynamic_cast<TcxCustomDropDownEdit*>(fc->ValueEditor()); edit && edit->DroppedDown())
+                KeyIn(FocusedWidget(), Qt::Key_Escape);   // the list the text dropped takes an Esc of its own
+            EXPECT_EQ(cancels, 0);
+            KeyIn(EditorField(fc, __LINE__), Qt::Key_Escape);
+            EXPECT_FALSE(fc->ValueEditor());
+            EXPECT_EQ(cancels, 0) << "the Esc that closed the value editor reached the form";
+            EXPECT_EQ(ConditionOf(fc, 1)->Values()->Items(0)->ValueText, before);
+            EXPECT_EQ(FocusedWidget(), fc->Peer()) << "the builder does not hold the focus after its value editor";
+            EXPECT_EQ(defaults, 0);
+        }
+}
+
+
 } // namespace

@@ -124,4 +124,26 @@ TEST_F(FilterFileShapesTest, FilesOfEveryShapeThatAreNoFiltersAreRefusedWholeAnd
     });
 }
 
+
+// A saved filter cut at every length, and one with a stray byte after its end, is no filter: the
+// dialog's Open refuses each whole with one message and keeps the conditions and the title it had.
+TEST_F(FilterFileShapesTest, AFilterCutAtEveryLengthOrWithAByteMoreIsRefusedWhole)
+{
+    Run([&](TfmFilterControlDialog* d) {
+        const std::string goodBytes = SaveReadingEquals(d, dir.filePath("good.flt").toStdString());
+        ASSERT_GT(goodBytes.size(), 8u);
+        const std::string title = d->Caption();
+        for (std::size_t n = 1; n <= goodBytes.size(); ++n) {
+            const bool cut = n < goodBytes.size();
+            SCOPED_TRACE(cut ? "cut to " + std::to_string(n) + " bytes" : std::string("a byte more"));
+            const std::string path = WriteFile("cut.flt", cut ? goodBytes.substr(0, n) : goodBytes + std::string(1, '\1'));
+            shown.clear();
+            answer = path;
+            Press(d->btOpen);
+            ExpectOpenRefused(d, path, title, shown);
+        }
+        d->SetModalResult(mrCancel);
+    });
+}
+
 } // namespace filtershapes

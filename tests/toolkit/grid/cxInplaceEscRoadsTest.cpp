@@ -18,8 +18,11 @@
 #include "toolkit/grid/cxVirtualVGrid.h"
 #include "platform/vcl/Menus.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -1282,6 +1285,142 @@ TEST_F(InplaceEscRoadsTest, EveryRoadThatCancelsTheEditEndsAsEscInTheEditor)
         navigator = nullptr;
         host->Free();
         host = nullptr;
+    }
+}
+
+
+// An editor opened by the text it is given, not by F2: a typed key, a word an input method
+// commits, Ctrl+V, Shift+Insert. The text it opened with is a change: the first Esc closes it, the
+// cell keeps its value and the form's Cancel never hears of the key; the next Esc is the grid's,
+// as after F2 and a typed key.
+TEST_F(InplaceEscRoadsTest, AnEditorOpenedByItsTextTakesTheFirstEscWhateverGaveIt)
+{
+    const std::vector<std::string> names = {"text", "memo", "mask", "spin", "currency", "hyperlink",
+                                            "time", "date", "calc", "button edit"};
+    std::vector<Kind> kinds;
+    for (const Kind& k : InplaceKinds())
+        if (std::find(names.begin(), names.end(), k.name) != names.end())
+            kinds.push_back(k);
+    ASSERT_EQ(kinds.size(), names.size());
+    struct Opening {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Opening openings[] = {
+        {"a typed key", [] { KeyToFocus(Qt::Key_7); }},
+        {"an input method's word",
+         [] {
+             Turn();
+             if (QWidget* w = FocusOrFail()) {
+                 QInputMethodEvent preedit(QStringLiteral("7"), {});
+                 QCoreApplication::sendEvent(w, &preedit);
+             }
+             Turn();
+             if (QWidget* w = FocusOrFail()) {
+                 QInputMethodEvent commit;
+                 commit.setCommitString(QStringLiteral("7"));
+                 QCoreApplication::sendEvent(w, &commit);
+             }
+             Turn();
+         }},
+        {"Ctrl+V", [] { KeyToFocus(Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [] { KeyToFocus(Qt::Key_Insert, Qt::ShiftModifier); }},
+    };
+    QGuiApplication::clipboard()->setText(QStringLiteral("7"));
+    for (GridHost h : {GridHost::OneRecord, GridHost::Bands, GridHost::Records}) {
+        MakeHost(h, kinds);
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            const Kind& k = kinds[i];
+            TcxEditorRow* row = rows[i];
+            for (const Opening& o : openings) {
+                SCOPED_TRACE(testing::Message() << GridHostName(h) << ", " << k.name << ", " << o.name);
+                if (host->DataController()->GetEditState().Contains(dceEdit))
+                    host->DataController()->Cancel();
+                SetValue(row, k.value);
+                const std::string before = VarToStr(Value(row));
+                host->SetFocus();
+                host->FocusRow(row, 0);
+                vcl::DrainPostedMessages();
+                ASSERT_FALSE(host->GetIsEditing());
+                o.open();
+                ASSERT_TRUE(host->GetIsEditing()) << "no editor opened";
+                if (cxPopupWindowCount() > 0)
+                    KeyToFocus(Qt::Key_Escape);   // a popup the text dropped takes an Esc of its own
+                cancels = defaults = 0;
+                EXPECT_EQ(Esc(row), (After{false, false, before, 0, 0})) << "the first Esc";
+                cancels = defaults = 0;
+                const After second = Esc(row);
+                EXPECT_EQ(second.value, before);
+                EXPECT_FALSE(second.editing);
+            }
+        }
+    }
+    QGuiApplication::clipboard()->clear();
+}
+
+
+// The rule in a dialog run modally with a Default and a Cancel button, in every host the grid has:
+// a changed editor of every kind takes the first Esc and the dialog goes on with the cell as it
+// was; an unchanged one closes and its Esc ends the dialog by the Cancel button.
+TEST_F(InplaceEscRoadsTest, EscInAModalDialogKeepsTheRuleInEveryHost)
+{
+    std::vector<Kind> kinds;
+    for (const Kind& k : InplaceKinds())
+        if (!k.dropsAtOnce)
+            kinds.push_back(k);
+    for (GridHost h : {GridHost::OneRecord, GridHost::Bands, GridHost::Records}) {
+        auto* dialog = new TForm(nullptr);
+        dialog->SetBounds(120, 120, 520, 700);
+        for (bool isCancel : {false, true}) {
+            auto* button = new TButton(dialog);
+            button->SetParent(dialog);
+            button->SetBounds(420, isCancel ? 40 : 10, 80, 24);
+            (isCancel ? button->Cancel : button->Default) = true;
+            button->ModalResult = isCancel ? mrCancel : mrOk;
+        }
+        TcxCustomVerticalGrid* g = NewGridHost(dialog, h);
+        rows.clear();
+        for (const Kind& k : kinds)
+            rows.push_back(k.add(g));
+        TwoRecordsTheLastFocused(g);
+        g->SetBounds(0, 0, 400, h == GridHost::Bands ? 300 : 660);
+        g->SetParent(dialog);
+        host = g;
+        for (std::size_t i = 0; i < kinds.size(); ++i)
+            for (bool changed : {true, false}) {
+                const Kind& k = kinds[i];
+                SCOPED_TRACE(testing::Message() << GridHostName(h) << ", " << k.name << (changed ? ", changed" : ", unchanged"));
+                SetValue(rows[i], k.value);
+                const std::string before = VarToStr(Value(rows[i]));
+                std::optional<After> after;
+                testmodal::TModalAnswer answer(std::string("the dialog of the ") + k.name);
+                answer.Then([&] {
+                    TcxCustomEdit* editor = Open(rows[i]);
+                    ASSERT_NE(editor, nullptr);
+                    if (changed) {
+                        k.change(editor);
+                        ASSERT_TRUE(g->GetIsEditing());
+                        if (cxPopupWindowCount() > 0)
+                            KeyToFocus(Qt::Key_Escape);   // a list the change left down takes an Esc first
+                    }
+                    KeyToFocus(Qt::Key_Escape);
+                    after = After{g->GetIsEditing(), cxPopupWindowCount() > 0, VarToStr(Value(rows[i])),
+                                  dialog->ModalResult() == mrCancel, dialog->ModalResult() == mrOk};
+                    if (g->GetIsEditing())
+                        g->CancelEdit();
+                    if (dialog->ModalResult() == mrNone)
+                        dialog->SetModalResult(mrAbort);
+                });
+                const int result = dialog->ShowModal();
+                ASSERT_TRUE(after);
+                EXPECT_EQ(*after, (After{false, false, before, changed ? 0 : 1, 0}));
+                EXPECT_EQ(result, changed ? mrAbort : mrCancel);
+                if (g->DataController()->GetEditState().Contains(dceEdit))
+                    g->DataController()->Cancel();
+            }
+        host = nullptr;
+        dialog->Free();
+        Turn();
     }
 }
 

@@ -225,4 +225,148 @@ TEST_F(ProgramTakesTheRowTest, TheRecordOfTheOpenEditorDeletedGoesAsAMoveOffIt)
     });
 }
 
+// The program's other calls that take the record of the open editor away or hide it, and the
+// user's Ctrl+Delete in the editor: each goes as the user's move off the record, as DeleteRecord and the filter criteria do (an incremental
+// search keeps the record being edited in sight instead). An accepted value is stored in its own
+// record and no editor stays open; a refused one is told once, the record stays with the editor
+// open on it, shown.
+TEST_F(ProgramTakesTheRowTest, TheProgramsOtherCallsTakingTheEditorsRecordGoAsAMoveOffIt)
+{
+    bool hideSecond = false;
+    const auto hide = [&hideSecond](TcxCustomDataController*, int record, bool& accept) {
+        if (hideSecond && record == 1)
+            accept = false;
+    };
+    const std::vector<Road> roads{
+        {"DeleteFocused", true, [](auto& t, TcxCustomVerticalGrid*) { t.vgrid->DataController()->DeleteFocused(); }},
+        {"Delete by Ctrl+Delete in the editor", true,
+         [](auto& t, TcxCustomVerticalGrid*) {
+             t.vgrid->OptionsData()->DeletingConfirmation = false;
+             testkeys::Key(Qt::Key_Delete, Qt::ControlModifier);
+         }},
+        {"DeleteSelection", true,
+         [](auto& t, TcxCustomVerticalGrid*) {
+             t.vgrid->DataController()->ChangeRowSelection(1, true);
+             t.vgrid->DataController()->DeleteSelection();
+         }},
+        {"SetRecordCount", true, [](auto& t, TcxCustomVerticalGrid*) { t.vgrid->DataController()->SetRecordCount(1); }},
+        {"an incremental filter", true,
+         [](auto& t, TcxCustomVerticalGrid*) {
+             (void)t.vgrid->DataController()->SetIncrementalFilter(t.rows[0]->Properties()->EditContainer()->DataItemIndex(), "a2");
+         }},
+        {"a filter handler set", true,
+         [&](auto& t, TcxCustomVerticalGrid*) {
+             hideSecond = true;
+             t.vgrid->DataController()->SetOnFilterRecord(hide);
+         }},
+        {"the filter handler's condition changed, then Refresh", true,
+         [&](auto& t, TcxCustomVerticalGrid*) {
+             t.vgrid->DataController()->SetOnFilterRecord(hide);
+             hideSecond = true;
+             t.vgrid->DataController()->Refresh();
+         }},
+    };
+    Play(*this, roads, [&](const Road& road, bool, bool refused, bool gaveUp, TcxCustomVerticalGrid* g) {
+        const std::string name = road.name;
+        const bool deleted = name.rfind("Delete", 0) == 0, cut = name == "SetRecordCount";
+        if (name == "an incremental filter") {
+            // The search the user types keeps the record being edited: nothing goes from under
+            // the editor, which stays open on its record, shown, with the typed text.
+            EXPECT_FALSE(gaveUp);
+            EXPECT_TRUE(shown.empty());
+            ASSERT_TRUE(g->GetIsEditing());
+            EXPECT_EQ(VarToStr(g->GetInplaceEditor()->GetEditingValue()), refused ? "999" : "5");
+            EXPECT_GE(vgrid->DataController()->GetRowIndexByRecordIndex(1, false), 0) << "the edited record hidden under its editor";
+            EXPECT_EQ(vgrid->DataController()->GetRowIndexByRecordIndex(0, false), -1) << "the search hid nothing";
+        } else if (refused) {
+            // A key's refusal goes to the application's handler inside the key's event.
+            EXPECT_EQ(gaveUp, name.find("Ctrl+Delete") == std::string::npos);
+            EXPECT_EQ(shown, std::vector<std::string>{"refused."});
+            EXPECT_TRUE(g->GetIsEditing());
+            EXPECT_EQ(vgrid->DataController()->GetFocusedRecordIndex(), 1);
+            EXPECT_GE(vgrid->DataController()->GetRowIndexByRecordIndex(1, false), 0) << "the record went from under the editor";
+        } else {
+            EXPECT_FALSE(gaveUp);
+            EXPECT_TRUE(shown.empty());
+            EXPECT_FALSE(g->GetIsEditing()) << "an editor stays open over a record the grid no longer shows";
+            EXPECT_EQ(RecordValues(*this, g), deleted ? "a0 b0 c0 a2 b2 c2" : cut ? "a0 b0 c0" : "a0 b0 c0 a1 5 c1 a2 b2 c2");
+        }
+        if (g->GetIsEditing())
+            g->CancelEdit();
+        hideSecond = false;
+        try {
+            vgrid->DataController()->SetOnFilterRecord({});
+            vgrid->DataController()->ResetIncrementalFilter();
+        } catch (...) {
+            ADD_FAILURE() << "the clean-up raised";
+        }
+    });
+}
+
+
+// An editor opened and left unchanged (F2 alone), its record hidden by the program: a filter
+// handler refreshed or the filter criteria take the record with its editor, an incremental search
+// keeps the record being edited. Either way no editor stays open over a record the grid does not
+// show, and the keys typed after are stored in a record shown.
+TEST_F(ProgramTakesTheRowTest, AnUnchangedEditorsRecordHiddenByTheProgramLeavesNoEditorOutOfSight)
+{
+    bool hideSecond = false;
+    const auto hide = [&hideSecond](TcxCustomDataController*, int record, bool& accept) {
+        if (hideSecond && record == 1)
+            accept = false;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> roads{
+        {"an incremental search",
+         [this] {
+             (void)vgrid->DataController()->SetIncrementalFilter(rows[0]->Properties()->EditContainer()->DataItemIndex(), "a2");
+         }},
+        {"a filter handler's condition changed, then Refresh",
+         [&] {
+             vgrid->DataController()->SetOnFilterRecord(hide);
+             hideSecond = true;
+             vgrid->DataController()->Refresh();
+         }},
+        {"the filter criteria", [this] {
+             vgrid->DataController()->Filter()->AddItem(nullptr, rows[0]->Properties()->EditContainer(), foNotEqual,
+                                                        Variant(std::string("a1")), "a1");
+             vgrid->DataController()->Filter()->SetActive(true);
+         }},
+    };
+    for (const auto& [name, take] : roads) {
+        SCOPED_TRACE(name);
+        TcxCustomVerticalGrid* g = Build(true);
+        vgrid->DataController()->ChangeFocusedRowIndex(1);
+        g->SetFocusedRow(rows[1]);
+        g->SetFocus();
+        vcl::DrainPostedMessages();
+        QTest::keyClick(g->Peer(), Qt::Key_F2);
+        vcl::DrainPostedMessages();
+        ASSERT_TRUE(g->GetIsEditing());
+        take();
+        vcl::DrainPostedMessages();
+        const int focused = vgrid->DataController()->GetFocusedRecordIndex();
+        if (g->GetIsEditing()) {
+            EXPECT_GE(vgrid->DataController()->GetRowIndexByRecordIndex(focused, false), 0)
+                << "an editor stays open on record " << focused << ", which the grid no longer shows";
+        }
+        testkeys::Keys(QStringLiteral("7"));
+        testkeys::Key(Qt::Key_Return);
+        vcl::DrainPostedMessages();
+        const int item = rows[1]->Properties()->EditContainer()->DataItemIndex();
+        int typedInto = -1;
+        for (int r = 0; r < vgrid->DataController()->GetRecordCount(); ++r)
+            if (VarToStr(vgrid->DataController()->GetValue(r, item)) == "7")
+                typedInto = r;
+        ASSERT_GE(typedInto, 0) << "the typed keys went nowhere";
+        EXPECT_GE(vgrid->DataController()->GetRowIndexByRecordIndex(typedInto, false), 0)
+            << "keys typed stored in record " << typedInto << ", which the grid does not show";
+        if (g->GetIsEditing())
+            g->CancelEdit();
+        hideSecond = false;
+        vgrid->Free();
+        vgrid = nullptr;
+        vcl::DrainPostedMessages();
+    }
+}
+
 } // namespace vgrid_program_takes_the_row

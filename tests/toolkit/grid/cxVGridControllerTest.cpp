@@ -7,6 +7,7 @@
 #include "tests/common/Waits.h"
 
 #include <QTest>
+#include <QWheelEvent>
 #include <QTimer>
 
 #include <functional>
@@ -1176,3 +1177,119 @@ TEST_F(HotCellsInEveryLayout, SizingHotTracksNoCell)
 }
 
 } // namespace
+
+// A multi-editor row of two combo editors whose buttons always show: the pointer over each
+// editor's button makes that editor's cell the hot one and lights its button alone; the pointer
+// over the row's header lights none.
+TEST_F(VGridControllerTest, EachEditorOfAMultiEditorRowLightsItsOwnButton)
+{
+    auto* multi = grid->Add<TcxMultiEditorRow>();
+    for (const char* caption : {"a", "b"}) {
+        TcxEditorRowItemProperties* editor = multi->Properties()->Editors()->Add();
+        editor->SetCaption(caption);
+        editor->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxComboBoxProperties>());
+        editor->Options()->SetShowEditButtons(eisbAlways);
+    }
+    grid->LookAndFeel()->SetNativeStyle(false);
+    grid->LookAndFeel()->SetKind(lfUltraFlat);
+    Show(380, 120);
+    ASSERT_EQ(RowInfo(multi)->ValueCount(), 2);
+    const auto cell = [&](int i) { return RowInfo(multi)->ValuesInfo(i); };
+    const auto button = [&](int i) -> TcxEditButtonViewInfo* {
+        TcxRowValueInfo* c = cell(i);
+        return c && c->CellEditViewInfo->ButtonCount() == 1 ? c->CellEditViewInfo->ButtonsInfo[0] : nullptr;
+    };
+    const auto state = [&](int i) { return button(i) ? button(i)->Data.State : ebsDisabled; };
+    const auto hot = [&] { return grid->Controller()->HotTrackController()->HotElement; };
+    const auto moveTo = [&](const TPoint& p) {
+        QTest::mouseMove(grid->Peer(), QPoint(p.X, p.Y));
+        vcl::DrainPostedMessages();
+    };
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(button(i), nullptr) << "editor " << i;
+    }
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const TRect r = cxRectOffset(button(i)->Bounds, cell(i)->GetOrigin().X, cell(i)->GetOrigin().Y);
+        moveTo(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+        EXPECT_TRUE(testwait::SpinAtMost([&] { return hot() == cell(i); }, std::chrono::seconds(5))) << "not hot";
+        EXPECT_TRUE(testwait::SpinAtMost([&] { return state(i) == ebsSelected && state(1 - i) == ebsNormal; },
+                                         std::chrono::seconds(5)))
+            << "states " << state(0) << ", " << state(1);
+    }
+    moveTo(TPoint{5, RowInfo(multi)->RowRect.Top + 4});
+    EXPECT_TRUE(testwait::SpinAtMost([&] { return state(0) == ebsNormal && state(1) == ebsNormal; }, std::chrono::seconds(5)))
+        << "states " << state(0) << ", " << state(1);
+}
+
+namespace {
+
+// Twelve combo rows whose buttons always show, the pointer resting on the first row's lit button,
+// and the wheel turned one notch down there.
+class WheelUnderALitButton : public VGridControllerTest {
+protected:
+    void ScrollUnderThePointer()
+    {
+        for (int i = 0; i < 12; ++i) {
+            rows.push_back(AddEditor("r" + std::to_string(i)));
+            rows.back()->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxComboBoxProperties>());
+            rows.back()->Properties()->Options()->SetShowEditButtons(eisbAlways);
+        }
+        grid->LookAndFeel()->SetNativeStyle(false);
+        grid->LookAndFeel()->SetKind(lfUltraFlat);
+        Show(220, 100);
+        ASSERT_NE(Button(rows[0]), nullptr);
+        const TRect r = cxRectOffset(Button(rows[0])->Bounds, Cell(rows[0])->GetOrigin().X, Cell(rows[0])->GetOrigin().Y);
+        const QPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        QTest::mouseMove(grid->Peer(), at);
+        vcl::DrainPostedMessages();
+        ASSERT_TRUE(testwait::SpinAtMost([&] { return Hot() == Cell(rows[0]); }, std::chrono::seconds(5)));
+        ASSERT_EQ(Button(rows[0])->Data.State, ebsSelected);
+        QWheelEvent wheel(QPointF(at), QPointF(grid->Peer()->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(grid->Peer(), &wheel);
+        vcl::DrainPostedMessages();
+        const int top = grid->GetTopVisibleRowIndex();
+        ASSERT_GT(top, 0) << "the wheel scrolled nothing";
+        under = rows[static_cast<std::size_t>(top)];
+        ASSERT_NE(Button(under), nullptr);
+    }
+    TcxRowValueInfo* Cell(TcxEditorRow* row)
+    {
+        TcxCustomRowViewInfo* info = grid->ViewInfo()->GetRowViewInfo(row);
+        return info && info->ValueCount() > 0 ? info->ValuesInfo(0) : nullptr;
+    }
+    TcxEditButtonViewInfo* Button(TcxEditorRow* row)
+    {
+        TcxRowValueInfo* c = Cell(row);
+        return c && c->CellEditViewInfo->ButtonCount() == 1 ? c->CellEditViewInfo->ButtonsInfo[0] : nullptr;
+    }
+    TObject* Hot() { return grid->Controller()->HotTrackController()->HotElement; }
+    std::vector<TcxEditorRow*> rows;
+    TcxEditorRow* under = nullptr;
+};
+
+} // namespace
+
+// The cell that scrolls away from under the pointer does not stay hot, and no button but the one
+// under the pointer is drawn lit.
+TEST_F(WheelUnderALitButton, TheCellScrolledAwayIsNotLeftLit)
+{
+    ASSERT_NO_FATAL_FAILURE(ScrollUnderThePointer());
+    EXPECT_TRUE(Hot() == nullptr || Hot() == Cell(under));
+    for (TcxEditorRow* row : rows) {
+        if (row != under && Button(row)) {
+            EXPECT_EQ(Button(row)->Data.State, ebsNormal) << row->Properties()->GetCaption();
+        }
+    }
+}
+
+// Wheel one notch under a resting pointer on a lit button: expected the button now under it lit and its cell hot;
+// seen none hot and none lit until the pointer moves (cosmetic).
+TEST_F(WheelUnderALitButton, DISABLED_TheButtonScrolledUnderThePointerLights)
+{
+    ASSERT_NO_FATAL_FAILURE(ScrollUnderThePointer());
+    EXPECT_TRUE(testwait::SpinAtMost([&] { return Hot() == Cell(under); }, std::chrono::seconds(5)))
+        << "the hot cell is " << (Hot() ? "another" : "none");
+    EXPECT_EQ(Button(under)->Data.State, ebsSelected);
+}

@@ -355,6 +355,69 @@ TEST_F(VGridFocusRoadsTest, TheFocusedRecordIsShownAndTakesTypedKeysWhateverMove
         }
 }
 
+// The same moves made while an editor holds a typed value: the value is stored in the record it
+// was typed in and no other, the focused record after the move is shown with no editor left over
+// another record, and the keys typed then are stored in the focused record.
+TEST_F(VGridFocusRoadsTest, AValueTypedBeforeAMoveStaysInItsRecordWhateverMovedTheFocus)
+{
+    struct Move {
+        const char* name;
+        std::function<void()> move;
+        int to;
+    };
+    const std::vector<Move> moves{
+        {"a click on another record's value", [&] { ClickValueOf(rows[1], 3); }, 3},
+        {"navigator next", [&] { ClickButton(3); }, 6},
+        {"navigator last", [&] { ClickButton(5); }, 11},
+        {"navigator first", [&] { ClickButton(0); }, 0},
+        {"navigator page on", [&] { ClickButton(4); }, -3},
+        {"navigator append", [&] { ClickButton(7); }, 12},
+        {"navigator insert", [&] { ClickButton(6); }, 5},
+        {"the program's SetFocusedRecordIndex", [&] { OutsideAnEvent([&] { vgrid->SetFocusedRecordIndex(9); }); }, 9},
+        {"the program's SetFocusedRecordIndex from a timer",
+         [&] {
+             bool moved = false;
+             QTimer::singleShot(0, vgrid->Peer(), [&] {
+                 OutsideAnEvent([&] { vgrid->SetFocusedRecordIndex(9); });
+                 moved = true;
+             });
+             ASSERT_TRUE(SpinUntil([&] { return moved; })) << "the timer did not fire";
+         },
+         9},
+        {"the data controller's focus", [&] { OutsideAnEvent([&] { vgrid->DataController()->ChangeFocusedRowIndex(8); }); }, 8},
+        {"the data controller's GotoNext", [&] { OutsideAnEvent([&] { vgrid->DataController()->GotoNext(); }); }, 6},
+        {"the program's append", [&] { OutsideAnEvent([&] { vgrid->DataController()->Append(); }); }, 12},
+        {"the wheel, then a click on a record shown", [&] { Wheel(-120); Wheel(-120); Wheel(-120); ClickValueOf(rows[1], 9); }, 9},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.name);
+        ASSERT_NO_FATAL_FAILURE(ShowAfreshWithTheFocusOn(lsMultiRecordView, 5));
+        shown.clear();
+        const int page = vgrid->Scroller()->GetVisibleValueCount();
+        GridKey(Qt::Key_F2);
+        ASSERT_TRUE(vgrid->GetIsEditing());
+        testkeys::Keys(QStringLiteral("typed"));
+        vcl::DrainPostedMessages();
+        m.move();
+        vgrid->SetFocus();
+        vcl::DrainPostedMessages();
+        EXPECT_TRUE(shown.empty()) << shown.front();
+        const int inserted = m.to == 5 ? 1 : 0;   // the navigator's insert puts a record before the focused one
+        EXPECT_EQ(Text(rows[1], 5 + inserted), "typed") << "the typed value not in its own record";
+        for (int r = 0; r < vgrid->DataController()->GetRecordCount(); ++r)
+            if (r != 5 + inserted) {
+                EXPECT_NE(Text(rows[1], r), "typed") << "record " << r;
+            }
+        EXPECT_EQ(Focused(), m.to >= 0 ? m.to : 2 * page);
+        EXPECT_TRUE(FocusedRecordShown());
+        if (vgrid->GetIsEditing()) {
+            EXPECT_EQ(vgrid->DataController()->GetEditingRecordIndex(), Focused()) << "an editor left over another record";
+            vgrid->CancelEdit();
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectTypedKeysEndInTheFocusedRecord());
+    }
+}
+
 // With incremental search on the names (left on, as a program sets it), the user finds a record
 // by typing its name, then opens the focused value by F2, types and presses Enter: the typed value
 // is stored in the record found, in the row whose editor opened (the search puts the focus on the
