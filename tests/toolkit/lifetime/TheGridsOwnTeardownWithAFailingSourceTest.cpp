@@ -211,6 +211,61 @@ TEST_F(FailingSourceTeardown, WhatIsFreedGoesAndEachFailureIsToldOnceByEveryRoad
     ExpectTheFormWorks();
 }
 
+// The user types into a cell of a grid whose source cannot write (its SetValue raises) and presses
+// Enter: the failure is told once and what the user typed is kept; once the source writes again,
+// the next Enter stores it.
+TEST_F(FailingSourceTeardown, AWriteThatFailsKeepsWhatTheUserTyped)
+{
+    auto* grid = new TcxVirtualVerticalGrid(form);
+    grid->SetParent(form);
+    grid->SetBounds(0, 0, 300, 200);
+    std::vector<TcxEditorRow*> rows;
+    for (const char* caption : {"表号", "读数"}) {
+        auto* row = grid->Add<TcxEditorRow>();
+        row->Properties()->SetCaption(caption);
+        row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+        rows.push_back(row);
+    }
+    class FailingWrite : public cxtest::TTestDataSource {
+    public:
+        using cxtest::TTestDataSource::TTestDataSource;
+        void SetValue(TcxDataRecordHandle h, TcxDataItemHandle item, const Variant& value) override
+        {
+            if (Failing) {
+                ++Raised;
+                throw rtl::Exception("无法写入");
+            }
+            cxtest::TTestDataSource::SetValue(h, item, value);
+        }
+        bool Failing = true;
+        int Raised = 0;
+    } source(2);
+    source.Rows.push_back({Variant(std::string("001")), Variant(std::string("10"))});
+    grid->DataController()->SetCustomDataSource(&source);
+    grid->HandleNeeded();
+    grid->LayoutChanged();
+    grid->SetFocus();
+    Spin();
+    int told = 0;
+    Application->OnException = [&told](TObject*, rtl::Exception&) { ++told; };
+    EditVirtualRow(grid, rows[1], QStringLiteral("25"));
+    ASSERT_TRUE(grid->GetIsEditing());
+    const std::string typed = VarToStr(grid->GetInplaceEditor()->GetEditingValue());
+    KeyToFocus(Qt::Key_Return);
+    EXPECT_EQ(source.Raised, 1);
+    EXPECT_EQ(told, source.Raised) << "the failure was not told once";
+    EXPECT_EQ(VarToStr(source.Rows[0][1]), "10");
+    source.Failing = false;
+    if (!grid->GetIsEditing())
+        KeyToFocus(Qt::Key_F2);
+    KeyToFocus(Qt::Key_Return);
+    Application->OnException = nullptr;
+    EXPECT_EQ(VarToStr(source.Rows[0][1]), typed) << "what the user typed was lost";
+    grid->DataController()->SetCustomDataSource(nullptr);
+    grid->Free();
+    ExpectTheFormWorks();
+}
+
 // An in-memory grid whose OnFilterRecord raises, freed itself (not its form) by every road: the
 // grid goes, each failure is told at most once and the form it stood on goes on.
 TEST_F(FailingSourceTeardown, AGridWhoseFilterRaisesFreedItselfGoesByEveryRoad)
