@@ -1432,12 +1432,21 @@ HWND SetCapture(HWND wnd)
     return CaptureTo(wnd, FindControl(wnd));
 }
 
-void vcl::input::CancelMouseMode(const TWinControl* within)
+void vcl::input::CancelMouseMode(const TControl* within)
 {
     auto& s = St();
     if (!within)
         ++s.loopsBegun;
-    const auto inside = [within](const TControl* c) { return c && (!within || within->ContainsControl(c)); };
+    const auto inside = [within](const TControl* c) {
+        if (!c)
+            return false;
+        if (!within)
+            return true;
+        for (; c; c = c->Parent())
+            if (c == within)
+                return true;
+        return false;
+    };
     ControlRef holder;
     holder.Set(GetCapture() ? s.captureControl.Get() : nullptr);
     CancelCapture([within, &inside](const TControl* c) { return !within || inside(c); });

@@ -359,7 +359,7 @@ TEST_F(VclInputTest, AShownFormFocusesItsActiveControlElseItsFirstInTabOrder)
 // Shows a fault: the program disables a window that holds the mouse (a press on it), or the form
 // it stands on; expected: its mode is cancelled first (WM_CANCELMODE, the capture given back, the
 // pressed button released for it), as for a modal dialog; seen: the window keeps the mouse.
-TEST_F(VclInputTest, DISABLED_DisablingTheWindowThatHoldsTheMouseCancelsItsMode)
+TEST_F(VclInputTest, DisablingTheWindowThatHoldsTheMouseCancelsItsMode)
 {
     for (const bool whole : {false, true}) {
         SCOPED_TRACE(whole ? "its form disabled" : "the window disabled");
