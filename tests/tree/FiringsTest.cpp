@@ -26,10 +26,8 @@ TEST(Firings, EveryHandlerIsFiredOneWay)
     EXPECT_TRUE(text.empty()) << "fire a handler with vcl::Fire (docs/platform.md, \"Lifetime\"):\n" << text;
 }
 
-// Shows a fault: a handler written out behind a condition beside its own test is not found (the
-// component list's OnListChanged fires so, toolkit/core/cxClasses.cpp); expected: "written out"
-// for each; seen: nothing found.
-TEST(Firings, DISABLED_FindsAHandlerWrittenOutBehindAnotherCondition)
+// A handler written out behind a condition beside its own test is found, the test first or last.
+TEST(Firings, FindsAHandlerWrittenOutBehindAnotherCondition)
 {
     for (const char* code : {"void A::F() { if (count_ == 0 && OnX.Assigned()) OnX(this, 1); }",
                              "void A::F() { if (OnX && !busy_) OnX(this); }"}) {
