@@ -356,9 +356,9 @@ TEST_F(VclInputTest, AShownFormFocusesItsActiveControlElseItsFirstInTabOrder)
     }
 }
 
-// Shows a fault: the program disables a window that holds the mouse (a press on it), or the form
-// it stands on; expected: its mode is cancelled first (WM_CANCELMODE, the capture given back, the
-// pressed button released for it), as for a modal dialog; seen: the window keeps the mouse.
+// The program disables a window that holds the mouse (a press on it), or the form it stands on:
+// its mode is cancelled first (WM_CANCELMODE, the capture given back, the pressed button released
+// for it), as for a modal dialog.
 TEST_F(VclInputTest, DisablingTheWindowThatHoldsTheMouseCancelsItsMode)
 {
     for (const bool whole : {false, true}) {

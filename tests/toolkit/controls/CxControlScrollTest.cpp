@@ -272,10 +272,9 @@ TEST_F(CxControlScrollTest, MiddleClickPansUntilTheNextClick)
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
-// Shows a fault: the program disables a control; expected: the wheel over it scrolls nothing (a
-// disabled window takes no input; the same wheel scrolls it enabled); seen: it scrolls. A middle
-// click begins no panning (that holds).
-TEST_F(CxControlScrollTest, DISABLED_ADisabledControlTakesNoWheelAndNoPanning)
+// The program disables a control: the wheel over it scrolls nothing (a disabled window takes no
+// input; the same wheel scrolls it enabled), and a middle click begins no panning.
+TEST_F(CxControlScrollTest, ADisabledControlTakesNoWheelAndNoPanning)
 {
     ASSERT_TRUE(Activate(form));
     c->contentHeight = 400, c->contentWidth = 10;

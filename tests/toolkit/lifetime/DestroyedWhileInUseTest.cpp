@@ -370,18 +370,17 @@ TEST_F(GridFreedWhileTheUserPansIt, LeavesNoAnchorAndNoPanningCursor)
 {
     for (const auto& [act, what] : kActs) {
         if (act == Act::ATimerDisablesTheGrid)
-            continue;   // below, disabled
+            continue;   // its own test, below
         SCOPED_TRACE(what);
         PlayCase(act);
         ASSERT_FALSE(HasFatalFailure());
     }
 }
 
-// Shows a fault: a timer of the host's disables the grid while the user pans it; expected: the
-// panning ends (a window disabled loses the mouse, as the mode it runs is cancelled), the anchor
-// goes and the cursor comes back; seen: the panning runs on with its anchor shown until the run's
-// 60 s limit releases the mouse.
-TEST_F(GridFreedWhileTheUserPansIt, DISABLED_ATimerThatDisablesThePannedGridEndsThePanning)
+// A timer of the host's disables the grid while the user pans it: the panning ends (a window
+// disabled loses the mouse, as the mode it runs is cancelled), the anchor goes and the cursor
+// comes back.
+TEST_F(GridFreedWhileTheUserPansIt, ATimerThatDisablesThePannedGridEndsThePanning)
 {
     PlayCase(Act::ATimerDisablesTheGrid);
 }
