@@ -554,8 +554,19 @@ bool StoreChanged(T& field, const T& value)
 
 void TControl::SetEnabled(bool v)
 {
-    if (StoreChanged(enabled_, v))
-        Perform(CM_ENABLEDCHANGED);
+    if (enabled_ == v)
+        return;
+    // A disabled control takes no input, nor does any inside it: whichever of them holds the
+    // mouse (a press, a capture, a panning) ends its mode first, as when a modal window opens, and
+    // the mouse is nobody's. Its handlers may free the control, or enable it again.
+    if (!v) {
+        const vcl::Alive alive(this);
+        vcl::input::CancelMouseMode(this);
+        if (!alive || enabled_ == v)
+            return;
+    }
+    enabled_ = v;
+    Perform(CM_ENABLEDCHANGED);
 }
 
 void TControl::SetColor(TColor c)

@@ -120,6 +120,22 @@ UINT UpOf(int button) { return WM_LBUTTONUP + 3 * button; }
 
 HWND LiveHandle(TWinControl* c) { return c && c->HandleAllocated() ? c->Handle() : nullptr; }
 
+// Input of every kind reaches no disabled window, nor a window inside one: what is meant for such
+// a window goes to the window its disabled part stands in (as the window system finds no disabled
+// window at a point, and the mouse there is its parent's), and to none when that part is a form.
+// Null when no window takes it; a window we do not know keeps it.
+HWND EnabledWindowFor(HWND wnd)
+{
+    TWinControl* c = wnd ? FindControl(wnd) : nullptr;
+    if (!c)
+        return wnd;
+    TWinControl* taker = c;
+    for (TWinControl* p = c; p; p = p->Parent())
+        if (!p->Enabled())
+            taker = p->Parent();
+    return taker == c ? wnd : LiveHandle(taker);
+}
+
 // The double click rule: the same button on the same window, within the double-click time and
 // the double-click square of the first press; a third press starts over.
 UINT CountClick(HWND target, UINT msg, const TPoint& screen)
@@ -408,7 +424,7 @@ void DeliverMouse(UINT msg, const TPoint& screen, unsigned keys, TWidgetPeer* hi
     HWND target = s.capture;
     if (!target || !IsWindow(target)) {
         TWidgetPeer* p = PeerUnder(screen, hint);
-        target = p && p->Control() ? LiveHandle(p->Control()) : nullptr;
+        target = p && p->Control() ? EnabledWindowFor(LiveHandle(p->Control())) : nullptr;
     }
     if (!target)
         return;
@@ -481,8 +497,8 @@ HWND KeyTarget(TWidgetPeer* peer)
 {
     HWND f = St().focus;
     if (f && IsWindow(f))
-        return f;
-    return peer ? LiveHandle(peer->Control()) : nullptr;
+        return EnabledWindowFor(f);
+    return peer ? EnabledWindowFor(LiveHandle(peer->Control())) : nullptr;
 }
 
 // A key of the user's, delivered by Qt to `peer`'s widget (null: synthesised), goes to the window
@@ -602,6 +618,8 @@ void RouteQueuedInput(MSG& msg)
         const HWND focus = St().focus;
         if (focus && IsWindow(focus))
             msg.hwnd = focus;
+        if (msg.hwnd && !(msg.hwnd = EnabledWindowFor(msg.hwnd)))
+            msg.message = WM_NULL;
         return;
     }
     if (msg.message < WM_MOUSEFIRST || msg.message > WM_MBUTTONDBLCLK)
@@ -611,6 +629,20 @@ void RouteQueuedInput(MSG& msg)
         if (TWinControl* c = FindControl(capture)) {
             const TPoint client = c->ScreenToClient({msg.ptX, msg.ptY});
             msg.hwnd = capture;
+            msg.lParam = MakeLParam(client.X, client.Y);
+        }
+    }
+    // A window disabled meanwhile hands the mouse on, as it would were it handled now.
+    if (msg.hwnd != capture) {
+        const HWND to = EnabledWindowFor(msg.hwnd);
+        TWinControl* taker = to ? FindControl(to) : nullptr;
+        if (!to) {
+            msg.message = WM_NULL;
+            return;
+        }
+        if (to != msg.hwnd && taker) {
+            const TPoint client = taker->ScreenToClient({msg.ptX, msg.ptY});
+            msg.hwnd = to;
             msg.lParam = MakeLParam(client.X, client.Y);
         }
     }
@@ -1467,12 +1499,21 @@ HWND SetCapture(HWND wnd)
     return CaptureTo(wnd, FindControl(wnd));
 }
 
-void vcl::input::CancelMouseMode(const TWinControl* within)
+void vcl::input::CancelMouseMode(const TControl* within)
 {
     auto& s = St();
     if (!within)
         ++s.loopsBegun;
-    const auto inside = [within](const TControl* c) { return c && (!within || within->ContainsControl(c)); };
+    const auto inside = [within](const TControl* c) {
+        if (!c)
+            return false;
+        if (!within)
+            return true;
+        for (; c; c = c->Parent())
+            if (c == within)
+                return true;
+        return false;
+    };
     ControlRef holder;
     holder.Set(GetCapture() ? s.captureControl.Get() : nullptr);
     CancelCapture([within, &inside](const TControl* c) { return !within || inside(c); });

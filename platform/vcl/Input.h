@@ -138,14 +138,15 @@ bool MouseButtonHeld();
 
 // The mouse mode ends: a loop of its own begins (a modal form or box, ours or Qt's, a menu, a
 // popup's own loop), as the window system ends the mouse mode when a modal window opens, or a
-// window, or the program, loses the activation (`within`: only what lies inside that window).
+// window, or the program, loses the activation, or the program disables a window (`within`: only
+// what lies inside that control, the control itself included).
 // The mouse belongs to nobody after it. The control holding the capture, windowed or painted, is
 // told to end its mode (WM_CANCELMODE) and loses the capture, told by WM_CAPTURECHANGED, whatever
 // it does with the cancel; so is each control whose press is held (one that follows its press
 // without the mouse, a spin button repeating; a right or middle press). Each such press gets its
 // one release (see MouseButtonReaches): a press it was tracking is over, and the box's buttons
 // take the clicks meant for them.
-void CancelMouseMode(const TWinControl* within = nullptr);
+void CancelMouseMode(const TControl* within = nullptr);
 
 // One press, one release, for every button. The record of each held press (the control that took
 // it, windowed or painted, and its button) is what a cancelled mouse mode and the button's own

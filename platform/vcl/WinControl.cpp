@@ -454,7 +454,10 @@ void TWinControl::SetEnabled(bool v)
 {
     if (Enabled() == v)
         return;
+    const vcl::Alive alive(this);
     TControl::SetEnabled(v);
+    if (!alive || Enabled() != v)
+        return;   // a handler of the cancelled mouse mode freed it, or enabled it again
     if (peer_)
         peer_->setEnabled(v);
     if (handle_)

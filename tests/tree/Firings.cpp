@@ -14,6 +14,36 @@ bool IsWordAt(const std::string& code, std::size_t at, const std::string& word)
            (at + word.size() >= code.size() || !IsNameChar(code[at + word.size()]));
 }
 
+// The parenthesis that closes the one at `open`; npos when none does.
+std::size_t ClosingParen(const std::string& code, std::size_t open)
+{
+    int depth = 0;
+    for (std::size_t i = open; i < code.size(); ++i) {
+        if (code[i] == '(')
+            ++depth;
+        else if (code[i] == ')' && --depth == 0)
+            return i;
+    }
+    return std::string::npos;
+}
+
+// Whether a condition tests the handler `name` (a chain such as p->OnX) as one of its operands:
+// the name alone or asked Assigned(), bounded by the condition's ends, &&, || or parentheses.
+bool TestsHandler(const std::string& cond, const std::string& name)
+{
+    for (std::size_t at = cond.find(name); at != std::string::npos; at = cond.find(name, at + 1)) {
+        if (at > 0 && (IsNameChar(cond[at - 1]) || cond[at - 1] == '.' || cond[at - 1] == '>'))
+            continue;
+        std::size_t end = at + name.size();
+        if (cond.compare(end, 11, ".Assigned()") == 0)
+            end += 11;
+        end = SkipSpaces(cond, end);
+        if (end >= cond.size() || cond[end] == ')' || cond.compare(end, 2, "&&") == 0 || cond.compare(end, 2, "||") == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::vector<Firing> StrayFiringsIn(const CodeFile& file)
@@ -26,14 +56,22 @@ std::vector<Firing> StrayFiringsIn(const CodeFile& file)
         if (!primitiveAllowed && IsWordAt(code, at, "CallEvent") && code[SkipSpaces(code, at + 9)] == '(')
             found.push_back({file.path, LineOf(code, at), "rtl::CallEvent"});
 
-    // if (OnX) OnX(...), if (p->OnX.Assigned()) { p->OnX(...) ..., if (onX_) onX_(...)
-    static const std::regex writtenOut(
-        R"(if\s*\(\s*((?:\w+(?:\(\))?(?:->|\.))*(?:F?On[A-Z]\w*|on[A-Z]\w*_))(?:\.Assigned\(\))?\s*\)\s*\{?\s*\1\s*\()");
+    // if (OnX) OnX(...), if (p->OnX.Assigned()) { p->OnX(...) ..., if (onX_) onX_(...), and the
+    // same test beside others: if (ready && OnX.Assigned()) OnX(...), if (OnX && !busy_) OnX(...).
+    static const std::regex calledFirst(R"(\s*\{?\s*((?:\w+(?:\(\))?(?:->|\.))*(?:F?On[A-Z]\w*|on[A-Z]\w*_))\s*\()");
     for (std::size_t at = code.find("if"); at != std::string::npos; at = code.find("if", at + 1)) {
         if (!IsWordAt(code, at, "if"))
             continue;
-        const std::string window = code.substr(at, 400);
-        if (std::regex_search(window, writtenOut, std::regex_constants::match_continuous))
+        const std::size_t open = SkipSpaces(code, at + 2);
+        if (open >= code.size() || code[open] != '(')
+            continue;
+        const std::size_t close = ClosingParen(code, open);
+        if (close == std::string::npos)
+            continue;
+        std::smatch called;
+        const std::string body = code.substr(close + 1, 400);
+        if (std::regex_search(body, called, calledFirst, std::regex_constants::match_continuous) &&
+            TestsHandler(code.substr(open + 1, close - open - 1), called[1].str()))
             found.push_back({file.path, LineOf(code, at), "written out"});
     }
 

@@ -26,6 +26,17 @@ TEST(Firings, EveryHandlerIsFiredOneWay)
     EXPECT_TRUE(text.empty()) << "fire a handler with vcl::Fire (docs/platform.md, \"Lifetime\"):\n" << text;
 }
 
+// A handler written out behind a condition beside its own test is found, the test first or last.
+TEST(Firings, FindsAHandlerWrittenOutBehindAnotherCondition)
+{
+    for (const char* code : {"void A::F() { if (count_ == 0 && OnX.Assigned()) OnX(this, 1); }",
+                             "void A::F() { if (OnX && !busy_) OnX(this); }"}) {
+        const auto found = tree::StrayFiringsIn({"toolkit/core/A.cpp", code});
+        ASSERT_EQ(found.size(), 1u) << code;
+        EXPECT_EQ(found[0].what, "written out") << code;
+    }
+}
+
 // Which firings of a small file the check finds.
 TEST(Firings, FindsTheFiringsWrittenOtherwise)
 {

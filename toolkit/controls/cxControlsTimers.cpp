@@ -282,8 +282,8 @@ void TcxDesignController::DesignerModified(TCustomForm* form)
     if (lockCount_ > 0 || modifying_)
         return;
     const FlagScope modifying(modifying_, true);
-    if (form && OnDesignerModified)
-        OnDesignerModified(form);
+    if (form)
+        (void)vcl::Fire(this, OnDesignerModified, form);
 }
 
 void TcxDesignController::UnLockDesignerModified()

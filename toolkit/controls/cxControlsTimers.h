@@ -92,7 +92,7 @@ class TcxDesignController : public TObject {
     RTL_CLASS(TcxDesignController, TObject)
     // The form designer is not part of this system: a hook lets a design environment hear of
     // modifications.
-    std::function<void(TCustomForm*)> OnDesignerModified;
+    rtl::Event<void(TCustomForm*)> OnDesignerModified;
     void DesignerModified(TCustomForm* form);
     bool IsDesignerModifiedLocked() const { return lockCount_ > 0; }
     void LockDesignerModified() { ++lockCount_; }

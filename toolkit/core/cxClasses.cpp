@@ -294,8 +294,8 @@ void TcxComponentList::DoNotify(TComponent* item, TListNotification action)
 
 void TcxComponentList::Update(TComponent* component, TcxComponentCollectionNotification action)
 {
-    if (updateCount_ == 0 && OnListChanged.Assigned())
-        OnListChanged(this, component, action);
+    if (updateCount_ == 0)
+        (void)vcl::Fire(this, OnListChanged, this, component, action);
 }
 
 // --- component collections -------------------------------------------------------------------------------
@@ -496,8 +496,8 @@ void TcxFreeNotificator::RemoveSender(TComponent* component)
 void TcxFreeNotificator::Notification(TComponent* component, TOperation operation)
 {
     TComponent::Notification(component, operation);
-    if (operation == opRemove && OnSenderFreed.Assigned())
-        OnSenderFreed(component);
+    if (operation == opRemove)
+        (void)vcl::Fire(this, OnSenderFreed, component);
 }
 
 // --- hashed string list ---------------------------------------------------------------------------------

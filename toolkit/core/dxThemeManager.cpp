@@ -1,6 +1,7 @@
 #include "toolkit/core/dxThemeManager.h"
 
 #include "platform/rtl/Unicode.h"
+#include "platform/vcl/Alive.h"
 
 #include <algorithm>
 #include <array>
@@ -133,9 +134,8 @@ void dxThemeManagerThemeChanged()
         // A notificator may free itself or others: walk a copy and skip the departed.
         const std::vector<TdxThemeChangedNotificator*> list = notificators;
         for (TdxThemeChangedNotificator* n : list)
-            if (std::find(notificators.begin(), notificators.end(), n) != notificators.end() &&
-                n->OnThemeChanged.Assigned())
-                n->OnThemeChanged();
+            if (std::find(notificators.begin(), notificators.end(), n) != notificators.end())
+                (void)vcl::Fire(n, n->OnThemeChanged);
     } catch (const std::exception& e) {
         if (exceptionHandler.Assigned())
             exceptionHandler(e);

@@ -408,6 +408,15 @@ const std::vector<FormRoad>& FormRoads()
              EXPECT_TRUE(SpinUntil([&worker] { return worker.Finished(); })) << "the worker's call never ran";
              worker.WaitFor();
          }},
+        {"the program releases it outside any event", [](VclDeferredReleaseTest&, TForm* f) { f->Release(); }},
+        {"a click on another form releases it", [](VclDeferredReleaseTest& t, TForm* f) {
+             auto* b = new TButton(t.owner);
+             b->SetParent(t.owner);
+             b->SetBounds(10, 50, 90, 30);
+             b->OnClick = [f](rtl::TObject*) { f->Release(); };
+             ASSERT_TRUE(Activate(t.owner));
+             QTest::mouseClick(b->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+         }},
         {"its modal run closes it and OnClose frees it", [](VclDeferredReleaseTest&, TForm* f) {
              f->OnClose = [](rtl::TObject*, TCloseAction& action) { action = caFree; };
              f->Hide();

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <initializer_list>
@@ -352,6 +353,35 @@ TEST_F(VclInputTest, AShownFormFocusesItsActiveControlElseItsFirstInTabOrder)
         EXPECT_EQ(focused, c.focused);
         EXPECT_EQ(typedTo, c.focused);
         dialog->Free();
+    }
+}
+
+// The program disables a window that holds the mouse (a press on it), or the form it stands on:
+// its mode is cancelled first (WM_CANCELMODE, the capture given back, the pressed button released
+// for it), as for a modal dialog.
+TEST_F(VclInputTest, DisablingTheWindowThatHoldsTheMouseCancelsItsMode)
+{
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "its form disabled" : "the window disabled");
+        ASSERT_TRUE(Activate(form));
+        int ups = 0;
+        a->OnMouseUp = [&ups](rtl::TObject*, TMouseButton, TShiftState, int, int) { ++ups; };
+        vcl::input::InjectMouse(WM_LBUTTONDOWN, ScreenOf(a, 5, 5), MK_LBUTTON);
+        ASSERT_EQ(GetCapture(), a->Handle());
+        TheRecorder().Take();
+        if (whole)
+            form->SetEnabled(false);
+        else
+            a->SetEnabled(false);
+        const Log log = TheRecorder().Take();
+        EXPECT_TRUE(std::find(log.begin(), log.end(), Recorded{"A", WM_CANCELMODE}) != log.end()) << "no cancel reached the window";
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_EQ(ups, 1);
+        if (GetCapture())
+            ReleaseCapture();
+        a->OnMouseUp = nullptr;
+        form->SetEnabled(true);
+        a->SetEnabled(true);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 using namespace cx;
 
@@ -269,4 +270,38 @@ TEST_F(CxControlScrollTest, MiddleClickPansUntilTheNextClick)
     EXPECT_EQ(c->scrolls.front(), (std::pair{sbVertical, scLineDown}));
     EXPECT_FALSE(c->ScrollingContent());
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// The program disables a control: the wheel over it scrolls nothing (a disabled window takes no
+// input; the same wheel scrolls it enabled), and a middle click begins no panning.
+TEST_F(CxControlScrollTest, ADisabledControlTakesNoWheelAndNoPanning)
+{
+    ASSERT_TRUE(Activate(form));
+    c->contentHeight = 400, c->contentWidth = 10;
+    c->UpdateScrollBars();
+    // The wheel as the window system gives it: to the form's window, at the control's pixels.
+    QWindow* window = c->Peer()->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const auto wheel = [this, window](int delta) {
+        const QPoint global = c->Peer()->mapToGlobal(QPoint(20, 20));
+        QWheelEvent ev(QPointF(window->mapFromGlobal(global)), QPointF(global), QPoint(), QPoint(0, delta), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window, &ev);
+        vcl::DrainPostedMessages();
+    };
+    wheel(-WHEEL_DELTA);
+    ASSERT_FALSE(c->scrolls.empty()) << "the wheel never reached the enabled control";
+    c->scrolls.clear();
+    c->SetEnabled(false);
+    for (const int delta : {-15, -30, -60, -120, -240})
+        wheel(delta);
+    EXPECT_TRUE(c->scrolls.empty()) << "the wheel scrolled a disabled control";
+    const TPoint at = ScreenOf(c, 50, 50);
+    Fixed().SetCursorPos(at);
+    vcl::input::InjectMouse(WM_MBUTTONDOWN, at, MK_MBUTTON);
+    EXPECT_FALSE(c->ScrollingContent());
+    EXPECT_EQ(c->PanningAnchorWindow(), nullptr);
+    vcl::input::InjectMouse(WM_MBUTTONUP, at, 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+    c->SetEnabled(true);
 }

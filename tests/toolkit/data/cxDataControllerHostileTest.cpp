@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Streams.h"
 #include "tests/toolkit/data/DataControllerTestHelpers.h"
+#include "tests/toolkit/data/DataSourceTestHelpers.h"
 #include "tests/toolkit/data/FilterTestCriteria.h"
 
 #include <algorithm>
@@ -112,6 +113,53 @@ TEST(DataControllerFaults, ACompareHandlerThatIsNoOrderSortsEveryRecordOnce)
             ASSERT_EQ(rows, records) << road.name << ", round " << round;
         }
     }
+}
+
+// A data source whose own compare (the host's NativeCompareFunc, asked when its values are not
+// compared natively) answers no order: sorted either way and grouped, every record comes out once.
+class NoOrderSource : public TTestDataSource {
+public:
+    using TTestDataSource::TTestDataSource;
+    bool IsNativeCompareFunc() override { return true; }
+    int NativeCompareFunc(TcxDataRecordHandle, TcxDataRecordHandle, TcxDataItemHandle) override
+    {
+        ++Asked;
+        return int(random() % 3) - 1;
+    }
+    std::mt19937 random{187};
+    int Asked = 0;
+};
+
+TEST(DataControllerFaults, ADataSourcesCompareThatIsNoOrderSortsEveryRecordOnce)
+{
+    TTestDataController dc;
+    const int a = dc.AddColumn(TcxIntegerValueType::Class());
+    const int b = dc.AddColumn(TcxIntegerValueType::Class());
+    NoOrderSource source(2);
+    std::vector<int> records;
+    for (int i = 0; i < 92; ++i) {
+        source.Rows.push_back({Variant(i), Variant(i % 4)});
+        records.push_back(i);
+    }
+    dc.SetCustomDataSource(&source);
+    ASSERT_EQ(dc.GetRecordCount(), 92);
+    for (int round = 0; round < 300; ++round) {
+        if (round % 3 == 2) {
+            dc.Groups()->ChangeGrouping(b, 0);
+            dc.Groups()->FullExpand();
+        } else {
+            dc.Groups()->ClearGrouping();
+        }
+        dc.ChangeSorting(a, round % 2 ? soAscending : soDescending);
+        std::vector<int> rows;
+        for (int i = 0; i < dc.GetRowCount(); ++i)
+            if (dc.GetRowInfo(i).Level == dc.Groups()->GroupingItemCount())
+                rows.push_back(dc.GetRowInfo(i).RecordIndex);
+        std::sort(rows.begin(), rows.end());
+        ASSERT_EQ(rows, records) << "round " << round;
+    }
+    EXPECT_GT(source.Asked, 0) << "the source's compare was never asked";
+    dc.SetCustomDataSource(nullptr);
 }
 
 // A compare or filter handler that changes the records while the controller sorts or filters them

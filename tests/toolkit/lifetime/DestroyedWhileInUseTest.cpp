@@ -185,10 +185,23 @@ TEST_F(DestroyedWhileInUse, NothingEscapesItsDestructorAndTheFormWorksOn)
 // A grid freed while the user pans it with the middle button (a row scrolled in by the panning
 // frees it or its form, or a timer of the host's frees it): the anchor window and the panning
 // cursor are the application's, and go when the panning ends whether or not the grid lives. The
-// same when the row's handler raises or shows a modal box and the panning then ends with a click.
+// same when the row's handler raises or shows a modal box and the panning then ends with a click,
+// and when the panning ends by itself: a timer hides or frees the grid's form, the user presses Esc.
 class GridFreedWhileTheUserPansIt : public DestroyedWhileInUse {
 protected:
-    enum class Act { FreesTheGrid, FreesItsForm, ATimerFreesTheGrid, Raises, ShowsABox, HidesTheGrid, ActivatesAnotherForm };
+    enum class Act {
+        FreesTheGrid,
+        FreesItsForm,
+        ATimerFreesTheGrid,
+        Raises,
+        ShowsABox,
+        HidesTheGrid,
+        ActivatesAnotherForm,
+        ATimerDisablesTheGrid,
+        ATimerHidesItsForm,
+        ATimerFreesItsForm,
+        TheUserPressesEsc
+    };
     static constexpr std::pair<Act, const char*> kActs[] = {
         {Act::FreesTheGrid, "its OnTopRowIndexChanged frees it"},
         {Act::FreesItsForm, "its OnTopRowIndexChanged frees its form"},
@@ -197,8 +210,21 @@ protected:
         {Act::ShowsABox, "its OnTopRowIndexChanged shows a modal box"},
         {Act::HidesTheGrid, "its OnTopRowIndexChanged hides it"},
         {Act::ActivatesAnotherForm, "its OnTopRowIndexChanged activates another form"},
+        {Act::ATimerDisablesTheGrid, "a timer disables it"},
+        {Act::ATimerHidesItsForm, "a timer hides its form"},
+        {Act::ATimerFreesItsForm, "a timer frees its form"},
+        {Act::TheUserPressesEsc, "the user presses Esc"},
     };
-    static bool Frees(Act act) { return act == Act::FreesTheGrid || act == Act::FreesItsForm || act == Act::ATimerFreesTheGrid; }
+    // The acts that come from outside the grid's handlers, while the panning runs.
+    static bool ByTheWay(Act act)
+    {
+        return act == Act::ATimerFreesTheGrid || act == Act::ATimerDisablesTheGrid || act == Act::ATimerHidesItsForm ||
+               act == Act::ATimerFreesItsForm || act == Act::TheUserPressesEsc;
+    }
+    static bool Frees(Act act)
+    {
+        return act == Act::FreesTheGrid || act == Act::FreesItsForm || act == Act::ATimerFreesTheGrid || act == Act::ATimerFreesItsForm;
+    }
 
     static int ShownAnchors()
     {
@@ -259,18 +285,31 @@ protected:
     // The middle click that begins the panning on a grid of a second form; once the panning holds
     // the mouse, the pointer goes below the anchor and the rows scroll (the host's timer starts
     // then). A panning still going long after that fails the case by name and is ended.
-    void Pan(Act act, TcxVerticalGrid* grid, const vcl::Alive& alive)
+    void Pan(Act act, TcxVerticalGrid* grid, const vcl::Alive& alive, TForm* second)
     {
         const HWND wnd = grid->Handle();
         testmodal::TModalAnswer panning("the panning of the grid");
-        panning.Loop([wnd] { return GetCapture() == wnd; }, [] { ReleaseCapture(); }).Then([this, act, grid, alive] {
+        panning.Loop([wnd] { return GetCapture() == wnd; }, [] { ReleaseCapture(); }).Then([this, act, grid, alive, second] {
             anchorsWhilePanning = ShownAnchors();
             vcl::input::InjectMouse(WM_MOUSEMOVE, {at.X, at.Y + 100}, MK_MBUTTON);
-            if (act == Act::ATimerFreesTheGrid)
-                QTimer::singleShot(200, timers, [this, grid, alive] {
-                    if (alive)
-                        grid->Free();
+            if (ByTheWay(act))
+                QTimer::singleShot(200, timers, [this, act, grid, alive, second] {
                     acted = true;
+                    if (!alive)
+                        return;
+                    switch (act) {
+                    case Act::ATimerFreesTheGrid: grid->Free(); break;
+                    case Act::ATimerDisablesTheGrid: grid->SetEnabled(false); break;
+                    case Act::ATimerHidesItsForm: second->Hide(); break;
+                    case Act::ATimerFreesItsForm: second->Free(); break;
+                    case Act::TheUserPressesEsc:
+                        if (QWidget* w = QApplication::focusWidget())
+                            QTest::keyClick(w, Qt::Key_Escape);
+                        else
+                            ADD_FAILURE() << "no field has the focus for the Esc";
+                        break;
+                    default: break;
+                    }
                 });
         });
         endClicks = std::make_unique<QObject>();
@@ -297,9 +336,9 @@ protected:
         QObject caseTimers;   // its timers go with the case
         timers = &caseTimers;
         Application->OnException = [this](rtl::TObject*, rtl::Exception&) { ++failures; };
-        if (act != Act::ATimerFreesTheGrid)
+        if (!ByTheWay(act))
             ActOnTheFirstScroll(act, grid, second);
-        Pan(act, grid, alive);
+        Pan(act, grid, alive, second);
         Application->OnException = nullptr;
         EXPECT_TRUE(acted);
         EXPECT_EQ(anchorsWhilePanning, 1);
@@ -330,10 +369,20 @@ protected:
 TEST_F(GridFreedWhileTheUserPansIt, LeavesNoAnchorAndNoPanningCursor)
 {
     for (const auto& [act, what] : kActs) {
+        if (act == Act::ATimerDisablesTheGrid)
+            continue;   // its own test, below
         SCOPED_TRACE(what);
         PlayCase(act);
         ASSERT_FALSE(HasFatalFailure());
     }
+}
+
+// A timer of the host's disables the grid while the user pans it: the panning ends (a window
+// disabled loses the mouse, as the mode it runs is cancelled), the anchor goes and the cursor
+// comes back.
+TEST_F(GridFreedWhileTheUserPansIt, ATimerThatDisablesThePannedGridEndsThePanning)
+{
+    PlayCase(Act::ATimerDisablesTheGrid);
 }
 
 } // namespace

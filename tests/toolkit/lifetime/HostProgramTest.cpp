@@ -553,6 +553,8 @@ std::vector<HostCall> EditorCalls()
                      [](HostSubject& s) { EditorOf<TcxCustomEdit>(s)->SetEnabled(false); }});
     calls.push_back({"spin editor: SetVisible(false) after a typed value", typedIn("spin editor"),
                      [](HostSubject& s) { EditorOf<TcxCustomEdit>(s)->SetVisible(false); }});
+    calls.push_back({"text editor: SetEditValue after a typed value", typedIn("text editor"),
+                     [](HostSubject& s) { EditorOf<TcxCustomEdit>(s)->SetEditValue(Variant(std::string("程序"))); }});
     // A property change that changes the text shown.
     calls.push_back({"mask editor: its properties' EditMask", kindOf("mask editor"),
                      [](HostSubject& s) { EditorOf<TcxMaskEdit>(s)->Properties()->SetEditMask("000"); }});
@@ -791,6 +793,21 @@ std::vector<HostCall> DataControllerCalls()
              stream.SetPosition(0);
              ControllerOf(s)->LoadFromStream(&stream);
          }},
+        {"data controller: SetFocusedRowIndex", DataControllerOf, [](HostSubject& s) { ControllerOf(s)->SetFocusedRowIndex(2); }},
+        {"data controller: GotoNext", DataControllerOf, [](HostSubject& s) { (void)ControllerOf(s)->GotoNext(); }},
+        {"data controller: ChangeRowSelection", [](HostProgram& t) {
+             HostSubject s = DataControllerOf(t);
+             ControllerOf(s)->SetMultiSelect(true);
+             return s;
+         },
+         [](HostSubject& s) { ControllerOf(s)->ChangeRowSelection(1, true); }},
+        {"data controller: ClearGrouping after a grouping", [](HostProgram& t) {
+             HostSubject s = DataControllerOf(t);
+             ControllerOf(s)->Groups()->ChangeGrouping(0, 0);
+             return s;
+         },
+         [](HostSubject& s) { ControllerOf(s)->Groups()->ClearGrouping(); }},
+        {"data controller: Search's Locate", DataControllerOf, [](HostSubject& s) { (void)ControllerOf(s)->Search()->Locate(0, "b"); }},
         {"data controller: EndUpdate", [](HostProgram& t) {
              HostSubject s = DataControllerOf(t);
              ControllerOf(s)->BeginUpdate();

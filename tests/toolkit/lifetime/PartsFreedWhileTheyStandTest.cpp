@@ -406,8 +406,9 @@ struct BlobButtonWay {
 };
 
 // The BLOB popup's OK or Cancel button freed by a timer while the popup shows, or by its own
-// OnMouseDown as the user presses it: the popup still closes by Esc, leaves no window, and
-// opens again with both buttons.
+// OnMouseDown as the user presses it (the OK button, disabled while the memo is unchanged, hears
+// no press and stays): the popup still closes by Esc, leaves no window, and opens again with both
+// buttons.
 class BlobButtonsFreed : public PartsFreedWhileTheyStand {
 protected:
     void Run(const std::vector<BlobButtonWay>& ways)
@@ -424,12 +425,20 @@ protected:
                 ASSERT_NE(button, nullptr);
                 if (way.byItsPress) {
                     bool freed = false;
+                    // The memo unchanged, the OK button is disabled: the press is not its own.
+                    const bool enabled = button->Enabled();
                     button->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
                         if (!std::exchange(freed, true))
                             FreeStandingPart(button, plainDelete);
                     };
                     Click(button, {button->Width() / 2, button->Height() / 2});
-                    ASSERT_TRUE(freed) << "the button heard no press";
+                    if (enabled) {
+                        ASSERT_TRUE(freed) << "the button heard no press";
+                    } else {
+                        EXPECT_FALSE(freed) << "the disabled button heard the press";
+                        if (!freed)
+                            button->OnMouseDown = nullptr;
+                    }
                 } else {
                     FreeByATick(button, plainDelete);
                 }

@@ -1,6 +1,6 @@
-// The vertical grid's editor holds the focus (the user typed into a row) and goes: its row removed
-// or freed by a timer, by the program outside any event or by the editor's own change handler, the
-// editor itself freed by a timer; on a plain form or in a modal dialog. The focus goes on to the
+// The vertical grid's editor holds the focus (the user typed into a row) and goes: its row removed,
+// freed or hidden by a timer, by the program outside any event or by the editor's own change
+// handler, the editor itself freed or hidden by a timer; on a plain form or in a modal dialog. The focus goes on to the
 // grid, so the user's next keys move among its rows and edit another one, and nothing freed is
 // handed out by the grid's editor accessor.
 #include "tests/toolkit/lifetime/LifetimeTestSupport.h"
@@ -82,6 +82,16 @@ const Road kRoads[] = {
     {"the editor freed by a timer", [](GridEditorGoes& t, TcxVerticalGrid* grid, TcxEditorRow*) {
          TcxCustomEdit* editor = grid->GetInplaceEditor();
          t.ByATimer([editor] { editor->Free(); });
+     }},
+    {"its row hidden by a timer", [](GridEditorGoes& t, TcxVerticalGrid*, TcxEditorRow* row) {
+         t.ByATimer([row] { row->SetVisible(false); });
+     }},
+    {"its row hidden by the program outside any event", [](GridEditorGoes&, TcxVerticalGrid*, TcxEditorRow* row) {
+         row->SetVisible(false);
+     }},
+    {"the editor hidden by a timer", [](GridEditorGoes& t, TcxVerticalGrid* grid, TcxEditorRow*) {
+         TcxCustomEdit* editor = grid->GetInplaceEditor();
+         t.ByATimer([editor] { editor->SetVisible(false); });
      }},
 };
 
