@@ -745,6 +745,11 @@ void DeliverInputMethodEvent(HWND target, QInputMethodEvent* e)
     } else {
         s.composing = nullptr;
         SendMessage(target, WM_IME_ENDCOMPOSITION);
+        // A word committed is typed by the time its event is over, as a key's characters are by
+        // its release: what their typing sets off (a list the first character opens) is then as
+        // far along as after the key, not a step behind it.
+        if (!commit.empty())
+            DrainBeforeInput();
     }
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "tests/platform/vcl/VclTestSupport.h"
 #include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 
+#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/StdCtrls.h"
@@ -105,45 +106,65 @@ TEST_F(ComboBoxEscInADialogTest, TheOpenListTakesTheFirstEscAndTheDialogTheSecon
         RunTestOnX("ComboBoxEscInADialogTest.TheOpenListTakesTheFirstEscAndTheDialogTheSecond", true);
 }
 
-// Commit the word 功 by the input method into the focused combo box of a dialog with Default and Cancel, then
-// F4: expected the list open and the first Esc closing it; seen no list opens and the first Esc cancels the dialog.
-TEST_F(ComboBoxEscInADialogTest, DISABLED_AfterAWordCommittedByTheInputMethodF4OpensTheListAndEscClosesIt)
+// Whatever road the text came in by (a word committed by the input method, a typed key, a paste),
+// the combo box is settled once it is typed: a list the text opened is open, and otherwise F4 opens
+// it; either way the first Esc closes the list and keeps the dialog.
+TEST_F(ComboBoxEscInADialogTest, AfterAWordCommittedByTheInputMethodF4OpensTheListAndEscClosesIt)
 {
-    auto* dialog = new TForm(nullptr);
-    dialog->SetBounds(150, 150, 360, 160);
-    auto* cancel = new TButton(dialog);
-    cancel->SetParent(dialog);
-    cancel->SetBounds(260, 40, 80, 24);
-    cancel->Cancel = true;
-    cancel->ModalResult = mrCancel;
-    auto* combo = new TcxComboBox(dialog);
-    combo->SetParent(dialog);
-    combo->SetBounds(10, 10, 200, 24);
-    combo->Properties()->SetItems({"电压", "电流", "功率"});
-    combo->SetEditValue(Variant(std::string("电流")));
-    dialog->SetActiveControl(combo);
-    bool opened = false, closedByEsc = false;
-    testmodal::TModalAnswer answer("the dialog, F4 after a committed word", [&] {
-        QInputMethodEvent word;
-        word.setCommitString(QString::fromUtf8("功"));
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QCoreApplication::sendEvent(focus, &word);
+    struct Road {
+        const char* name;
+        std::function<void()> enter;
+    };
+    const std::vector<Road> roads = {
+        {"a word committed by the input method",
+         [] {
+             QInputMethodEvent word;
+             word.setCommitString(QString::fromUtf8("功"));
+             QWidget* focus = QApplication::focusWidget();
+             ASSERT_NE(focus, nullptr);
+             QCoreApplication::sendEvent(focus, &word);
+         }},
+        {"a typed key", [] { testkeys::Key(Qt::Key_X); }},
+        {"a paste",
+         [] {
+             Clipboard()->SetAsText("功");
+             testkeys::Key(Qt::Key_V, Qt::ControlModifier);
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        auto* dialog = new TForm(nullptr);
+        dialog->SetBounds(150, 150, 360, 160);
+        auto* cancel = new TButton(dialog);
+        cancel->SetParent(dialog);
+        cancel->SetBounds(260, 40, 80, 24);
+        cancel->Cancel = true;
+        cancel->ModalResult = mrCancel;
+        auto* combo = new TcxComboBox(dialog);
+        combo->SetParent(dialog);
+        combo->SetBounds(10, 10, 200, 24);
+        combo->Properties()->SetItems({"电压", "电流", "功率"});
+        combo->SetEditValue(Variant(std::string("电流")));
+        dialog->SetActiveControl(combo);
+        bool opened = false, closedByEsc = false;
+        testmodal::TModalAnswer answer(std::string("the dialog, F4 after ") + road.name, [&] {
+            road.enter();
+            vcl::DrainPostedMessages();
+            if (!combo->DroppedDown())
+                testkeys::Key(Qt::Key_F4);
+            opened = testwait::SpinAtMost([&] { return combo->DroppedDown(); }, std::chrono::seconds(2));
+            testkeys::Key(Qt::Key_Escape);
+            vcl::DrainPostedMessages();
+            closedByEsc = !combo->DroppedDown() && dialog->ModalResult() == mrNone;
+            testkeys::Key(Qt::Key_Escape);
+            testkeys::Key(Qt::Key_Escape);
+        });
+        EXPECT_EQ(dialog->ShowModal(), mrCancel);
+        EXPECT_TRUE(opened) << "F4 opened no list";
+        EXPECT_TRUE(closedByEsc) << "the first Esc did not close the list alone";
+        dialog->Free();
         vcl::DrainPostedMessages();
-        if (!combo->DroppedDown())
-            testkeys::Key(Qt::Key_F4);
-        opened = testwait::SpinAtMost([&] { return combo->DroppedDown(); }, std::chrono::seconds(2));
-        testkeys::Key(Qt::Key_Escape);
-        vcl::DrainPostedMessages();
-        closedByEsc = !combo->DroppedDown() && dialog->ModalResult() == mrNone;
-        testkeys::Key(Qt::Key_Escape);
-        testkeys::Key(Qt::Key_Escape);
-    });
-    EXPECT_EQ(dialog->ShowModal(), mrCancel);
-    EXPECT_TRUE(opened) << "F4 opened no list";
-    EXPECT_TRUE(closedByEsc);
-    dialog->Free();
-    vcl::DrainPostedMessages();
+    }
 }
 
 } // namespace combo_esc_dialog

@@ -727,7 +727,8 @@ TEST_F(VGridStackedDropTest, AnItemDraggedOutOfTheFormGoesToTheWindowSeenThere)
 }
 
 // Drag an item out of the form to where a form the grid's form owns stands over the grid: expected that form takes
-// it; seen in the Release build under a window manager no drag begins at the press (passes offscreen and sanitized).
+// it; seen in the Release build under a window manager no drag begins at the press (passes offscreen and sanitized):
+// at the press no form of the program is active and Qt holds no button down, as if the manager kept the press.
 TEST_F(VGridStackedDropTest, DISABLED_AnItemLetGoWhereAnOwnedFormStandsOverTheGridGoesToThatForm)
 {
     ASSERT_NO_FATAL_FAILURE(Begin());
