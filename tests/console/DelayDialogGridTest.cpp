@@ -256,9 +256,10 @@ TEST_F(DelayGrid, WhatEnterMakesOfTheTypedText)
         QString typed;
         int stored;
     };
-    // A delay below zero is held to 0, typed as pasted; an exponent is no part of a delay and is
-    // refused as typed. Digits past any number's range are clamped like 9999.
-    const Case cases[] = {{"750", 750}, {"9999", 5000}, {"-5", 0}, {"20eE", 20},
+    // A delay below zero is held to 0, typed as pasted; an exponent's letters are keys of a number
+    // and "20eE" reads as none, so the row keeps its delay. Digits past any number's range are
+    // clamped like 9999.
+    const Case cases[] = {{"750", 750}, {"9999", 5000}, {"-5", 0}, {"20eE", 42},
                           {"99999999999999999999", 5000}};
     for (const Case& c : cases) {
         view->SetValue(0, 42);

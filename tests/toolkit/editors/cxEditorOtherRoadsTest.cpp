@@ -701,7 +701,7 @@ TEST_F(EditorOtherRoadsTest, AnUnreadableFloatFallsBackSilentlyHoweverTheEditEnd
         {"the program's PostEditValue", [](TcxSpinEdit* e) { e->PostEditValue(); }},
         {"the program moving the focus", [&](TcxSpinEdit*) { other->SetFocus(); }},
     };
-    for (const char* text : {"1.2.3", "--", "1e"}) {
+    for (const char* text : {"1-2", "--", "1e"}) {
         for (const Road& road : roads) {
             auto* e = Place(new TcxSpinEdit(form), 10);
             e->Properties()->SetValueType(vtFloat);

@@ -184,7 +184,7 @@ TEST_F(InplaceTextHostsTest, AnUnreadableFloatInACellFallsBackSilently)
             TcxEditorRow* row = MakeHost<TcxSpinEditProperties>(h, Variant(7.0));
             static_cast<TcxSpinEditProperties*>(row->Properties()->EditProperties())->SetValueType(vtFloat);
             ASSERT_NE(Open(row), nullptr) << name;
-            TypeToFocus("1.2.3");
+            TypeToFocus("1-2");
             shown.clear();
             if (end == Enter)
                 KeyToFocus(Qt::Key_Return);

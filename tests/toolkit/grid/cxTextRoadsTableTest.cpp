@@ -1041,7 +1041,7 @@ TEST_F(TextsInEveryHost, AnUnreadableFloatAsAFilterValueFallsBackSilently)
     TcxCustomTextEdit* e = OpenFilterValueEditor();
     ASSERT_NE(e, nullptr);
     e->SelectAll();
-    Roads::Give(e, QStringLiteral("1.2.3"), Roads::ByKeys);
+    Roads::Give(e, QStringLiteral("1-2"), Roads::ByKeys);
     const std::string typed = FieldText(e);
     shown.clear();
     QTest::keyClick(Roads::Field(e), Qt::Key_Return);
