@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -380,6 +381,147 @@ TEST_F(VclInputTest, DisablingTheWindowThatHoldsTheMouseCancelsItsMode)
         if (GetCapture())
             ReleaseCapture();
         a->OnMouseUp = nullptr;
+        form->SetEnabled(true);
+        a->SetEnabled(true);
+    }
+}
+
+// No input of the user's reaches a disabled window, nor one on a disabled form, whatever road it
+// takes: a press at its pixels, the wheel, keys while it holds the focus.
+// A window the program enables again while told to end its mode stays enabled and takes input.
+TEST_F(VclInputTest, NoRoadOfInputReachesADisabledWindow)
+{
+    QWindow* window = nullptr;
+    auto at = [&](TControl* c) {
+        const TPoint s = ScreenOf(c, 5, 5);
+        return window->mapFromGlobal(QPoint(s.X, s.Y));
+    };
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        {"a press and release at its pixels", [&] {
+             QTest::mousePress(window, Qt::LeftButton, {}, at(a));
+             QTest::mouseRelease(window, Qt::LeftButton, {}, at(a));
+         }},
+        {"an injected press", [&] {
+             vcl::input::InjectMouse(WM_LBUTTONDOWN, ScreenOf(a, 5, 5), MK_LBUTTON);
+             vcl::input::InjectMouse(WM_LBUTTONUP, ScreenOf(a, 5, 5), 0);
+         }},
+        {"the wheel over it", [&] {
+             QWheelEvent wheel(QPointF(at(a)), QPointF(window->mapToGlobal(at(a))), {}, QPoint(0, -120), Qt::NoButton,
+                               Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(a->Peer(), &wheel);
+         }},
+        {"a key typed to the window", [&] { QTest::keyClick(window, Qt::Key_X); }},
+        {"a key typed to its widget", [&] { QTest::keyClick(a->Peer(), Qt::Key_X); }},
+        {"an injected key", [&] {
+             vcl::input::InjectKey('X', true, "x");
+             vcl::input::InjectKey('X', false);
+         }},
+    };
+    std::vector<UINT> toA;
+    a->OnMessage = [&toA](TMessage& m) {
+        const UINT msg = m.Msg;
+        if ((msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && msg != WM_MOUSEMOVE) || (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) ||
+            msg == WM_IME_STARTCOMPOSITION || msg == WM_IME_COMPOSITION || msg == WM_IME_ENDCOMPOSITION)
+            toA.push_back(msg);
+    };
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "its form disabled" : "the window disabled");
+        ASSERT_TRUE(Activate(form));
+        window = form->Peer()->windowHandle();
+        form->SetActiveControl(a);
+        ASSERT_TRUE(SpinUntil([&] { return a->Focused(); }));
+        (whole ? static_cast<TControl*>(form) : a)->SetEnabled(false);
+        for (const auto& [what, act] : roads) {
+            SCOPED_TRACE(what);
+            toA.clear();
+            Fixed().ticks += 1000;
+            act();
+            vcl::DrainPostedMessages();
+            EXPECT_TRUE(toA.empty()) << "first: " << toA.front();
+        }
+        form->SetEnabled(true);
+        a->SetEnabled(true);
+    }
+    // Its cancel comes while it is still enabled, so an enable there changes nothing (as the
+    // system tells WM_CANCELMODE before it disables): it ends disabled, its state and its widget's
+    // agree, the mouse is nobody's, and enabled again it takes the next press.
+    ASSERT_TRUE(Activate(form));
+    a->OnMessage = [this](TMessage& m) {
+        if (m.Msg == WM_CANCELMODE)
+            a->SetEnabled(true);
+    };
+    Fixed().ticks += 1000;
+    vcl::input::InjectMouse(WM_LBUTTONDOWN, ScreenOf(a, 5, 5), MK_LBUTTON);
+    ASSERT_EQ(GetCapture(), a->Handle());
+    a->SetEnabled(false);
+    a->OnMessage = nullptr;
+    EXPECT_FALSE(a->Enabled());
+    EXPECT_EQ(a->Peer()->isEnabled(), a->Enabled());
+    EXPECT_EQ(GetCapture(), nullptr);
+    vcl::input::InjectMouse(WM_LBUTTONUP, ScreenOf(a, 5, 5), 0);
+    a->SetEnabled(true);
+    TheRecorder().Take();
+    Fixed().ticks += 1000;
+    vcl::input::InjectMouse(WM_LBUTTONDOWN, ScreenOf(a, 5, 5), MK_LBUTTON);
+    vcl::input::InjectMouse(WM_LBUTTONUP, ScreenOf(a, 5, 5), 0);
+    const Log log = TheRecorder().Take();
+    EXPECT_TRUE(std::find(log.begin(), log.end(), Recorded{"A", WM_LBUTTONDOWN}) != log.end());
+}
+
+// Shows a fault: a field holding the focus is disabled, or its form is, and an input method sends
+// it a word (whole, or after a composition); expected: the field takes none of it, as it takes no
+// key; seen: the composition and its result reach the disabled field and the word is typed in.
+TEST_F(VclInputTest, DISABLED_AnInputMethodsWordReachesNoDisabledField)
+{
+    auto* field = new TEdit(form);
+    field->SetParent(form);
+    field->SetBounds(10, 60, 120, 24);
+    for (const bool whole : {false, true})
+        for (const bool composed : {false, true}) {
+            SCOPED_TRACE(std::string(whole ? "its form disabled" : "the field disabled") + (composed ? ", composed first" : ", committed whole"));
+            ASSERT_TRUE(Activate(form));
+            field->SetText("1");
+            form->SetActiveControl(field);
+            ASSERT_TRUE(SpinUntil([&] { return field->Focused(); }));
+            (whole ? static_cast<TControl*>(form) : field)->SetEnabled(false);
+            if (composed) {
+                QInputMethodEvent preedit(QStringLiteral("dian"), {});
+                QApplication::sendEvent(field->Peer(), &preedit);
+            }
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("电"));
+            QApplication::sendEvent(field->Peer(), &commit);
+            vcl::DrainPostedMessages();
+            EXPECT_EQ(field->Text(), "1");
+            form->SetEnabled(true);
+            field->SetEnabled(true);
+        }
+}
+
+// Shows a fault: the window holding the mouse, told to end its mode as the program disables it
+// (or its form), disables itself before its default handling gives the capture back; expected:
+// one cancel, the window disabled, the mouse nobody's; seen: its disable, the window being still
+// enabled and holding the capture, cancels it again, without end (bounded here; unbounded it
+// overflows the stack).
+TEST_F(VclInputTest, DISABLED_AWindowThatDisablesItselfAsItsModeIsCancelledIsCancelledOnce)
+{
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "its form disabled" : "the window disabled");
+        ASSERT_TRUE(Activate(form));
+        int cancels = 0;
+        a->OnMessage = [&cancels, this](TMessage& m) {
+            if (m.Msg == WM_CANCELMODE && ++cancels < 50)
+                a->SetEnabled(false);
+        };
+        Fixed().ticks += 1000;
+        vcl::input::InjectMouse(WM_LBUTTONDOWN, ScreenOf(a, 5, 5), MK_LBUTTON);
+        ASSERT_EQ(GetCapture(), a->Handle());
+        (whole ? static_cast<TControl*>(form) : a)->SetEnabled(false);
+        a->OnMessage = nullptr;
+        EXPECT_EQ(cancels, 1);
+        EXPECT_FALSE(a->Enabled());
+        EXPECT_EQ(GetCapture(), nullptr);
+        vcl::input::InjectMouse(WM_LBUTTONUP, ScreenOf(a, 5, 5), 0);
         form->SetEnabled(true);
         a->SetEnabled(true);
     }

@@ -176,3 +176,85 @@ TEST_F(CxScrollBarTest, PaintsArrowsThumbAndTrack)
     EXPECT_TRUE(isTrack(150, 8));
     EXPECT_TRUE(cxRectIsEmpty(sb->ViewInfo()->ThumbnailRect));
 }
+
+// The program disables the bar, or the form it stands on, while the user holds an arrow or drags
+// the thumb: the press ends there (no more steps, no repeat, the mouse nobody's), the scrolling
+// is told ended, and a release or a move after it does nothing.
+TEST_F(CxScrollBarTest, DisabledWhileHeldTheScrollingEnds)
+{
+    for (const bool whole : {false, true})
+        for (const bool thumb : {false, true}) {
+            SCOPED_TRACE(std::string(whole ? "the form disabled" : "the bar disabled") + (thumb ? ", the thumb dragged" : ", an arrow held"));
+            ASSERT_TRUE(Activate(form));
+            sb->SetScrollParams(0, 99, 0, 50);
+            const int x = thumb ? sb->ViewInfo()->ThumbnailRect.Left + 5 : 190, y = 8;
+            Fixed().ticks += 1000;
+            Fixed().SetCursorPos(ScreenOf(sb, x, y));
+            vcl::input::InjectMouse(WM_LBUTTONDOWN, ScreenOf(sb, x, y), MK_LBUTTON);
+            ASSERT_NE(sb->State(), sbpNone);
+            if (thumb)
+                vcl::input::InjectMouse(WM_MOUSEMOVE, ScreenOf(sb, x + 40, y), MK_LBUTTON);
+            const int held = sb->Position();
+            codes.clear();
+            (whole ? static_cast<TControl*>(form) : sb)->SetEnabled(false);
+            EXPECT_EQ(sb->State(), sbpNone);
+            EXPECT_FALSE(sb->RepeatTimer() && sb->RepeatTimer()->Enabled());
+            EXPECT_EQ(GetCapture(), nullptr);
+            ASSERT_FALSE(codes.empty());
+            EXPECT_EQ(codes.back(), scEndScroll);
+            EXPECT_EQ(sb->Position(), held);
+            codes.clear();
+            vcl::input::InjectMouse(WM_MOUSEMOVE, ScreenOf(sb, x + 80, y), MK_LBUTTON);
+            vcl::input::InjectMouse(WM_LBUTTONUP, ScreenOf(sb, x + 80, y), 0);
+            EXPECT_TRUE(codes.empty());
+            EXPECT_EQ(sb->Position(), held);
+            form->SetEnabled(true);
+            sb->SetEnabled(true);
+            sb->SetScrollParams(0, 99, 0, 0);
+        }
+}
+
+// Shows a fault: the host's scroll handler disables the bar once its position reaches 30, the
+// bar reaching it by the user's thumb drag, or the program disabling the bar or its form mid-drag;
+// expected: the bar ends disabled, told the end once, the mouse nobody's; seen: the handler's disable,
+// with the bar still enabled inside its own cancel, cancels it again, which is told scPosition
+// again, without end (bounded here; unbounded it overflows the stack).
+TEST_F(CxScrollBarTest, DISABLED_AScrollHandlerThatDisablesTheBarMidDragEndsItOnce)
+{
+    enum class By { TheDrag, TheBar, TheForm };
+    for (const auto& [by, what] : {std::pair{By::TheDrag, "the drag reaches the position"}, std::pair{By::TheBar, "the program disables the bar"},
+                                   std::pair{By::TheForm, "the program disables the form"}}) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(Activate(form));
+        sb->SetScrollParams(0, 99, 0, 0);
+        int told = 0;
+        sb->OnScroll = [&](TObject*, TScrollCode, int& pos) {
+            if (pos >= 30 && ++told < 50)
+                sb->SetEnabled(false);
+        };
+        const int x = sb->ViewInfo()->ThumbnailRect.Left + 5, y = 8;
+        Fixed().ticks += 1000;
+        vcl::input::InjectMouse(WM_LBUTTONDOWN, ScreenOf(sb, x, y), MK_LBUTTON);
+        if (by != By::TheDrag) {
+            sb->OnScroll = nullptr;
+            vcl::input::InjectMouse(WM_MOUSEMOVE, ScreenOf(sb, x + 60, y), MK_LBUTTON);
+            ASSERT_EQ(sb->State(), sbpThumbnail);
+            ASSERT_GE(sb->Position(), 30);
+            sb->OnScroll = [&](TObject*, TScrollCode, int& pos) {
+                if (pos >= 30 && ++told < 50)
+                    sb->SetEnabled(false);
+            };
+            (by == By::TheForm ? static_cast<TControl*>(form) : sb)->SetEnabled(false);
+        } else {
+            vcl::input::InjectMouse(WM_MOUSEMOVE, ScreenOf(sb, x + 60, y), MK_LBUTTON);
+        }
+        EXPECT_LT(told, 4) << "the cancel was told again and again";
+        EXPECT_FALSE(sb->Enabled());
+        EXPECT_EQ(sb->State(), sbpNone);
+        EXPECT_EQ(GetCapture(), nullptr);
+        sb->OnScroll = nullptr;
+        vcl::input::InjectMouse(WM_LBUTTONUP, ScreenOf(sb, x + 60, y), 0);
+        form->SetEnabled(true);
+        sb->SetEnabled(true);
+    }
+}
