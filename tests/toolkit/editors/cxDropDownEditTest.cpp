@@ -1315,3 +1315,53 @@ TEST_F(PopupEditTest, TheLentPanelComesBackWhateverTheProgramDoesWhileItIsOpen)
     }
 }
 } // namespace
+
+// The program disables the combo box, or its form, while its list stands (opened by F4, or by a
+// press on its button still held): no click on an item, key or release on the list chooses
+// anything for the disabled editor.
+TEST_F(DropDownTest, AListStandingOverADisabledEditorChoosesNothing)
+{
+    struct Road {
+        const char* name;
+        std::function<void(TcxCustomEditListBox*)> act;
+    };
+    const Road roads[] = {
+        {"a click on an item",
+         [&](TcxCustomEditListBox* list) {
+             const TRect third = list->ItemRect(2);
+             QTest::mouseClick(list->Peer(), Qt::LeftButton, {}, QPoint(third.Left + 5, third.Top + 2));
+         }},
+        {"Down and Enter", [&](TcxCustomEditListBox*) {
+             QTest::sendKeyEvent(QTest::Click, Field(combo), Qt::Key_Down, QString(), Qt::NoModifier);
+             QTest::sendKeyEvent(QTest::Click, Field(combo), Qt::Key_Return, QString(), Qt::NoModifier);
+         }},
+        {"the button's press released on an item", [&](TcxCustomEditListBox* list) {
+             const TRect fourth = list->ItemRect(3);
+             QTest::mouseRelease(list->Peer(), Qt::LeftButton, {}, QPoint(fourth.Left + 5, fourth.Top + 2));
+         }},
+    };
+    for (const bool whole : {false, true})
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(whole ? "its form disabled, " : "the editor disabled, ") + road.name);
+            ASSERT_TRUE(Activate(form));
+            combo->SetText("apple");
+            Focus(combo);
+            if (std::string(road.name).rfind("the button", 0) == 0)
+                QTest::mousePress(combo->Peer(), Qt::LeftButton, {}, QPoint(140, 12));
+            else
+                Key(Qt::Key_F4);
+            ASSERT_TRUE(Open());
+            TcxCustomEditListBox* list = combo->LookupData()->List();
+            (whole ? static_cast<TControl*>(form) : combo)->SetEnabled(false);
+            Settle();
+            road.act(list);
+            Settle();
+            EXPECT_EQ(combo->Text(), "apple");
+            if (vcl::input::MouseButtonHeld())
+                QTest::mouseRelease(combo->Peer(), Qt::LeftButton, {}, QPoint(140, 12));
+            form->SetEnabled(true);
+            combo->SetEnabled(true);
+            combo->SetDroppedDown(false);
+            Settle();
+        }
+}

@@ -549,3 +549,32 @@ TEST_F(SpinEditTest, HotFlatButtonsShareTheLineBetweenThem)
 }
 
 } // namespace
+
+// The program disables the editor, or its form, while the user holds a spin button: the repeat
+// stops at once and steps no more, and the release that follows steps nothing.
+TEST_F(SpinEditTest, DisabledWhileAButtonIsHeldTheRepeatStops)
+{
+    P()->SetValueType(vtInt);
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "its form disabled" : "the editor disabled");
+        ASSERT_TRUE(Activate(form));
+        Focus(edit);
+        edit->SetValue(Variant(0));
+        const TRect up = edit->EditViewInfo()->ButtonsInfo[sebForward]->Bounds;
+        const QPoint at(up.Left + up.Width() / 2, up.Top + up.Height() / 2);
+        Fixed().cursor = edit->ClientToScreen(TPoint{at.x(), at.y()});
+        Fixed().ticks += 1000;
+        QTest::mousePress(edit->Peer(), Qt::LeftButton, Qt::NoModifier, at);
+        vcl::DrainPostedMessages();
+        ASSERT_NE(edit->RepeatTimer(), nullptr);
+        const std::string held = edit->Text();
+        (whole ? static_cast<TControl*>(form) : edit)->SetEnabled(false);
+        EXPECT_EQ(edit->RepeatTimer(), nullptr);
+        EXPECT_EQ(GetCapture(), nullptr);
+        QTest::mouseRelease(edit->Peer(), Qt::LeftButton, Qt::NoModifier, at);
+        vcl::DrainPostedMessages();
+        EXPECT_EQ(edit->Text(), held);
+        form->SetEnabled(true);
+        edit->SetEnabled(true);
+    }
+}
