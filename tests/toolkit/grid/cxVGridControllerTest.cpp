@@ -365,6 +365,37 @@ TEST_F(VGridControllerTest, SizingRowsAndDivider)
     QTest::mouseRelease(grid->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(x + 20, 150));
 }
 
+// The program disables the grid, or its form, while the user sizes a row or the divider: the
+// sizing ends where it stood, and the moves and the release after it size nothing.
+TEST_F(VGridControllerTest, DisabledMidSizingTheSizingEnds)
+{
+    auto* a = AddEditor("A");
+    AddEditor("B");
+    grid->OptionsBehavior()->RowSizing = true;
+    Show(220, 200);
+    for (const bool whole : {false, true})
+        for (const bool divider : {false, true}) {
+            SCOPED_TRACE(std::string(whole ? "the form disabled" : "the grid disabled") + (divider ? ", the divider" : ", a row"));
+            ASSERT_TRUE(Activate(form));
+            const TRect ra = Row(a);
+            const TPoint at = divider ? TPoint{grid->ViewInfo()->ViewHeaderWidth + 1, 150} : TPoint{50, ra.Bottom};
+            Fixed().ticks += 1000;
+            vcl::input::InjectMouse(WM_LBUTTONDOWN, ScreenOf(grid, at.X, at.Y), MK_LBUTTON);
+            ASSERT_EQ(C()->ResizeKind(), divider ? rkDivider : rkRowSizing);
+            vcl::input::InjectMouse(WM_MOUSEMOVE, ScreenOf(grid, at.X + 10, at.Y + 10), MK_LBUTTON);
+            const int height = a->Height(), width = grid->OptionsView()->RowHeaderWidth();
+            (whole ? static_cast<TControl*>(form) : grid)->SetEnabled(false);
+            EXPECT_EQ(C()->ResizeKind(), rkNone);
+            EXPECT_EQ(GetCapture(), nullptr);
+            vcl::input::InjectMouse(WM_MOUSEMOVE, ScreenOf(grid, at.X + 30, at.Y + 30), MK_LBUTTON);
+            vcl::input::InjectMouse(WM_LBUTTONUP, ScreenOf(grid, at.X + 30, at.Y + 30), 0);
+            EXPECT_EQ(a->Height(), height);
+            EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), width);
+            form->SetEnabled(true);
+            grid->SetEnabled(true);
+        }
+}
+
 // --- row drag and drop ---------------------------------------------------------------------------
 TEST_F(VGridControllerTest, DroppingRows)
 {
