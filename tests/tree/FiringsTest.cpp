@@ -80,3 +80,26 @@ TEST(Firings, FindsTheFiringsWrittenOtherwise)
     EXPECT_EQ(tree::StrayFirings(t.Root(), {}), std::vector<std::string>{"toolkit/core/A.cpp:3: rtl::CallEvent"});
     EXPECT_TRUE(tree::StrayFirings(t.Root(), {"toolkit/core/A.cpp: rtl::CallEvent"}).empty());
 }
+
+// Shows a fault: a handler fired behind a test of it spelled otherwise (compared with nullptr,
+// fired after another statement, cast to void, through this->, after a guard that returns, in a
+// conditional expression or a loop) or fired with no test at all; expected: each is found as
+// written out; seen: none is (the tree holds none of them today).
+TEST(Firings, DISABLED_FindsAHandlerFiredBehindATestSpelledOtherwise)
+{
+    for (const char* code : {
+             "void A::F() { if (OnX != nullptr) OnX(this); }",
+             "void A::F() { if (OnX.Assigned() == true) OnX(this); }",
+             "void A::F() { if (OnX) { Paint(); OnX(this); } }",
+             "void A::F() { if (OnX) (void)OnX(this); }",
+             "void A::F() { if (OnX) this->OnX(this); }",
+             "void A::F() { if (!OnX) return; OnX(this); }",
+             "void A::F() { if (!OnX.Assigned())\n return;\n OnX(this, 1); }",
+             "void A::F() { OnX ? OnX(this) : void(); }",
+             "void A::F() { while (OnX) { OnX(this); break; } }",
+             "void A::F() { OnX(this); }",
+         }) {
+        const auto found = tree::StrayFiringsIn({"toolkit/core/A.cpp", code});
+        EXPECT_EQ(found.size(), 1u) << code;
+    }
+}
