@@ -18,6 +18,7 @@
 #include "toolkit/editors/cxTextEdit.h"
 
 #include <QInputMethodEvent>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -593,3 +594,33 @@ TEST_F(TextEditTest, AFixedListCompletesFromItsItemsAndNeverWraps)
 }
 
 } // namespace
+
+// The program disables the editor, or its form, while the user drags a selection across its
+// text: the selection stays as it stood, and the moves and the release after it select nothing.
+TEST_F(TextEditTest, DisabledMidSelectionDragTheSelectionStays)
+{
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "its form disabled" : "the editor disabled");
+        ASSERT_TRUE(Activate(form));
+        edit->SetText("0123456789012345678901234567890123456789");
+        Focus(edit);
+        QWidget* field = Field(edit);
+        Fixed().ticks += 1000;
+        QTest::mousePress(field, Qt::LeftButton, {}, QPoint(3, 8));
+        QMouseEvent move(QEvent::MouseMove, QPointF(40, 8), field->mapToGlobal(QPointF(40, 8)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &move);
+        vcl::DrainPostedMessages();
+        const int start = edit->SelStart(), length = edit->SelLength();
+        ASSERT_GT(length, 0);
+        (whole ? static_cast<TControl*>(form) : edit)->SetEnabled(false);
+        EXPECT_EQ(GetCapture(), nullptr);
+        QMouseEvent further(QEvent::MouseMove, QPointF(120, 8), field->mapToGlobal(QPointF(120, 8)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &further);
+        QTest::mouseRelease(field, Qt::LeftButton, {}, QPoint(120, 8));
+        vcl::DrainPostedMessages();
+        EXPECT_EQ(edit->SelStart(), start);
+        EXPECT_EQ(edit->SelLength(), length);
+        form->SetEnabled(true);
+        edit->SetEnabled(true);
+    }
+}
