@@ -468,6 +468,48 @@ TEST_F(VclInputTest, NoRoadOfInputReachesADisabledWindow)
     EXPECT_TRUE(std::find(log.begin(), log.end(), Recorded{"A", WM_LBUTTONDOWN}) != log.end());
 }
 
+// A window inside a disabled panel holds the focus, and the pointer rests on it: its keys, the
+// wheel and a press there go to the form the panel stands on, neither to it nor to the panel.
+TEST_F(VclInputTest, InputForAWindowInADisabledPanelGoesToTheFormItStandsOn)
+{
+    auto* panel = new ProbeControl(form, "P");
+    panel->SetBounds(10, 60, 120, 60);
+    panel->SetParent(form);
+    auto* inner = new ProbeControl(form, "C");
+    inner->SetBounds(5, 5, 60, 30);
+    inner->TabStop = true;
+    inner->SetParent(panel);
+    ASSERT_TRUE(Activate(form));
+    form->SetActiveControl(inner);
+    ASSERT_TRUE(SpinUntil([&] { return inner->Focused(); }));
+    panel->SetEnabled(false);
+    std::vector<std::string> takers;
+    for (ProbeControl* c : {panel, inner})
+        c->OnMessage = [&takers, c](TMessage& m) {
+            if (m.Msg == WM_KEYDOWN || m.Msg == WM_MOUSEWHEEL || m.Msg == WM_LBUTTONDOWN)
+                takers.push_back(c->who_);
+        };
+    form->OnMessage = [&takers](TMessage& m) {
+        if (m.Msg == WM_KEYDOWN || m.Msg == WM_MOUSEWHEEL || m.Msg == WM_LBUTTONDOWN)
+            takers.push_back("F");
+    };
+    QWindow* window = form->Peer()->windowHandle();
+    const TPoint s = ScreenOf(inner, 5, 5);
+    const QPoint at = window->mapFromGlobal(QPoint(s.X, s.Y));
+    QTest::keyClick(window, Qt::Key_X);
+    QWheelEvent wheel(QPointF(at), QPointF(window->mapToGlobal(at)), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(inner->Peer(), &wheel);
+    Fixed().ticks += 1000;
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    vcl::DrainPostedMessages();
+    EXPECT_EQ(takers, (std::vector<std::string>{"F", "F", "F"}));
+    for (ProbeControl* c : {panel, inner})
+        c->OnMessage = nullptr;
+    form->OnMessage = nullptr;
+}
+
 // Shows a fault: a field holding the focus is disabled, or its form is, and an input method sends
 // it a word (whole, or after a composition); expected: the field takes none of it, as it takes no
 // key; seen: the composition and its result reach the disabled field and the word is typed in.
