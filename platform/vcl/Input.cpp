@@ -282,8 +282,19 @@ void CancelCapture(const Inside& inside)
         holder = FindControl(capture);
     if (!inside(holder))
         return;
-    if (holder)
+    // The holder's own handling of the cancel may ask for it again (a handler that disables the
+    // control whose drag it hears): the holder is still ending its mode, so that ask is answered
+    // by the cancel under way, once, not by another.
+    static std::vector<const TControl*> cancelling;
+    if (holder && std::find(cancelling.begin(), cancelling.end(), holder) != cancelling.end())
+        return;
+    if (holder) {
+        cancelling.push_back(holder);
+        const UndoScope ended(Unwatched(), [holder] {
+            cancelling.erase(std::find(cancelling.begin(), cancelling.end(), holder));
+        });
         SendCancel(holder);
+    }
     if (GetCapture())
         ReleaseCapture();
 }
@@ -550,10 +561,11 @@ HWND ImeTarget(TWidgetPeer* peer)
     // Asked to commit, the input method answers to the focus widget of the moment, which may
     // already be another window's (a modal dialog being shown, a window being activated): the
     // answer belongs to the composition it was asked about.
+    // Either way the word is input, and no input reaches a disabled window.
     if (St().finishing && St().composing && IsWindow(St().composing))
-        return St().composing;
+        return EnabledWindowFor(St().composing);
     HWND own = peer ? LiveHandle(peer->Control()) : nullptr;
-    return own ? own : KeyTarget(peer);
+    return own ? EnabledWindowFor(own) : KeyTarget(peer);
 }
 
 // Ends the open composition without a result: its window shows its own text and selection again.

@@ -510,10 +510,9 @@ TEST_F(VclInputTest, InputForAWindowInADisabledPanelGoesToTheFormItStandsOn)
     form->OnMessage = nullptr;
 }
 
-// Shows a fault: a field holding the focus is disabled, or its form is, and an input method sends
-// it a word (whole, or after a composition); expected: the field takes none of it, as it takes no
-// key; seen: the composition and its result reach the disabled field and the word is typed in.
-TEST_F(VclInputTest, DISABLED_AnInputMethodsWordReachesNoDisabledField)
+// A field holding the focus is disabled, or its form is, and an input method sends it a word
+// (whole, or after a composition): the field takes none of it, as it takes no key.
+TEST_F(VclInputTest, AnInputMethodsWordReachesNoDisabledField)
 {
     auto* field = new TEdit(form);
     field->SetParent(form);
@@ -540,12 +539,10 @@ TEST_F(VclInputTest, DISABLED_AnInputMethodsWordReachesNoDisabledField)
         }
 }
 
-// Shows a fault: the window holding the mouse, told to end its mode as the program disables it
-// (or its form), disables itself before its default handling gives the capture back; expected:
-// one cancel, the window disabled, the mouse nobody's; seen: its disable, the window being still
-// enabled and holding the capture, cancels it again, without end (bounded here; unbounded it
-// overflows the stack).
-TEST_F(VclInputTest, DISABLED_AWindowThatDisablesItselfAsItsModeIsCancelledIsCancelledOnce)
+// The window holding the mouse, told to end its mode as the program disables it (or its form),
+// disables itself before its default handling gives the capture back: one cancel, the window
+// disabled, the mouse nobody's (its own disable asks for the cancel under way, not another).
+TEST_F(VclInputTest, AWindowThatDisablesItselfAsItsModeIsCancelledIsCancelledOnce)
 {
     for (const bool whole : {false, true}) {
         SCOPED_TRACE(whole ? "its form disabled" : "the window disabled");

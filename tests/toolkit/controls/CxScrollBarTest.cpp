@@ -214,12 +214,11 @@ TEST_F(CxScrollBarTest, DisabledWhileHeldTheScrollingEnds)
         }
 }
 
-// Shows a fault: the host's scroll handler disables the bar once its position reaches 30, the
-// bar reaching it by the user's thumb drag, or the program disabling the bar or its form mid-drag;
-// expected: the bar ends disabled, told the end once, the mouse nobody's; seen: the handler's disable,
-// with the bar still enabled inside its own cancel, cancels it again, which is told scPosition
-// again, without end (bounded here; unbounded it overflows the stack).
-TEST_F(CxScrollBarTest, DISABLED_AScrollHandlerThatDisablesTheBarMidDragEndsItOnce)
+// The host's scroll handler disables the bar once its position reaches 30, the bar reaching it by
+// the user's thumb drag, or the program disables the bar or its form mid-drag: the bar ends
+// disabled, told the end once, the mouse nobody's (the handler's disable, inside the bar's own
+// cancel, asks for the cancel under way, not another).
+TEST_F(CxScrollBarTest, AScrollHandlerThatDisablesTheBarMidDragEndsItOnce)
 {
     enum class By { TheDrag, TheBar, TheForm };
     for (const auto& [by, what] : {std::pair{By::TheDrag, "the drag reaches the position"}, std::pair{By::TheBar, "the program disables the bar"},
