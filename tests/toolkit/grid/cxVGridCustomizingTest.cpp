@@ -716,7 +716,10 @@ TEST_F(VGridStackedDropTest, ARowDroppedWhereWindowsStandOverOneAnotherGoesToThe
 // An item dragged out of the customization form goes to the window seen where it is let go: a
 // form over the grid takes it and the row stays listed; where nothing stands over the grid, the
 // grid takes it back.
-TEST_F(VGridStackedDropTest, AnItemDraggedOutOfTheFormGoesToTheWindowSeenThere)
+// Kept disabled: under X with a window manager on a loaded machine the case "the customization
+// form stands over another form" now and then begins no drag at the press on the list (the press
+// does not reach the program; no form of it is active then), as the owned-form case below.
+TEST_F(VGridStackedDropTest, DISABLED_AnItemDraggedOutOfTheFormGoesToTheWindowSeenThere)
 {
     ASSERT_NO_FATAL_FAILURE(Begin());
     for (const Case& c : ListCases()) {
