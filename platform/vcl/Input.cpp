@@ -561,9 +561,11 @@ HWND ImeTarget(TWidgetPeer* peer)
     // Asked to commit, the input method answers to the focus widget of the moment, which may
     // already be another window's (a modal dialog being shown, a window being activated): the
     // answer belongs to the composition it was asked about.
-    // Either way the word is input, and no input reaches a disabled window.
+    // A word the user composed finishes in its field even when a modal dialog disabled that
+    // field's form as it opened; a word the input method sends of itself is input, and no input
+    // reaches a disabled window.
     if (St().finishing && St().composing && IsWindow(St().composing))
-        return EnabledWindowFor(St().composing);
+        return St().composing;
     HWND own = peer ? LiveHandle(peer->Control()) : nullptr;
     return own ? EnabledWindowFor(own) : KeyTarget(peer);
 }
