@@ -79,7 +79,12 @@ protected:
         ClickIn(main, portButton);
         ASSERT_TRUE(WaitUntil([&] { return pty.InputDropped(); }, testwait::kBound))
             << "the port did not open: " << process.readAllStandardError().toStdString();
+        // "645显示" resets the receiver, which drops the port's input too: a read written before
+        // that drop is lost with it.
+        pty.WatchInputDrop();
         ClickIn(main, show645);
+        ASSERT_TRUE(WaitUntil([&] { return pty.InputDropped(); }, testwait::kBound))
+            << "\"645显示\" dropped no input: " << process.readAllStandardError().toStdString();
         Snapshot("delay-run-port-and-645.png");
         // The port answers without delays: a whole reply, so the line is up.
         ASSERT_EQ(Read().size(), 19u) << "the port did not answer";
