@@ -86,13 +86,62 @@ public:
         if (eventType != "xcb_generic_event_t")
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        pressRead_ = (event->response_type & 0x7F) == XCB_KEY_PRESS;
+        const std::uint8_t type = event->response_type & 0x7F;
+        if (type == XCB_FOCUS_IN || type == XCB_FOCUS_OUT) {
+            // As Qt takes them: a focus event sent only because the pointer is over the window is
+            // none.
+            const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+            if (focus->detail != XCB_NOTIFY_DETAIL_POINTER) {
+                if (type == XCB_FOCUS_IN)
+                    focusIn_ = focus->event;
+                else if (focus->event == focusIn_)
+                    focusIn_ = 0;
+            }
+        }
+        // Activated first: what the activation delivers is no event between the press and its
+        // commit.
+        if (type == XCB_KEY_PRESS)
+            ActivateFocusIn();
+        pressRead_ = type == XCB_KEY_PRESS;
         if (pressRead_)
             modifiers_ = ModifiersOf(reinterpret_cast<const xcb_key_press_event_t*>(event)->state);
         return false;
     }
 
 private:
+    // The window the window system gave the keyboard last, activated now should Qt not have done
+    // so yet. Qt reads a window change with the keys after it, and tells its windows of it only
+    // when it delivers what it read; but it hands a key press to the input method (and takes the
+    // key's target) as it reads the press, so the first key after a window change went to the
+    // input method of the window that had the focus before (its commit went there, or the key
+    // was typed with no input method at all). Activated before the press is handed on, the window
+    // that has the keyboard is Qt's focus window for its first key too; Qt's own notice finds it
+    // active already. A window a modal one blocks is left to Qt, which hands the focus on.
+    void ActivateFocusIn()
+    {
+        const xcb_window_t id = std::exchange(focusIn_, 0);
+        if (!id || !activate_)
+            return;
+        for (QWindow* window : QGuiApplication::allWindows()) {
+            if (!window->handle() || window->winId() != id)
+                continue;
+            if (window == QGuiApplication::focusWindow() || !window->isVisible() || Blocked(window))
+                return;
+            activate_(window, Qt::ActiveWindowFocusReason);
+            return;
+        }
+    }
+    static bool Blocked(const QWindow* window)
+    {
+        const QWindow* modal = QGuiApplication::modalWindow();
+        if (!modal)
+            return false;
+        for (const QWindow* w = window; w; w = w->transientParent())
+            if (w == modal)
+                return false;
+        return true;
+    }
+
     static constexpr int kMarkKey = Qt::Key_ScrollLock;
     static constexpr QChar kMarkText = QChar(0xFDD0);   // a noncharacter: no key gives it
 
@@ -111,6 +160,7 @@ private:
     }
 
     bool pressRead_ = false;
+    xcb_window_t focusIn_ = 0;
     Qt::KeyboardModifiers modifiers_;
     std::unique_ptr<QWindow> mark_;
     std::deque<std::unique_ptr<QInputMethodEvent>> held_;
@@ -122,6 +172,9 @@ private:
     const TQueued queued_ = reinterpret_cast<TQueued>(::dlsym(RTLD_DEFAULT, "_ZN22QWindowSystemInterface24windowSystemEventsQueuedEv"));
     const TQueueKey queueKey_ = reinterpret_cast<TQueueKey>(::dlsym(RTLD_DEFAULT,
         "_ZN22QWindowSystemInterface14handleKeyEventINS_20AsynchronousDeliveryEEEbP7QWindowN6QEvent4TypeEi6QFlagsIN2Qt16KeyboardModifierEERK7QStringbt"));
+    using TActivate = void (*)(QWindow*, Qt::FocusReason);
+    const TActivate activate_ = reinterpret_cast<TActivate>(::dlsym(RTLD_DEFAULT,
+        "_ZN22QWindowSystemInterface21handleWindowActivatedINS_19SynchronousDeliveryEEEvP7QWindowN2Qt11FocusReasonE"));
 };
 TCommitsInOrder* commitsInOrder = nullptr;
 

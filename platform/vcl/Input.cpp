@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -628,7 +629,8 @@ void MouseEvent(TWidgetPeer* peer, QMouseEvent* e)
 // (HandleMouse).
 void RouteQueuedInput(MSG& msg)
 {
-    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
+    // An input method's event queued among the keys (InputMethodEvent) is routed as they are.
+    if ((msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) || msg.message == WM_IME_COMPOSITION) {
         const HWND focus = St().focus;
         if (focus && IsWindow(focus))
             msg.hwnd = focus;
@@ -709,6 +711,20 @@ void KeyEvent(TWidgetPeer* peer, QKeyEvent* e)
     DeliverKey(vk, down, text, peer, down && e->isAutoRepeat());
 }
 
+namespace {
+// `queued`: taken out of the queue, after what came before it (the input behind it waits).
+void DeliverInputMethodEventNow(HWND target, QInputMethodEvent* e, bool queued)
+{
+    if (!queued)
+        DrainBeforeInput();
+    auto& s = St();
+    const bool wasDelivering = s.deliveringIme;
+    s.deliveringIme = true;
+    const UndoScope delivered(Unwatched(), [&s, wasDelivering] { s.deliveringIme = wasDelivering; });
+    DeliverInputMethodEvent(target, e);
+}
+} // namespace
+
 void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e)
 {
     HWND target = ImeTarget(peer);
@@ -716,12 +732,23 @@ void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e)
         return;
     // The modifiers of the moment, not those of the last key: a commit carries none of its own.
     SetModifierState(QGuiApplication::keyboardModifiers());
-    DrainBeforeInput();
-    auto& s = St();
-    const bool wasDelivering = s.deliveringIme;
-    s.deliveringIme = true;
-    const UndoScope delivered(Unwatched(), [&s, wasDelivering] { s.deliveringIme = wasDelivering; });
-    DeliverInputMethodEvent(target, e);
+    // While a loop reads the queue ahead, the keys typed before this event wait there: the event
+    // waits behind them, its word typed at its turn where the focus is then (a Tab before it moved
+    // the focus on), as a key typed there would be, so nothing typed before it lands after it. The
+    // answer the platform asked for (FinishComposition) is the composition's and goes at once.
+    if (LookingAhead() && !St().finishing) {
+        MSG m;
+        m.hwnd = target;
+        m.message = WM_IME_COMPOSITION;
+        m.time = System().GetTickCount();
+        std::shared_ptr<QInputMethodEvent> held(static_cast<QInputMethodEvent*>(e->clone()));
+        QueueInput(m, [held](MSG& queued) {
+            if (queued.message == WM_IME_COMPOSITION && queued.hwnd && IsWindow(queued.hwnd))
+                DeliverInputMethodEventNow(queued.hwnd, held.get(), true);
+        });
+        return;
+    }
+    DeliverInputMethodEventNow(target, e, false);
 }
 
 namespace {

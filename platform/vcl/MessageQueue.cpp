@@ -530,10 +530,26 @@ bool PeekMessage(MSG& out, HWND wnd, UINT lo, UINT hi, unsigned remove)
                 continue;
             // A key is the focus window's when it is looked at, wherever the focus was when it came.
             MSG looked = f[i].msg;
-            if (input && IsKeyMessage(looked.message))
+            const bool inputMethod = input && looked.message == WM_IME_COMPOSITION && f[i].handle;
+            if (input && (IsKeyMessage(looked.message) || inputMethod))
                 input::RouteQueuedInput(looked);
             if (!Matches(looked, wnd, lo, hi))
                 continue;
+            // An input method's event queued among the keys is no message to hand out: a look that
+            // takes input out sends it to its window at its turn, and looks again (its word typed
+            // comes before the input behind it); a look that leaves the input passes over it.
+            if (inputMethod) {
+                if (!(remove & PM_REMOVE))
+                    continue;
+                Queued q = std::move(f[i]);
+                f.erase(f.begin() + std::ptrdiff_t(i));
+                const SystemFacade::KeyStates now = System().Keys();
+                System().SetKeys(*q.keys);
+                input::RouteQueuedInput(q.msg);
+                GuardQtEntry(nullptr, [&] { q.handle(q.msg); });
+                System().SetKeys(now);
+                return PeekMessage(out, wnd, lo, hi, remove);
+            }
             if (!(remove & PM_REMOVE)) {
                 out = looked;
                 RunHooks(WH_GETMESSAGE, PM_NOREMOVE, reinterpret_cast<LPARAM>(&out), false);

@@ -65,6 +65,13 @@ protected:
         env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(x.Display()));
         for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"})
             env.remove(QString::fromLatin1(name));
+        if (!inputMethod.empty()) {
+            // The compose input method, on a table of the test's.
+            const std::string table = folder + "/compose";
+            std::ofstream(table) << inputMethod;
+            env.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("compose"));
+            env.insert(QStringLiteral("XCOMPOSEFILE"), QString::fromStdString(table));
+        }
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(dir.path());
         process.start(QString::fromStdString(program), {});
@@ -166,6 +173,8 @@ protected:
         std::free(image);
         xcb_disconnect(c);
     }
+    // The compose table of the program's input method; none when empty.
+    std::string inputMethod;
     PtyPair pty;
     TXSession x{true};
     QTemporaryDir dir;
@@ -244,6 +253,55 @@ TEST_F(DelayDialogOfTheRunningProgram, AValueTypedAheadAfterDownIsStoredBeforeEn
     ASSERT_TRUE(Gone(dialog)) << "Enter did not confirm the dialog";
     Snapshot("delay-run-typed-ahead.png");
     EXPECT_PACED("typed ahead and confirmed", 300, 20);
+}
+
+// The program's input method is the compose one, whose table commits a word of digits for Pause and
+// a key of the test's; the keys and the words come as a person typing fast gives them.
+class DelayDialogWithAnInputMethod : public DelayDialogOfTheRunningProgram {
+protected:
+    DelayDialogWithAnInputMethod()
+    {
+        inputMethod = "<Pause> <a> : \"00\"\n<Pause> <b> : \"30\"\n<Pause> <c> : \"2\"\n";
+    }
+    // Pause and the key that commit a word.
+    void Commit(char key)
+    {
+        x.Key(0xFF13);
+        x.Key(static_cast<std::uint8_t>(key));
+    }
+};
+
+// Words committed into the rows among keys typed ahead, a Down between: each word lands where it
+// was typed, after the keys before it and before the keys after it, in the row the focus is on
+// then; the first Enter stores the second row's value and the second confirms: the reply waits
+// 300 ms, then 20 ms between bytes, as after the keys alone.
+TEST_F(DelayDialogWithAnInputMethod, AWordCommittedAfterAKeyAndKeysAfterDownGoWhereTheyWereTyped)
+{
+    const xcb_window_t dialog = OpenDialog();
+    ASSERT_NE(dialog, 0u);
+    x.Type("3");
+    Commit('a');  // "00"
+    x.Key(kDown);
+    x.Type("20");
+    x.Key(kReturn);
+    x.Key(kReturn);
+    ASSERT_TRUE(Gone(dialog)) << "Enter did not confirm the dialog";
+    EXPECT_PACED("3, the word 00, Down, 20", 300, 20);
+}
+
+TEST_F(DelayDialogWithAnInputMethod, WordsCommittedBeforeKeysOnBothSidesOfDownGoWhereTheyWereTyped)
+{
+    const xcb_window_t dialog = OpenDialog();
+    ASSERT_NE(dialog, 0u);
+    Commit('b');  // "30"
+    x.Type("0");
+    x.Key(kDown);
+    Commit('c');  // "2"
+    x.Type("0");
+    x.Key(kReturn);
+    x.Key(kReturn);
+    ASSERT_TRUE(Gone(dialog)) << "Enter did not confirm the dialog";
+    EXPECT_PACED("the word 30, 0, Down, the word 2, 0", 300, 20);
 }
 
 } // namespace delay_dialog_of_the_running_program

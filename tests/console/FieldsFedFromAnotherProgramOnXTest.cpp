@@ -60,12 +60,21 @@ const char* const Texts[] = {
     "1.5ab 电表电表电表电表电表电表 9 ７ 6F 0.1",
 };
 
+// Words an input method commits among typed keys: Pause and the word's letter commit it.
+struct TWord {
+    char Key;
+    const char* Text;
+};
+const TWord Words[] = {{'w', "34"}, {'e', "67"}};
+
 // The compose table the program's input method reads: Pause and the text's number commit it.
 std::string ComposeTable()
 {
     std::string table;
     for (std::size_t i = 0; i < std::size(Texts); ++i)
         table += "<Pause> <" + std::to_string(i + 1) + "> : \"" + Texts[i] + "\"\n";
+    for (const TWord& word : Words)
+        table += std::string("<Pause> <") + word.Key + "> : \"" + word.Text + "\"\n";
     return table;
 }
 
@@ -174,15 +183,12 @@ protected:
             edit->clearFocus();
         return edit->text().toStdString();
     }
-    // Into the program's field, emptied as an operator empties it: a click into it, End,
-    // Shift+Home, Backspace; then 0 typed and selected by a triple click, which the selection tells
-    // (the program then owns the display's selection with "0": it has taken the click, the window
-    // manager has given it the keyboard, and the field held nothing else), and Backspace. The other
-    // program takes the clipboard and the selections with the `index`th text, which the road puts
-    // in (the keys: what of it a keyboard has); Tab leaves the field.
-    void PutIn(QLineEdit* edit, std::size_t index, std::optional<TRoad> road)
+    // The program's field emptied as an operator empties it: a click into it, End, Shift+Home,
+    // Backspace; then 0 typed and selected by a triple click, which the selection tells (the
+    // program then owns the display's selection with "0": it has taken the click, the window
+    // manager has given it the keyboard, and the field held nothing else), and Backspace.
+    void Empty(QLineEdit* edit)
     {
-        const std::string text = Texts[index];
         const QPoint at = On(edit);
         ASSERT_TRUE(WaitUntil([&] {
             this->x->Click(at.x(), at.y());
@@ -197,6 +203,16 @@ protected:
         }, testwait::kBound)) << "the field was not emptied: " << this->x->SelectionWhy();
         ASSERT_TRUE(this->x->ManagerRoundTrip(testwait::kBound));
         this->x->Key(0xFF08);  // BackSpace
+    }
+    // Into the program's field, emptied (Empty): the other program takes the clipboard and the
+    // selections with the `index`th text, which the road puts in (the keys: what of it a keyboard
+    // has); Tab leaves the field.
+    void PutIn(QLineEdit* edit, std::size_t index, std::optional<TRoad> road)
+    {
+        const std::string text = Texts[index];
+        const QPoint at = On(edit);
+        Empty(edit);
+        ASSERT_FALSE(this->HasFatalFailure());
         ASSERT_TRUE(other->Hold(text)) << "the other program could not hold the text";
         if (!road) {
             other->Type(text);
@@ -242,6 +258,9 @@ protected:
     // program has then handled the input before); what it was at the bound otherwise.
     std::string Shown(QLineEdit* edit, const std::string& wanted)
     {
+        // The window manager first: a click it still holds in its grab, or a focus it has not given
+        // yet, would let the triple click overtake the input before it.
+        EXPECT_TRUE(this->x->ManagerRoundTrip(testwait::kBound)) << "the window manager did not answer";
         const QPoint at = On(edit);
         std::string seen;
         WaitUntil([&] {
@@ -274,6 +293,74 @@ protected:
                     EXPECT_EQ(field.Line(typed), keys) << "the line after the road";
                 }
             }
+        }
+    }
+    // "组命令帧" opens the composer, which the operator moves down off the main window's tool bar
+    // by its title bar (its buttons send).
+    void OpenTheComposer()
+    {
+        TFrmMain& w = this->run->Replica();
+        this->Press(w.TbtnCmdRd9010);
+        ASSERT_NE(w.Composer, nullptr);
+        TFrmSend& composer = *w.Composer;
+        ASSERT_TRUE(WaitUntil([&] { return this->Window(&composer) != 0 && this->x->Viewable(this->Window(&composer)); },
+                              testwait::kBound))
+            << "the composer did not open";
+        ASSERT_TRUE(this->x->ManagerRoundTrip(testwait::kBound));
+        {
+            const TXSession::TRect r = this->x->Geometry(this->Window(&composer));
+            ASSERT_EQ(r.Width, composer.width());
+            ASSERT_EQ(r.Height, composer.height());
+        }
+        const int below =
+            this->x->Geometry(this->run->Main()).Y + w.TbtnCmdRd9010->mapTo(&w, QPoint(0, w.TbtnCmdRd9010->height())).y() + 40;
+        // By its title bar, over the client's top edge; again if the manager did not take the drag.
+        ASSERT_TRUE(WaitUntil([&] {
+            const TXSession::TRect r = this->x->Geometry(this->Window(&composer));
+            this->x->Move(r.X + r.Width / 2, r.Y - 8);
+            this->x->Press();
+            for (int step = 1; step <= 10; ++step)
+                this->x->Move(r.X + r.Width / 2, r.Y - 8 + (below + 20 - r.Y) * step / 10);
+            this->x->Release();
+            return WaitUntil([&] { return this->x->Geometry(this->Window(&composer)).Y >= below; },
+                             std::chrono::seconds(3));
+        }, testwait::kBound)) << "the composer was not moved";
+        ASSERT_TRUE(this->x->ManagerRoundTrip(testwait::kBound));
+    }
+    // Keys typed and words committed by the input method as a person typing fast gives them, each
+    // before the program has handled the one before, into each program's field emptied first:
+    // `script` is the keys' characters, '\b' for Backspace, and a word's letter for its commit.
+    // Nothing typed before a word lands after it and nothing is lost: the field holds what typing
+    // the same keys with the words' characters gives on the window made here.
+    void CheckKeysAroundCommits(const std::vector<std::pair<const char*, QLineEdit*>>& fields, const std::string& script)
+    {
+        for (const auto& [name, edit] : fields) {
+            SCOPED_TRACE(name);
+            edit->setFocus();
+            edit->clear();
+            for (const char c : script) {
+                const auto word = std::find_if(std::begin(Words), std::end(Words), [c](const TWord& w) { return w.Key == c; });
+                if (c == '\b')
+                    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Backspace, QString(), Qt::NoModifier);
+                for (const QChar t : word != std::end(Words) ? QString::fromLatin1(word->Text) : c == '\b' ? QString() : QString(QChar::fromLatin1(c)))
+                    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(t), Qt::NoModifier);
+            }
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier);
+            const std::string typed = edit->text().toStdString();
+            Empty(edit);
+            ASSERT_FALSE(this->HasFatalFailure());
+            for (const char c : script) {
+                if (c == '\b') {
+                    this->x->Key(0xFF08);  // BackSpace
+                } else if (std::any_of(std::begin(Words), std::end(Words), [c](const TWord& w) { return w.Key == c; })) {
+                    this->x->Key(0xFF13);  // Pause
+                    this->x->Key(static_cast<std::uint8_t>(c));
+                } else {
+                    this->x->Key(static_cast<std::uint8_t>(c));
+                }
+            }
+            this->x->Key(0xFF09);  // Tab
+            EXPECT_EQ(Shown(edit, typed), typed) << this->x->SelectionWhy();
         }
     }
     // One exchange with the program: `request` written on the line (nothing: only read), the
@@ -384,30 +471,9 @@ TEST_P(ComposerFieldsFedOnX, HoldWhatTypingGivesAndTheCommandIsTheTypedOne)
     TFrmMain& w = run->Replica();
     OpenTheLine();
     ASSERT_FALSE(HasFatalFailure());
-    Press(w.TbtnCmdRd9010);
-    ASSERT_NE(w.Composer, nullptr);
+    OpenTheComposer();
+    ASSERT_FALSE(HasFatalFailure());
     TFrmSend& composer = *w.Composer;
-    ASSERT_TRUE(WaitUntil([&] { return Window(&composer) != 0 && x->Viewable(Window(&composer)); }, testwait::kBound))
-        << "the composer did not open";
-    ASSERT_TRUE(x->ManagerRoundTrip(testwait::kBound));
-    {
-        const TXSession::TRect r = x->Geometry(Window(&composer));
-        ASSERT_EQ(r.Width, composer.width());
-        ASSERT_EQ(r.Height, composer.height());
-    }
-    // The operator moves the composer down off the main window's tool bar, whose buttons send.
-    const int below = x->Geometry(run->Main()).Y + w.TbtnCmdRd9010->mapTo(&w, QPoint(0, w.TbtnCmdRd9010->height())).y() + 40;
-    // By its title bar, over the client's top edge; again if the manager did not take the drag.
-    ASSERT_TRUE(WaitUntil([&] {
-        const TXSession::TRect r = x->Geometry(Window(&composer));
-        x->Move(r.X + r.Width / 2, r.Y - 8);
-        x->Press();
-        for (int step = 1; step <= 10; ++step)
-            x->Move(r.X + r.Width / 2, r.Y - 8 + (below + 20 - r.Y) * step / 10);
-        x->Release();
-        return WaitUntil([&] { return x->Geometry(Window(&composer)).Y >= below; }, std::chrono::seconds(3));
-    }, testwait::kBound)) << "the composer was not moved";
-    ASSERT_TRUE(x->ManagerRoundTrip(testwait::kBound));
     Press(composer.BitBtnMeterAdd);
     // Clicked in the program alone: the replica has no line to send on.
     const auto command = [&](const std::string&) {
@@ -421,6 +487,52 @@ TEST_P(ComposerFieldsFedOnX, HoldWhatTypingGivesAndTheCommandIsTheTypedOne)
     CheckFields({{"控制码", composer.Edit6, command}, {"数据标识", composer.EditBiaozhi, command}});
     Press(composer.RadioButton3);
     CheckFields({{"自定义数据", composer.EditData2, command}});
+}
+
+// Keys typed around words the input method commits, into the fields that take its words, keep
+// their order and all reach the field: on the main window, the meter's number, its password and
+// an amount; in the composer, 数据标识 and 自定义数据.
+class MeterKeysAroundCommitsOnX : public FieldsFedOnX<::testing::Test> {
+protected:
+    void Settings(rtl::TIniFile& ini) override
+    {
+        ini.WriteInteger("系统", "测试类型", 3);
+        ini.WriteString("系统", "串口设备", pty.SlavePath());
+    }
+};
+
+TEST_F(MeterKeysAroundCommitsOnX, TypedKeysAndCommittedWordsKeepTheirOrderInTheField)
+{
+    TFrmMain& w = run->Replica();
+    Press(w.CheckBox2);
+    OpenTheLine();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(w.EditMoney->isHidden()) << "the amounts are not shown";
+    const std::vector<std::pair<const char*, QLineEdit*>> fields = {
+        {"表号名单1", w.AddressEdits[0]}, {"密码", w.EditPw}, {"剩余金额", w.EditMoney}};
+    CheckKeysAroundCommits(fields, "12w\b5e8");
+    CheckKeysAroundCommits(fields, "w\b\be9w");
+}
+
+class ComposerKeysAroundCommitsOnX : public FieldsFedOnX<::testing::Test> {
+protected:
+    void Settings(rtl::TIniFile& ini) override
+    {
+        ini.WriteInteger("系统", "测试类型", 2);
+        ini.WriteString("系统", "串口设备", pty.SlavePath());
+    }
+};
+
+TEST_F(ComposerKeysAroundCommitsOnX, TypedKeysAndCommittedWordsKeepTheirOrderInTheField)
+{
+    OpenTheLine();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenTheComposer();
+    ASSERT_FALSE(HasFatalFailure());
+    TFrmSend& composer = *run->Replica().Composer;
+    CheckKeysAroundCommits({{"数据标识", composer.EditBiaozhi}}, "12w\b5e8");
+    Press(composer.RadioButton3);
+    CheckKeysAroundCommits({{"自定义数据", composer.EditData2}}, "w\b\be9w1");
 }
 
 const TRoadCase RoadCases[] = {

@@ -12,6 +12,8 @@
 
 #include <QDialog>
 #include <QEventLoop>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 
 #include <QLineEdit>
 #include <QPixmap>
@@ -484,6 +486,70 @@ TEST_F(VclDesktopTest, KeysALookAheadTookComeAfterWhatWasPostedAndGoWhereTheFocu
                                                          {"B", WM_CHAR},
                                                          {"B", WM_KEYUP}}));
         a->OnMessage = nullptr;
+    }
+}
+
+// An input method's commit that arrives while a loop reads the queue ahead, behind keys that wait
+// there, waits behind them too: taken out by the drain or by the program's loop, the word is
+// typed after the keys typed before it and before those typed after it, where the focus is at its
+// turn (the first key's character moved the focus on).
+TEST_F(VclDesktopTest, ACommitALookAheadTookComesAfterTheKeysBeforeItWhereTheFocusIsThen)
+{
+    a->TabStop = true;
+    b->TabStop = true;
+    ASSERT_TRUE(Activate(form));
+    const auto typing = [] {
+        std::vector<Recorded> r;
+        for (const Recorded& m : TheRecorder().Take())
+            if (m.msg == WM_KEYDOWN || m.msg == WM_CHAR)
+                r.push_back(m);
+        return r;
+    };
+    std::u16string typed;
+    for (const bool drained : {true, false}) {
+        SCOPED_TRACE(drained ? "drained after the look-ahead" : "taken out by the program's loop");
+        a->SetFocus();
+        ASSERT_EQ(GetFocus(), a->Handle());
+        typed.clear();
+        for (ProbeControl* c : {a, b})
+            c->OnMessage = [this, c, &typed](TMessage& m) {
+                if (m.Msg != WM_CHAR)
+                    return;
+                typed += char16_t(m.WParam);
+                if (c == a && m.WParam == WPARAM(u'x'))
+                    b->SetFocus();
+            };
+        TheRecorder().Take();
+        const auto key = [this](Qt::Key k, const char* text) {
+            QCoreApplication::postEvent(a->Peer(), new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier, text));
+            QCoreApplication::postEvent(a->Peer(), new QKeyEvent(QEvent::KeyRelease, k, Qt::NoModifier, text));
+        };
+        key(Qt::Key_X, "x");
+        auto* commit = new QInputMethodEvent;
+        commit->setCommitString(QStringLiteral("中文"));
+        QCoreApplication::postEvent(a->Peer(), commit);
+        key(Qt::Key_Y, "y");
+        MSG msg;
+        EXPECT_FALSE(vcl::PeekMessage(msg, nullptr, WM_USER + 5, WM_USER + 5, PM_NOREMOVE));
+        ASSERT_TRUE(typing().empty()) << "the keys and the commit wait while the queue is read";
+        if (drained) {
+            vcl::DrainPostedMessages();
+        } else {
+            while (vcl::PeekMessage(msg, nullptr, 0, 0, PM_REMOVE)) {
+                EXPECT_NE(msg.message, UINT(WM_IME_COMPOSITION)) << "handed out as a message";
+                vcl::TranslateMessage(msg);
+                vcl::DispatchMessage(msg);
+            }
+        }
+        EXPECT_TRUE(SpinUntil([] { return vcl::PendingMessageCount() == 0; }));
+        EXPECT_EQ(typed, u"x中文y");
+        EXPECT_EQ(typing(), (std::vector<Recorded>{{"A", WM_KEYDOWN},
+                                                   {"A", WM_CHAR},
+                                                   {"B", WM_CHAR},
+                                                   {"B", WM_CHAR},
+                                                   {"B", WM_KEYDOWN},
+                                                   {"B", WM_CHAR}}));
+        a->OnMessage = b->OnMessage = nullptr;
     }
 }
 
