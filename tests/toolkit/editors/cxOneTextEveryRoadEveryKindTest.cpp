@@ -78,32 +78,19 @@ std::vector<std::string> Texts()
             "www.电表.cn"};
 }
 
-class OneTextEveryRoadTest : public ProgramTextRoads<TextFamilyTest> {
+class OneTextEveryRoadTest : public ProgramTextRoads<FixedLocaleTextTest<TextFamilyTest>> {
 protected:
     OneTextEveryRoadTest()
-        : ProgramTextRoads<TextFamilyTest>({cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize, cxTimeEditUnit::Initialize,
-                                            cxCurrencyEditUnit::Initialize, cxDropDownEditUnit::Initialize,
-                                            cxDateEditUnit::Initialize, cxMemoUnit::Initialize, cxHyperLinkEditUnit::Initialize,
-                                            cxButtonEditUnit::Initialize, cxCalcEditUnit::Initialize})
+        : ProgramTextRoads({cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize, cxTimeEditUnit::Initialize,
+                            cxCurrencyEditUnit::Initialize, cxDropDownEditUnit::Initialize,
+                            cxDateEditUnit::Initialize, cxMemoUnit::Initialize, cxHyperLinkEditUnit::Initialize,
+                            cxButtonEditUnit::Initialize, cxCalcEditUnit::Initialize})
     {
-    }
-    void SetUp() override
-    {
-        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
-        cxFormatsUnit::Finalize();
-        TextFamilyTest::SetUp();
-    }
-    void TearDown() override
-    {
-        TextFamilyTest::TearDown();
-        cxFormatsUnit::Finalize();
-        rtl::SetLocaleService(std::move(previousLocale));
     }
     static std::string FieldText(TcxCustomTextEdit* e)
     {
         return static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text();
     }
-    std::unique_ptr<rtl::ILocaleService> previousLocale;
 };
 
 // The number kinds, and the roads that give a text in pieces (keys, an input method's commits of a

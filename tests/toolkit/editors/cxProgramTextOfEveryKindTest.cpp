@@ -91,34 +91,20 @@ std::vector<Kind> Kinds()
 
 const char* const kTexts[] = {"甲\t乙", "电表读数", "１２，３４５", "下午1:30", "1234\r\n5678"};
 
-class ProgramTextOfEveryKindTest : public ProgramTextRoads<TextFamilyTest> {
+class ProgramTextOfEveryKindTest : public ProgramTextRoads<FixedLocaleTextTest<TextFamilyTest>> {
 protected:
     ProgramTextOfEveryKindTest()
-        : ProgramTextRoads<TextFamilyTest>({cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize, cxTimeEditUnit::Initialize,
-                                            cxCurrencyEditUnit::Initialize, cxDropDownEditUnit::Initialize, cxDateEditUnit::Initialize,
-                                            cxMemoUnit::Initialize, cxHyperLinkEditUnit::Initialize, cxButtonEditUnit::Initialize,
-                                            cxCalcEditUnit::Initialize, cxImageUnit::Initialize, cxImageComboBoxUnit::Initialize,
-                                            cxMRUEditUnit::Initialize, cxBlobEditUnit::Initialize})
+        : ProgramTextRoads({cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize, cxTimeEditUnit::Initialize,
+                            cxCurrencyEditUnit::Initialize, cxDropDownEditUnit::Initialize, cxDateEditUnit::Initialize,
+                            cxMemoUnit::Initialize, cxHyperLinkEditUnit::Initialize, cxButtonEditUnit::Initialize,
+                            cxCalcEditUnit::Initialize, cxImageUnit::Initialize, cxImageComboBoxUnit::Initialize,
+                            cxMRUEditUnit::Initialize, cxBlobEditUnit::Initialize})
     {
-    }
-    void SetUp() override
-    {
-        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
-        cxFormatsUnit::Finalize();
-        TextFamilyTest::SetUp();
-    }
-    void TearDown() override
-    {
-        TextFamilyTest::TearDown();
-        cxFormatsUnit::Finalize();
-        rtl::SetLocaleService(std::move(previousLocale));
     }
     static std::string FieldText(TcxCustomTextEdit* e)
     {
         return static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text();
     }
-
-    std::unique_ptr<rtl::ILocaleService> previousLocale;
 };
 
 // Every kind, every text: the program's Text by each of its roads gives the value a user's Ctrl+V

@@ -2,6 +2,7 @@
 // user's paste of the same text: the calculator, the date editors and an expression mask, given
 // texts they read and texts they refuse. Taken by Enter or by the focus leaving the grid, the cell
 // holds the value the paste gives, or keeps its value where the paste is refused.
+#include "tests/toolkit/editors/FixedLocaleTextTest.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 #include "tests/toolkit/grid/VGridTestSupport.h"
 
@@ -67,18 +68,16 @@ std::string Shown(const Variant& v)
     return o.str();
 }
 
-class ProgramSelTextInACell : public VGridTest {
+class ProgramSelTextInACell : public FixedLocaleTextTest<VGridTest> {
 protected:
     ProgramSelTextInACell()
-        : VGridTest({cxTextEditUnit::Initialize, cxMaskEditUnit::Initialize, cxDropDownEditUnit::Initialize,
-                     cxCalcEditUnit::Initialize, cxDateEditUnit::Initialize})
+        : FixedLocaleTextTest({cxTextEditUnit::Initialize, cxMaskEditUnit::Initialize, cxDropDownEditUnit::Initialize,
+                               cxCalcEditUnit::Initialize, cxDateEditUnit::Initialize})
     {
     }
     void SetUp() override
     {
-        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
-        cxFormatsUnit::Finalize();
-        VGridTest::SetUp();
+        FixedLocaleTextTest::SetUp();
         form->SetBounds(100, 100, 520, 320);
         other = new TcxTextEdit(form);
         other->SetParent(form);
@@ -103,9 +102,7 @@ protected:
     {
         if (grid && grid->GetIsEditing())
             grid->CancelEdit();
-        VGridTest::TearDown();
-        cxFormatsUnit::Finalize();
-        rtl::SetLocaleService(std::move(previousLocale));
+        FixedLocaleTextTest::TearDown();
     }
     TcxCustomTextEdit* CellEditor()
     {
@@ -146,7 +143,6 @@ protected:
         shown.clear();
         return out;
     }
-    std::unique_ptr<rtl::ILocaleService> previousLocale;
     TcxTextEdit* other = nullptr;
     TcxVerticalGrid* grid = nullptr;
     std::map<std::string, TcxEditorRow*> rows;
