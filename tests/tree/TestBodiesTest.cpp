@@ -48,13 +48,8 @@ std::string LongBodies(const tree::CodeFile& f)
             continue;   // a declaration, or the macro's name in other code
         const std::vector<std::string> names = tree::CallArguments(code, open);
         const int first = lineOf(at);
-        int depth = 0;
-        for (; brace < code.size(); ++brace)
-            if (code[brace] == '{')
-                ++depth;
-            else if (code[brace] == '}' && --depth == 0)
-                break;
-        const int lines = lineOf(std::min(brace, code.size())) - first + 1;
+        const std::size_t end = tree::Closing(code, brace);
+        const int lines = lineOf(std::min(end, code.size())) - first + 1;
         if (lines > kMostLines)
             found += f.path + ":" + std::to_string(first) + " " + (names.size() == 2 ? tree::Folded(names[0]) + "." + tree::Folded(names[1]) : macro) +
                      ": " + std::to_string(lines) + " lines\n";
