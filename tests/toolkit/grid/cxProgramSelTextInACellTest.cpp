@@ -2,19 +2,16 @@
 // user's paste of the same text: the calculator, the date editors and an expression mask, given
 // texts they read and texts they refuse. Taken by Enter or by the focus leaving the grid, the cell
 // holds the value the paste gives, or keeps its value where the paste is refused.
-#include "tests/toolkit/editors/FixedLocaleTextTest.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
-#include "tests/toolkit/grid/VGridTestSupport.h"
+#include "tests/toolkit/grid/TextKindsInPlaceTest.h"
 
-#include "platform/rtl/Locale.h"
-#include "toolkit/core/cxFormats.h"
 #include "toolkit/editors/cxCalcEdit.h"
 
 #include <map>
 #include <sstream>
 #include <type_traits>
 
-using namespace vgtest;
+using namespace fbtest;
 
 namespace program_sel_text_in_a_cell {
 
@@ -68,32 +65,15 @@ std::string Shown(const Variant& v)
     return o.str();
 }
 
-class ProgramSelTextInACell : public FixedLocaleTextTest<VGridTest> {
+class ProgramSelTextInACell : public TextKindsInPlaceTest {
 protected:
-    ProgramSelTextInACell()
-        : FixedLocaleTextTest({cxTextEditUnit::Initialize, cxMaskEditUnit::Initialize, cxDropDownEditUnit::Initialize,
-                               cxCalcEditUnit::Initialize, cxDateEditUnit::Initialize})
-    {
-    }
     void SetUp() override
     {
-        FixedLocaleTextTest::SetUp();
-        form->SetBounds(100, 100, 520, 320);
-        other = new TcxTextEdit(form);
-        other->SetParent(form);
-        other->SetBounds(10, 280, 150, 24);
+        TextKindsInPlaceTest::SetUp();
         grid = new TcxVerticalGrid(form);
         grid->SetBounds(10, 10, 480, 260);
         grid->SetParent(form);
-        for (const Kind& kind : Kinds()) {
-            auto* row = grid->Add<TcxEditorRow>();
-            row->Properties()->SetCaption(kind.name);
-            row->Properties()->DataBinding()->SetValueType(kind.valueType);
-            row->Properties()->SetEditPropertiesClass(kind.properties);
-            if (kind.setUp)
-                kind.setUp(row->Properties()->EditProperties());
-            rows[kind.name] = row;
-        }
+        rows = AddRowsOfKinds(grid, Kinds());
         grid->DataController()->SetRecordCount(1);
         grid->HandleNeeded();
         grid->LayoutChanged();
@@ -102,7 +82,7 @@ protected:
     {
         if (grid && grid->GetIsEditing())
             grid->CancelEdit();
-        FixedLocaleTextTest::TearDown();
+        TextKindsInPlaceTest::TearDown();
     }
     TcxCustomTextEdit* CellEditor()
     {
@@ -143,7 +123,6 @@ protected:
         shown.clear();
         return out;
     }
-    TcxTextEdit* other = nullptr;
     TcxVerticalGrid* grid = nullptr;
     std::map<std::string, TcxEditorRow*> rows;
 };
