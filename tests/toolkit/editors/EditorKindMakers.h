@@ -12,11 +12,11 @@
 
 namespace editorkinds {
 
-using Maker = std::function<cx::TcxCustomTextEdit*(TComponent*)>;
+using Maker = std::function<cx::TcxCustomTextEdit*(rtl::TComponent*)>;
 
 inline Maker Spin(cx::TcxSpinEditValueType type)
 {
-    return [type](TComponent* o) -> cx::TcxCustomTextEdit* {
+    return [type](rtl::TComponent* o) -> cx::TcxCustomTextEdit* {
         auto* e = new cx::TcxSpinEdit(o);
         e->Properties()->SetValueType(type);
         return e;
@@ -25,7 +25,7 @@ inline Maker Spin(cx::TcxSpinEditValueType type)
 
 inline Maker Date(cx::TcxInputKind input)
 {
-    return [input](TComponent* o) -> cx::TcxCustomTextEdit* {
+    return [input](rtl::TComponent* o) -> cx::TcxCustomTextEdit* {
         auto* e = new cx::TcxDateEdit(o);
         e->Properties()->SetInputKind(input);
         return e;
@@ -35,7 +35,7 @@ inline Maker Date(cx::TcxInputKind input)
 // A date editor whose value keeps no time of day.
 inline Maker DateWithoutTime(cx::TcxInputKind input)
 {
-    return [input](TComponent* o) -> cx::TcxCustomTextEdit* {
+    return [input](rtl::TComponent* o) -> cx::TcxCustomTextEdit* {
         auto* e = new cx::TcxDateEdit(o);
         e->Properties()->SetInputKind(input);
         e->Properties()->SetSaveTime(false);
@@ -45,7 +45,7 @@ inline Maker DateWithoutTime(cx::TcxInputKind input)
 
 inline Maker Mask(cx::TcxEditMaskKind kind, const char* editMask)
 {
-    return [kind, editMask](TComponent* o) -> cx::TcxCustomTextEdit* {
+    return [kind, editMask](rtl::TComponent* o) -> cx::TcxCustomTextEdit* {
         auto* e = new cx::TcxMaskEdit(o);
         e->Properties()->SetMaskKind(kind);
         e->Properties()->SetEditMask(editMask);
@@ -53,7 +53,7 @@ inline Maker Mask(cx::TcxEditMaskKind kind, const char* editMask)
     };
 }
 
-inline cx::TcxCustomTextEdit* FourDigitMask(TComponent* owner)
+inline cx::TcxCustomTextEdit* FourDigitMask(rtl::TComponent* owner)
 {
     auto* e = new cx::TcxMaskEdit(owner);
     e->Properties()->SetMaskKind(cx::emkRegExpr);
@@ -62,7 +62,7 @@ inline cx::TcxCustomTextEdit* FourDigitMask(TComponent* owner)
 }
 
 // The list holds "旧值" (the old value the tables start from) and "电表读数".
-inline cx::TcxCustomTextEdit* ComboOfTheOldValue(TComponent* owner)
+inline cx::TcxCustomTextEdit* ComboOfTheOldValue(rtl::TComponent* owner)
 {
     auto* e = new cx::TcxComboBox(owner);
     e->Properties()->SetItems({"旧值", "电表读数"});
