@@ -14,19 +14,6 @@ bool IsWordAt(const std::string& code, std::size_t at, const std::string& word)
            (at + word.size() >= code.size() || !IsNameChar(code[at + word.size()]));
 }
 
-// The parenthesis that closes the one at `open`; npos when none does.
-std::size_t ClosingParen(const std::string& code, std::size_t open)
-{
-    int depth = 0;
-    for (std::size_t i = open; i < code.size(); ++i) {
-        if (code[i] == '(')
-            ++depth;
-        else if (code[i] == ')' && --depth == 0)
-            return i;
-    }
-    return std::string::npos;
-}
-
 // Whether a condition tests the handler `name` (a chain such as p->OnX) as one of its operands:
 // the name alone or asked Assigned(), bounded by the condition's ends, &&, || or parentheses.
 bool TestsHandler(const std::string& cond, const std::string& name)
@@ -65,7 +52,7 @@ std::vector<Firing> StrayFiringsIn(const CodeFile& file)
         const std::size_t open = SkipSpaces(code, at + 2);
         if (open >= code.size() || code[open] != '(')
             continue;
-        const std::size_t close = ClosingParen(code, open);
+        const std::size_t close = Closing(code, open);
         if (close == std::string::npos)
             continue;
         std::smatch called;

@@ -8,32 +8,6 @@ namespace tree {
 
 namespace {
 
-// The offset of the brace that closes the one at open, or npos.
-std::size_t Closing(const std::string& code, std::size_t open)
-{
-    int depth = 0;
-    for (std::size_t i = open; i < code.size(); ++i) {
-        if (code[i] == '{')
-            ++depth;
-        else if (code[i] == '}' && --depth == 0)
-            return i;
-    }
-    return std::string::npos;
-}
-
-// The offset of the parenthesis that closes the one at open, or npos.
-std::size_t MatchingParen(const std::string& code, std::size_t open)
-{
-    int depth = 0;
-    for (std::size_t i = open; i < code.size(); ++i) {
-        if (code[i] == '(')
-            ++depth;
-        else if (code[i] == ')' && --depth == 0)
-            return i;
-    }
-    return std::string::npos;
-}
-
 bool AfterIs(const std::string& code, std::size_t at, const std::string& word)
 {
     return code.compare(at, word.size(), word) == 0;
@@ -506,7 +480,7 @@ std::vector<HandBlock> HandBlocksIn(const CodeFile& file)
         const std::size_t paren = SkipSpaces(code, at + 5);
         if (!AfterIs(code, paren, "("))
             continue;
-        const std::size_t clauseEnd = MatchingParen(code, paren);
+        const std::size_t clauseEnd = Closing(code, paren);
         if (clauseEnd == std::string::npos)
             continue;
         const std::size_t open = SkipSpaces(code, clauseEnd + 1);

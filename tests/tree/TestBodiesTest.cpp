@@ -43,22 +43,17 @@ std::string LongBodies(const tree::CodeFile& f)
         const std::size_t close = open < code.size() && code[open] == '(' ? code.find(')', open) : std::string::npos;
         if (close == std::string::npos)
             continue;
-        std::size_t brace = tree::SkipSpaces(code, close + 1);
+        const std::size_t brace = tree::SkipSpaces(code, close + 1);
         if (brace >= code.size() || code[brace] != '{')
             continue;   // a declaration, or the macro's name in other code
         const std::vector<std::string> names = tree::CallArguments(code, open);
         const int first = lineOf(at);
-        int depth = 0;
-        for (; brace < code.size(); ++brace)
-            if (code[brace] == '{')
-                ++depth;
-            else if (code[brace] == '}' && --depth == 0)
-                break;
-        const int lines = lineOf(std::min(brace, code.size())) - first + 1;
+        const std::size_t body = std::min(tree::Closing(code, brace), code.size());
+        const int lines = lineOf(body) - first + 1;
         if (lines > kMostLines)
             found += f.path + ":" + std::to_string(first) + " " + (names.size() == 2 ? tree::Folded(names[0]) + "." + tree::Folded(names[1]) : macro) +
                      ": " + std::to_string(lines) + " lines\n";
-        from = brace;
+        from = body;
     }
     return found;
 }

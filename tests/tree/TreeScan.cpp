@@ -16,6 +16,24 @@ std::size_t SkipSpaces(const std::string& code, std::size_t at)
     return at;
 }
 
+std::size_t Closing(const std::string& code, std::size_t open)
+{
+    if (open >= code.size())
+        return std::string::npos;
+    const char opening = code[open];
+    const char closing = opening == '(' ? ')' : opening == '{' ? '}' : opening == '[' ? ']' : '\0';
+    if (closing == '\0')
+        return std::string::npos;
+    int depth = 0;
+    for (std::size_t i = open; i < code.size(); ++i) {
+        if (code[i] == opening)
+            ++depth;
+        else if (code[i] == closing && --depth == 0)
+            return i;
+    }
+    return std::string::npos;
+}
+
 std::string ReadText(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);

@@ -30,6 +30,9 @@ struct Layer {
 bool IsNameChar(char c);
 // The offset of the first character at or after at that is no white space (the text's size if none).
 std::size_t SkipSpaces(const std::string& code, std::size_t at);
+// The offset of the bracket that closes the one at `open` ('(', '{' or '['), counting only
+// brackets of its kind; npos when none does or none stands at `open`.
+std::size_t Closing(const std::string& code, std::size_t open);
 std::string ReadText(const fs::path& file);
 // The text with every line splice (a backslash before the line's end) joined, as the compiler
 // reads it first; the line breaks the splices took stand after the joined line, so that every

@@ -386,11 +386,8 @@ bool TcxCustomCalcEdit::IsValidChar(char16_t key)
 {
     if (!IsNumericChar(key, ntExponent))
         return false;
-    const std::u16string text = Utf8ToUtf16(Text());
-    const std::size_t start = std::min<std::size_t>(std::size_t(std::max(SelStart(), 0)), text.size());
-    const std::size_t length = std::min<std::size_t>(std::size_t(std::max(SelLength(), 0)), text.size() - start);
-    std::u16string rest = text;
-    rest.erase(start, length);
+    std::size_t start = 0;
+    std::u16string rest = TextWithoutSelection(&start);
     if (key == u'-' && rest.empty())
         return true;
     rest.insert(start, 1, key);

@@ -366,13 +366,10 @@ bool TcxCustomCurrencyEdit::IsValidChar(char16_t key)
     const bool separator = p->UseThousandSeparator() && key == char16_t(rtl::FormatSettings().ThousandSeparator);
     if (!IsNumericChar(key, ntExponent) && !separator)
         return false;
-    const std::u16string text = Utf8ToUtf16(Text());
     if (p->HasEditFormat())
-        return !IsTypedTextValid(Utf16ToUtf8(text));
-    const std::size_t start = std::min<std::size_t>(std::size_t(std::max(SelStart(), 0)), text.size());
-    const std::size_t length = std::min<std::size_t>(std::size_t(std::max(SelLength(), 0)), text.size() - start);
-    std::u16string rest = text;
-    rest.erase(start, length);
+        return !IsTypedTextValid(Text());
+    std::size_t start = 0;
+    std::u16string rest = TextWithoutSelection(&start);
     if (key == u'-' && rest.empty())
         return true;
     rest.insert(start, 1, key);

@@ -411,11 +411,7 @@ bool TcxCustomSpinEdit::IsValidChar(char16_t ch)
     // A number has one decimal separator: a second one typed (the "," of a grouped amount, which
     // is the decimal key) would leave a text no road reads, kept on screen and dropped on leaving.
     // The separator the selection replaces does not count.
-    const std::u16string text = Utf8ToUtf16(Text());
-    const std::size_t start = std::min<std::size_t>(std::size_t(std::max(SelStart(), 0)), text.size());
-    const std::size_t length = std::min<std::size_t>(std::size_t(std::max(SelLength(), 0)), text.size() - start);
-    std::u16string rest = text;
-    rest.erase(start, length);
+    const std::u16string rest = TextWithoutSelection();
     return rest.find(separator) == std::u16string::npos;
 }
 

@@ -737,6 +737,10 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
     int SelLength();
     void SetSelLength(int value);
     std::string SelText();
+    // The text with the selection taken out: what a character typed now, which replaces the
+    // selection, would be put into. The selection's start, bounded by the text, is where it would
+    // go (start, when given).
+    std::u16string TextWithoutSelection(std::size_t* start = nullptr);
     virtual void SetSelText(const std::string& value);
     void SetSelection(int start, int length);
     void SelectAll() override;

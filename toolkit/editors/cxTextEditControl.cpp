@@ -201,6 +201,17 @@ int TcxCustomTextEdit::SelLength()
     return HidesSelection(this) || !InnerTextEdit() ? 0 : InnerTextEdit()->GetSelLength();
 }
 
+std::u16string TcxCustomTextEdit::TextWithoutSelection(std::size_t* start)
+{
+    std::u16string text = Utf8ToUtf16(Text());
+    const std::size_t from = std::min<std::size_t>(std::size_t(std::max(SelStart(), 0)), text.size());
+    const std::size_t length = std::min<std::size_t>(std::size_t(std::max(SelLength(), 0)), text.size() - from);
+    text.erase(from, length);
+    if (start)
+        *start = from;
+    return text;
+}
+
 std::string TcxCustomTextEdit::SelText()
 {
     return HidesSelection(this) || !InnerTextEdit() ? std::string() : InnerTextEdit()->GetSelText();

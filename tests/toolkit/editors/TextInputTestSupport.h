@@ -3,6 +3,7 @@
 // time, currency, date, text, memo), on a fixed locale (zh-CN profile: "-" dates, ":" times, "."
 // decimals), for tests that give them characters by every road a user has: keys, an input
 // method's compositions and commits, paste, clicks and drags at pixels.
+#include "tests/toolkit/editors/FixedLocaleTextTest.h"
 #include "tests/toolkit/editors/TextEditorsTestSupport.h"
 
 #include "platform/rtl/Locale.h"
@@ -24,7 +25,7 @@
 #include <sstream>
 #include <string>
 
-class TextInputTest : public TextFamilyTest {
+class TextInputTest : public FixedLocaleTextTest<TextFamilyTest> {
 public:
     // Open to the tables of cases a test builds its editors from.
     using TextFamilyTest::Focus;
@@ -33,23 +34,11 @@ public:
 
 protected:
     TextInputTest()
-        : TextFamilyTest({cx::cxMaskEditUnit::Initialize, cx::cxSpinEditUnit::Initialize, cx::cxTimeEditUnit::Initialize,
-                          cx::cxCurrencyEditUnit::Initialize, cx::cxDropDownEditUnit::Initialize,
-                          cx::cxDateEditUnit::Initialize, cx::cxMemoUnit::Initialize, cx::cxHyperLinkEditUnit::Initialize,
-                          cx::cxButtonEditUnit::Initialize, cx::cxCalcEditUnit::Initialize})
+        : FixedLocaleTextTest({cx::cxMaskEditUnit::Initialize, cx::cxSpinEditUnit::Initialize, cx::cxTimeEditUnit::Initialize,
+                               cx::cxCurrencyEditUnit::Initialize, cx::cxDropDownEditUnit::Initialize,
+                               cx::cxDateEditUnit::Initialize, cx::cxMemoUnit::Initialize, cx::cxHyperLinkEditUnit::Initialize,
+                               cx::cxButtonEditUnit::Initialize, cx::cxCalcEditUnit::Initialize})
     {
-    }
-    void SetUp() override
-    {
-        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
-        cx::cxFormatsUnit::Finalize();
-        TextFamilyTest::SetUp();
-    }
-    void TearDown() override
-    {
-        TextFamilyTest::TearDown();
-        cx::cxFormatsUnit::Finalize();
-        rtl::SetLocaleService(std::move(previousLocale));
     }
     // One event of the input method, sent to the field itself: the text it composes now, and
     // what it commits.
@@ -202,7 +191,4 @@ public:
         Key(e, Qt::Key_Home);
         return e;
     }
-
-protected:
-    std::unique_ptr<rtl::ILocaleService> previousLocale;
 };

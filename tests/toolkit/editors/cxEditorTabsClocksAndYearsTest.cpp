@@ -4,6 +4,7 @@
 // it whole; dates of the first centuries and of the last year left unchanged, and given back as
 // copied; full-width points and signs in expression masks by the paste roads beside Ctrl+V.
 #include "tests/toolkit/editors/DropDownTestSupport.h"
+#include "tests/toolkit/editors/EditorKindMakers.h"
 #include "tests/toolkit/editors/FullWidthMasks.h"
 
 #include "toolkit/editors/cxBlobEdit.h"
@@ -282,45 +283,24 @@ struct GivenRow {
 std::vector<GivenRow> GivenRows()
 {
     using Row = GivenRow;
-    const auto spin = [](TcxSpinEditValueType type) {
-        return [type](TComponent* o) -> TcxCustomTextEdit* {
-            auto* e = new TcxSpinEdit(o);
-            e->Properties()->SetValueType(type);
-            return e;
-        };
-    };
-    const auto date = [](TcxInputKind kind) {
-        return [kind](TComponent* o) -> TcxCustomTextEdit* {
-            auto* e = new TcxDateEdit(o);
-            e->Properties()->SetInputKind(kind);
-            e->Properties()->SetSaveTime(false);
-            return e;
-        };
-    };
     const auto currency = [](TComponent* o) -> TcxCustomTextEdit* { return new TcxCurrencyEdit(o); };
     const auto calc = [](TComponent* o) -> TcxCustomTextEdit* { return new TcxCalcEdit(o); };
     const auto memo = [](TComponent* o) -> TcxCustomTextEdit* { return new TcxMemo(o); };
-    const auto mask = [](TComponent* o) -> TcxCustomTextEdit* {
-        auto* e = new TcxMaskEdit(o);
-        e->Properties()->SetMaskKind(emkRegExpr);
-        e->Properties()->SetEditMask("[0-9]{4}");
-        return e;
-    };
     const Variant day = Variant::FromDate(rtl::EncodeDate(2023, 1, 1));
     const Row rows[] = {
         {"currency", currency, Variant(7.0), "1,234.50"},
         {"currency", currency, Variant(7.0), "１，２３４．５０"},
         {"currency", currency, Variant(7.0), "1，234。50"},
-        {"float spin", spin(vtFloat), Variant(7.0), "12,345"},
-        {"integer spin", spin(vtInt), Variant(7), "１２，３４５"},
+        {"float spin", editorkinds::Spin(vtFloat), Variant(7.0), "12,345"},
+        {"integer spin", editorkinds::Spin(vtInt), Variant(7), "１２，３４５"},
         {"calculator", calc, Variant(7.0), "1,234.5"},
-        {"date", date(ikRegExpr), day, "24年3月5日"},
-        {"date", date(ikRegExpr), day, "2024.3.5"},
-        {"date", date(ikRegExpr), day, "０９９９－１２－３１"},
-        {"date mask", date(ikMask), day, "24/3/5"},
-        {"date mask", date(ikMask), day, "0100-1-1"},
-        {"date standard", date(ikStandard), day, "２０２４。３。５"},
-        {"mask [0-9]{4}", mask, Variant(std::string("1999")), "２０２５"},
+        {"date", editorkinds::DateWithoutTime(ikRegExpr), day, "24年3月5日"},
+        {"date", editorkinds::DateWithoutTime(ikRegExpr), day, "2024.3.5"},
+        {"date", editorkinds::DateWithoutTime(ikRegExpr), day, "０９９９－１２－３１"},
+        {"date mask", editorkinds::DateWithoutTime(ikMask), day, "24/3/5"},
+        {"date mask", editorkinds::DateWithoutTime(ikMask), day, "0100-1-1"},
+        {"date standard", editorkinds::DateWithoutTime(ikStandard), day, "２０２４。３。５"},
+        {"mask [0-9]{4}", editorkinds::FourDigitMask, Variant(std::string("1999")), "２０２５"},
         {"memo", memo, Variant(std::string("原")), "甲\t乙\r\n丙"},
     };
     return std::vector<Row>(std::begin(rows), std::end(rows));

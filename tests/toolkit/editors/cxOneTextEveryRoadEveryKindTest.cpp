@@ -4,6 +4,7 @@
 // input method's commit whole, a character at a time and a word at a time, Ctrl+V, Shift+Insert,
 // the middle button and the field menu's 粘贴. The value stored on leaving is the one the whole
 // text read once gives (the value Ctrl+V gives), and one Ctrl+Z gives back the text before it.
+#include "tests/toolkit/editors/EditorKindMakers.h"
 #include "tests/toolkit/editors/ProgramTextRoads.h"
 
 #include "toolkit/editors/cxDropDownEdit.h"
@@ -20,28 +21,6 @@ using namespace programtext;
 std::vector<Kind> EveryTypedKind()
 {
     const Variant words = Variant(std::string("旧值"));
-    const auto date = [](TcxInputKind input) {
-        return [input](TComponent* o) -> TcxCustomTextEdit* {
-            auto* e = new TcxDateEdit(o);
-            e->Properties()->SetInputKind(input);
-            return e;
-        };
-    };
-    const auto spin = [](TcxSpinEditValueType type) {
-        return [type](TComponent* o) -> TcxCustomTextEdit* {
-            auto* e = new TcxSpinEdit(o);
-            e->Properties()->SetValueType(type);
-            return e;
-        };
-    };
-    const auto mask = [](TcxEditMaskKind kind, const char* editMask) {
-        return [kind, editMask](TComponent* o) -> TcxCustomTextEdit* {
-            auto* e = new TcxMaskEdit(o);
-            e->Properties()->SetMaskKind(kind);
-            e->Properties()->SetEditMask(editMask);
-            return e;
-        };
-    };
     const Variant day = Variant::FromDate(rtl::EncodeDate(2023, 1, 1));
     return {
         {"text editor", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxTextEdit(o); }, words},
@@ -57,14 +36,14 @@ std::vector<Kind> EveryTypedKind()
         {"hyperlink editor adding its prefix",
          [](TComponent* o) -> TcxCustomTextEdit* { return new TcxHyperLinkEdit(o); }, Variant(std::string("www.旧值.cn"))},
         {"combo box", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxComboBox(o); }, words},
-        {"mask 0000", mask(emkStandard, "0000;1;_"), Variant(std::string("1999"))},
-        {"expression [0-9]{4}", mask(emkRegExprEx, "[0-9]{4}"), Variant(std::string("1999"))},
+        {"mask 0000", editorkinds::Mask(emkStandard, "0000;1;_"), Variant(std::string("1999"))},
+        {"expression [0-9]{4}", editorkinds::Mask(emkRegExprEx, "[0-9]{4}"), Variant(std::string("1999"))},
         {"time", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxTimeEdit(o); }, Variant::FromDate(10.5 / 24)},
-        {"date editor", date(ikRegExpr), day},
-        {"date mask", date(ikMask), day},
-        {"plain date", date(ikStandard), day},
-        {"spin", spin(vtInt), Variant(7)},
-        {"float spin", spin(vtFloat), Variant(7.5)},
+        {"date editor", editorkinds::Date(ikRegExpr), day},
+        {"date mask", editorkinds::Date(ikMask), day},
+        {"plain date", editorkinds::Date(ikStandard), day},
+        {"spin", editorkinds::Spin(vtInt), Variant(7)},
+        {"float spin", editorkinds::Spin(vtFloat), Variant(7.5)},
         {"currency", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxCurrencyEdit(o); }, Variant(7.0)},
         {"calculator", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxCalcEdit(o); }, Variant(7.0)},
     };
@@ -78,32 +57,19 @@ std::vector<std::string> Texts()
             "www.电表.cn"};
 }
 
-class OneTextEveryRoadTest : public ProgramTextRoads<TextFamilyTest> {
+class OneTextEveryRoadTest : public ProgramTextRoads<FixedLocaleTextTest<TextFamilyTest>> {
 protected:
     OneTextEveryRoadTest()
-        : ProgramTextRoads<TextFamilyTest>({cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize, cxTimeEditUnit::Initialize,
-                                            cxCurrencyEditUnit::Initialize, cxDropDownEditUnit::Initialize,
-                                            cxDateEditUnit::Initialize, cxMemoUnit::Initialize, cxHyperLinkEditUnit::Initialize,
-                                            cxButtonEditUnit::Initialize, cxCalcEditUnit::Initialize})
+        : ProgramTextRoads({cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize, cxTimeEditUnit::Initialize,
+                            cxCurrencyEditUnit::Initialize, cxDropDownEditUnit::Initialize,
+                            cxDateEditUnit::Initialize, cxMemoUnit::Initialize, cxHyperLinkEditUnit::Initialize,
+                            cxButtonEditUnit::Initialize, cxCalcEditUnit::Initialize})
     {
-    }
-    void SetUp() override
-    {
-        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
-        cxFormatsUnit::Finalize();
-        TextFamilyTest::SetUp();
-    }
-    void TearDown() override
-    {
-        TextFamilyTest::TearDown();
-        cxFormatsUnit::Finalize();
-        rtl::SetLocaleService(std::move(previousLocale));
     }
     static std::string FieldText(TcxCustomTextEdit* e)
     {
         return static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text();
     }
-    std::unique_ptr<rtl::ILocaleService> previousLocale;
 };
 
 // The number kinds, and the roads that give a text in pieces (keys, an input method's commits of a

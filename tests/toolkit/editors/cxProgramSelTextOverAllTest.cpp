@@ -2,7 +2,8 @@
 // kind, on the shown form without the focus, on the focused editor and before the window is made:
 // the value is the one a user's Ctrl+V over the whole text gives, or the value is kept where that
 // paste is refused. Texts that read, and texts the kind refuses.
-#include "tests/toolkit/editors/TextInputTestSupport.h"
+#include "tests/toolkit/editors/EditorKindMakers.h"
+#include "tests/toolkit/editors/ProgramTextRoads.h"
 
 #include <functional>
 
@@ -10,57 +11,23 @@ using namespace cx;
 
 namespace program_sel_text_over_all {
 
-std::string Escaped(const std::string& s)
-{
-    std::string out;
-    for (char c : s)
-        out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : c == '\t' ? "\\t" : std::string(1, c);
-    return out;
-}
-
-struct Kind {
-    const char* name;
-    std::function<TcxCustomTextEdit*(TComponent*)> make;
-    Variant value;
-};
+using programtext::Escaped;
+using programtext::Kind;
 
 std::vector<Kind> Kinds()
 {
-    const auto spin = [](TcxSpinEditValueType type) {
-        return [type](TComponent* o) -> TcxCustomTextEdit* {
-            auto* e = new TcxSpinEdit(o);
-            e->Properties()->SetValueType(type);
-            return e;
-        };
-    };
-    const auto date = [](TcxInputKind kind) {
-        return [kind](TComponent* o) -> TcxCustomTextEdit* {
-            auto* e = new TcxDateEdit(o);
-            e->Properties()->SetInputKind(kind);
-            e->Properties()->SetSaveTime(false);
-            return e;
-        };
-    };
-    const auto mask = [](TcxEditMaskKind kind, const char* editMask) {
-        return [kind, editMask](TComponent* o) -> TcxCustomTextEdit* {
-            auto* e = new TcxMaskEdit(o);
-            e->Properties()->SetMaskKind(kind);
-            e->Properties()->SetEditMask(editMask);
-            return e;
-        };
-    };
     const Variant day = Variant::FromDate(rtl::EncodeDate(2023, 1, 1));
     return {
         {"calculator", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxCalcEdit(o); }, Variant(7.0)},
         {"currency", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxCurrencyEdit(o); }, Variant(7.0)},
-        {"float spin", spin(vtFloat), Variant(7.5)},
-        {"integer spin", spin(vtInt), Variant(7)},
+        {"float spin", editorkinds::Spin(vtFloat), Variant(7.5)},
+        {"integer spin", editorkinds::Spin(vtInt), Variant(7)},
         {"time", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxTimeEdit(o); }, Variant::FromDate(0.25)},
-        {"date", date(ikRegExpr), day},
-        {"date mask", date(ikMask), day},
-        {"date standard", date(ikStandard), day},
-        {"mask [0-9]{4}", mask(emkRegExpr, "[0-9]{4}"), Variant(std::string("1999"))},
-        {"standard mask 0000", mask(emkStandard, "0000;1;_"), Variant(std::string("1999"))},
+        {"date", editorkinds::DateWithoutTime(ikRegExpr), day},
+        {"date mask", editorkinds::DateWithoutTime(ikMask), day},
+        {"date standard", editorkinds::DateWithoutTime(ikStandard), day},
+        {"mask [0-9]{4}", editorkinds::Mask(emkRegExpr, "[0-9]{4}"), Variant(std::string("1999"))},
+        {"standard mask 0000", editorkinds::Mask(emkStandard, "0000;1;_"), Variant(std::string("1999"))},
     };
 }
 

@@ -4,6 +4,7 @@
 // written with its half of the day; set on the shown form, on the focused editor, before the window
 // is made and by the message. And the program's Text after a user's own edit: the user's undo then
 // never mixes the two texts.
+#include "tests/toolkit/editors/EditorKindMakers.h"
 #include "tests/toolkit/editors/ProgramTextRoads.h"
 
 #include <QApplication>
@@ -16,14 +17,6 @@ using namespace programtext;
 
 std::vector<Kind> Kinds()
 {
-    const auto date = [](TcxInputKind kind) {
-        return [kind](TComponent* o) -> TcxCustomTextEdit* {
-            auto* e = new TcxDateEdit(o);
-            e->Properties()->SetInputKind(kind);
-            e->Properties()->SetSaveTime(false);
-            return e;
-        };
-    };
     const auto memo = [](bool wantTabs) {
         return [wantTabs](TComponent* o) -> TcxCustomTextEdit* {
             auto* e = new TcxMemo(o);
@@ -46,9 +39,9 @@ std::vector<Kind> Kinds()
              return e;
          },
          Variant(std::string("1999"))},
-        {"date", date(ikRegExpr), day},
-        {"date mask", date(ikMask), day},
-        {"date standard", date(ikStandard), day},
+        {"date", editorkinds::DateWithoutTime(ikRegExpr), day},
+        {"date mask", editorkinds::DateWithoutTime(ikMask), day},
+        {"date standard", editorkinds::DateWithoutTime(ikStandard), day},
         {"currency", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxCurrencyEdit(o); }, Variant(7.0)},
         {"integer spin", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxSpinEdit(o); }, Variant(7)},
         {"time", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxTimeEdit(o); },

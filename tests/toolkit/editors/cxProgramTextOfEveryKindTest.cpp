@@ -6,6 +6,7 @@
 // refused. Beside it the user's paste roads (Shift+Insert, the middle button, the menu's 粘贴, an
 // input method's commit) give the value Ctrl+V gives, and the program's EditValue or Text set
 // while the user is editing leaves no undo that mixes the two texts.
+#include "tests/toolkit/editors/EditorKindMakers.h"
 #include "tests/toolkit/editors/ProgramTextRoads.h"
 
 #include "toolkit/editors/cxBlobEdit.h"
@@ -26,14 +27,6 @@ using namespace programtext;
 
 std::vector<Kind> Kinds()
 {
-    const auto mask = [](TcxEditMaskKind kind, const char* editMask) {
-        return [kind, editMask](TComponent* o) -> TcxCustomTextEdit* {
-            auto* e = new TcxMaskEdit(o);
-            e->Properties()->SetMaskKind(kind);
-            e->Properties()->SetEditMask(editMask);
-            return e;
-        };
-    };
     const auto combo = [](TcxEditDropDownListStyle style) {
         return [style](TComponent* o) -> TcxCustomTextEdit* {
             auto* e = new TcxComboBox(o);
@@ -44,9 +37,9 @@ std::vector<Kind> Kinds()
     };
     const Variant old = Variant(std::string("旧值"));
     return {
-        {"standard mask 0000", mask(emkStandard, "0000;1;_"), Variant(std::string("1999"))},
-        {"standard mask 9999", mask(emkStandard, "9999;1;_"), Variant(std::string("1999"))},
-        {"extended expression mask [0-9]{4}", mask(emkRegExprEx, "[0-9]{4}"), Variant(std::string("1999"))},
+        {"standard mask 0000", editorkinds::Mask(emkStandard, "0000;1;_"), Variant(std::string("1999"))},
+        {"standard mask 9999", editorkinds::Mask(emkStandard, "9999;1;_"), Variant(std::string("1999"))},
+        {"extended expression mask [0-9]{4}", editorkinds::Mask(emkRegExprEx, "[0-9]{4}"), Variant(std::string("1999"))},
         {"float spin",
          [](TComponent* o) -> TcxCustomTextEdit* {
              auto* e = new TcxSpinEdit(o);
@@ -91,34 +84,20 @@ std::vector<Kind> Kinds()
 
 const char* const kTexts[] = {"甲\t乙", "电表读数", "１２，３４５", "下午1:30", "1234\r\n5678"};
 
-class ProgramTextOfEveryKindTest : public ProgramTextRoads<TextFamilyTest> {
+class ProgramTextOfEveryKindTest : public ProgramTextRoads<FixedLocaleTextTest<TextFamilyTest>> {
 protected:
     ProgramTextOfEveryKindTest()
-        : ProgramTextRoads<TextFamilyTest>({cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize, cxTimeEditUnit::Initialize,
-                                            cxCurrencyEditUnit::Initialize, cxDropDownEditUnit::Initialize, cxDateEditUnit::Initialize,
-                                            cxMemoUnit::Initialize, cxHyperLinkEditUnit::Initialize, cxButtonEditUnit::Initialize,
-                                            cxCalcEditUnit::Initialize, cxImageUnit::Initialize, cxImageComboBoxUnit::Initialize,
-                                            cxMRUEditUnit::Initialize, cxBlobEditUnit::Initialize})
+        : ProgramTextRoads({cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize, cxTimeEditUnit::Initialize,
+                            cxCurrencyEditUnit::Initialize, cxDropDownEditUnit::Initialize, cxDateEditUnit::Initialize,
+                            cxMemoUnit::Initialize, cxHyperLinkEditUnit::Initialize, cxButtonEditUnit::Initialize,
+                            cxCalcEditUnit::Initialize, cxImageUnit::Initialize, cxImageComboBoxUnit::Initialize,
+                            cxMRUEditUnit::Initialize, cxBlobEditUnit::Initialize})
     {
-    }
-    void SetUp() override
-    {
-        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
-        cxFormatsUnit::Finalize();
-        TextFamilyTest::SetUp();
-    }
-    void TearDown() override
-    {
-        TextFamilyTest::TearDown();
-        cxFormatsUnit::Finalize();
-        rtl::SetLocaleService(std::move(previousLocale));
     }
     static std::string FieldText(TcxCustomTextEdit* e)
     {
         return static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text();
     }
-
-    std::unique_ptr<rtl::ILocaleService> previousLocale;
 };
 
 // Every kind, every text: the program's Text by each of its roads gives the value a user's Ctrl+V

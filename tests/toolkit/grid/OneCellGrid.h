@@ -4,6 +4,7 @@
 // still clock alone, for the tests that host grids of other kinds.
 #pragma once
 
+#include "tests/toolkit/editors/FixedLocaleTextTest.h"
 #include "tests/toolkit/grid/InplaceKindsTestSupport.h"
 
 #include "platform/rtl/Locale.h"
@@ -18,25 +19,15 @@ namespace kindtest {
 
 // A vertical grid test whose form holds no grid of its own (the test makes the grids it hosts) and
 // whose clock stands still (a fixed locale service, the formats read again from it).
-class StillClockGridTest : public vgtest::VGridTest {
+class StillClockGridTest : public FixedLocaleTextTest<vgtest::VGridTest> {
 protected:
-    explicit StillClockGridTest(std::initializer_list<EditorUnits::Start> kinds) : VGridTest(kinds) {}
+    explicit StillClockGridTest(std::initializer_list<EditorUnits::Start> kinds) : FixedLocaleTextTest(kinds) {}
     void SetUp() override
     {
-        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
-        cxFormatsUnit::Finalize();
-        VGridTest::SetUp();
+        FixedLocaleTextTest::SetUp();
         grid->Free();
         grid = nullptr;
     }
-    void TearDown() override
-    {
-        VGridTest::TearDown();
-        cxFormatsUnit::Finalize();
-        rtl::SetLocaleService(std::move(previousLocale));
-    }
-
-    std::unique_ptr<rtl::ILocaleService> previousLocale;
 };
 
 class OneCellGridTest : public StillClockGridTest {

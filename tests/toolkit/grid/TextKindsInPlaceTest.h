@@ -3,6 +3,7 @@
 // place: the kinds' units, a fixed locale (zh-CN profile: "-" dates, ":" times, "." decimals), the
 // form wide enough for a grid or a filter builder, and a field below them the focus can leave to;
 // and a grid's row of each kind of a table.
+#include "tests/toolkit/editors/FixedLocaleTextTest.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 #include "tests/toolkit/grid/FilterBuilderTestSupport.h"
 
@@ -18,31 +19,23 @@
 
 namespace fbtest {
 
-class TextKindsInPlaceTest : public VGridTest {
+class TextKindsInPlaceTest : public FixedLocaleTextTest<VGridTest> {
 protected:
     TextKindsInPlaceTest()
-        : VGridTest({cxTextEditUnit::Initialize, cxMemoUnit::Initialize, cxHyperLinkEditUnit::Initialize,
-                     cxButtonEditUnit::Initialize, cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize,
-                     cxTimeEditUnit::Initialize, cxCurrencyEditUnit::Initialize, cxDropDownEditUnit::Initialize,
-                     cxMRUEditUnit::Initialize, cxCalcEditUnit::Initialize, cxDateEditUnit::Initialize,
-                     cxImageComboBoxUnit::Initialize, cxFilterControlDialogUnit::Initialize})
+        : FixedLocaleTextTest({cxTextEditUnit::Initialize, cxMemoUnit::Initialize, cxHyperLinkEditUnit::Initialize,
+                               cxButtonEditUnit::Initialize, cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize,
+                               cxTimeEditUnit::Initialize, cxCurrencyEditUnit::Initialize, cxDropDownEditUnit::Initialize,
+                               cxMRUEditUnit::Initialize, cxCalcEditUnit::Initialize, cxDateEditUnit::Initialize,
+                               cxImageComboBoxUnit::Initialize, cxFilterControlDialogUnit::Initialize})
     {
     }
     void SetUp() override
     {
-        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
-        cxFormatsUnit::Finalize();
-        VGridTest::SetUp();
+        FixedLocaleTextTest::SetUp();
         form->SetBounds(100, 100, 520, 320);
         other = new TcxTextEdit(form);
         other->SetParent(form);
         other->SetBounds(10, 280, 150, 24);
-    }
-    void TearDown() override
-    {
-        VGridTest::TearDown();
-        cxFormatsUnit::Finalize();
-        rtl::SetLocaleService(std::move(previousLocale));
     }
 
     // A row of each kind (its name, value type, properties class and their set-up) added to the
@@ -63,7 +56,6 @@ protected:
         return added;
     }
 
-    std::unique_ptr<rtl::ILocaleService> previousLocale;
     TcxTextEdit* other = nullptr;
 };
 

@@ -2,6 +2,7 @@
 // A vertical grid with text, currency, drop-down and date editors on a fixed locale (zh-CN
 // profile), beside a stand-alone text editor the focus can go to: the tests of what a cell's own
 // field does (its menu, an input method's words) as a user reaches it.
+#include "tests/toolkit/editors/FixedLocaleTextTest.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 #include "tests/toolkit/grid/VGridTestSupport.h"
 
@@ -12,29 +13,21 @@
 #include <string>
 #include <utility>
 
-class VGridCellFieldTest : public vgtest::VGridTest {
+class VGridCellFieldTest : public FixedLocaleTextTest<vgtest::VGridTest> {
 protected:
     VGridCellFieldTest()
-        : VGridTest({cx::cxTextEditUnit::Initialize, cx::cxCurrencyEditUnit::Initialize, cx::cxDropDownEditUnit::Initialize,
-                     cx::cxDateEditUnit::Initialize})
+        : FixedLocaleTextTest({cx::cxTextEditUnit::Initialize, cx::cxCurrencyEditUnit::Initialize,
+                               cx::cxDropDownEditUnit::Initialize, cx::cxDateEditUnit::Initialize})
     {
     }
     void SetUp() override
     {
-        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
-        cx::cxFormatsUnit::Finalize();
-        VGridTest::SetUp();
+        FixedLocaleTextTest::SetUp();
         form->SetBounds(100, 100, 420, 320);
         Show(400, 200);
         other = new cx::TcxTextEdit(form);
         other->SetParent(form);
         other->SetBounds(10, 260, 150, 24);
-    }
-    void TearDown() override
-    {
-        VGridTest::TearDown();
-        cx::cxFormatsUnit::Finalize();
-        rtl::SetLocaleService(std::move(previousLocale));
     }
     // The grid's one record laid out, the form active and the row's cell focused.
     void FocusCell(cx::TcxEditorRow* row)
@@ -46,6 +39,5 @@ protected:
         grid->SetFocusedRow(row);
         vcl::DrainPostedMessages();
     }
-    std::unique_ptr<rtl::ILocaleService> previousLocale;
     cx::TcxTextEdit* other = nullptr;
 };

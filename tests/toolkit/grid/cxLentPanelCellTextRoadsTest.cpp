@@ -2,7 +2,7 @@
 // popup shows: a click into the panel's field, then keys or an input method's word; the popup
 // closed by Esc, Alt+Up or F4. The field keeps what it was given and comes back with its panel.
 // Then a text typed or committed into the closed cell goes whole to one place.
-#include "tests/toolkit/grid/InplaceKindsTestSupport.h"
+#include "tests/toolkit/grid/LentPanelTestSupport.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 
 #include "platform/vcl/Clipbrd.h"
@@ -32,45 +32,8 @@ enum class Close { Esc, AltUp, F4 };
 const char* const kGivenNames[] = {"keys", "an input method's word", "nothing"};
 const char* const kCloseNames[] = {"Esc", "Alt+Up", "F4"};
 
-class LentPanelCellTextTest : public VGridTest {
+class LentPanelCellTextTest : public LentPanelCellTest {
 protected:
-    LentPanelCellTextTest() : VGridTest({INPLACE_KIND_UNIT_LIST}) {}
-    void SetUp() override
-    {
-        VGridTest::SetUp();
-        grid->Free();
-        grid = nullptr;
-        form->SetBounds(100, 100, 560, 400);
-        holder = new TPanel(form);
-        holder->SetParent(form);
-        holder->SetBounds(420, 100, 130, 200);
-        panel = new TPanel(form);
-        panel->SetParent(holder);
-        panel->SetBounds(5, 6, 120, 80);
-        panel->SetVisible(false);
-        field = new TEdit(form);
-        field->SetParent(panel);
-        field->SetBounds(10, 10, 90, 24);
-    }
-    void TearDown() override
-    {
-        if (host && host->GetIsEditing())
-            host->CancelEdit();
-        if (host)
-            host->Free();
-        host = nullptr;
-        VGridTest::TearDown();
-    }
-    TcxCustomDropDownEdit* CellEditor() const
-    {
-        return host && host->GetIsEditing() ? dynamic_cast<TcxCustomDropDownEdit*>(host->GetInplaceEditor()) : nullptr;
-    }
-    bool PopupShows() const
-    {
-        TcxCustomDropDownEdit* e = CellEditor();
-        TcxCustomEditPopupWindow* w = e && e->DroppedDown() ? e->PopupWindow() : nullptr;
-        return w && w->Peer() && w->Peer()->isVisible();
-    }
     static std::string CellText(TcxCustomDropDownEdit* e)
     {
         return static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text();
@@ -88,11 +51,6 @@ protected:
         Turn();
     }
     void Play(Given given, Close close, bool thenTheCell);
-
-    TPanel* holder = nullptr;
-    TPanel* panel = nullptr;
-    TEdit* field = nullptr;
-    TcxCustomVerticalGrid* host = nullptr;
 };
 
 void LentPanelCellTextTest::Play(Given given, Close close, bool thenTheCell)

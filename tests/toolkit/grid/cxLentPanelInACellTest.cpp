@@ -5,7 +5,7 @@
 // popup the user then closes). Each time the panel comes back to its form whole (its
 // parent, bounds, visibility and its own field), no popup window is left, and the panel lends
 // again to the next cell.
-#include "tests/toolkit/grid/InplaceKindsTestSupport.h"
+#include "tests/toolkit/grid/LentPanelTestSupport.h"
 
 #include "platform/vcl/Alive.h"
 #include "platform/vcl/EditBox.h"
@@ -33,38 +33,15 @@ const char* const kRoadNames[] = {"the program's CancelEdit", "the row's kind ch
                                   "a button on the lent panel freeing the grid", "a timer freeing the grid",
                                   "a timer freeing the row"};
 
-class LentPanelInACellTest : public VGridTest {
+class LentPanelInACellTest : public LentPanelCellTest {
 protected:
-    LentPanelInACellTest() : VGridTest({INPLACE_KIND_UNIT_LIST}) {}
     void SetUp() override
     {
-        VGridTest::SetUp();
-        grid->Free();
-        grid = nullptr;
-        form->SetBounds(100, 100, 560, 400);
-        // The panel the popup editors lend: hidden on its holder, with a field and a button.
-        holder = new TPanel(form);
-        holder->SetParent(form);
-        holder->SetBounds(420, 100, 130, 200);
-        panel = new TPanel(form);
-        panel->SetParent(holder);
-        panel->SetBounds(5, 6, 120, 80);
-        panel->SetVisible(false);
-        field = new TEdit(form);
-        field->SetParent(panel);
-        field->SetBounds(10, 10, 90, 24);
+        // The panel the popup editors lend has a button beside its field.
+        LentPanelCellTest::SetUp();
         button = new TButton(form);
         button->SetParent(panel);
         button->SetBounds(10, 44, 60, 24);
-    }
-    void TearDown() override
-    {
-        if (host && host->GetIsEditing())
-            host->CancelEdit();
-        if (host)
-            host->Free();
-        host = nullptr;
-        VGridTest::TearDown();
     }
     void MakeHost(GridHost h)
     {
@@ -75,23 +52,9 @@ protected:
         TwoRecordsTheLastFocused(host);
         ASSERT_TRUE(ShowGridHost(form, host, 200));
     }
-    TcxCustomDropDownEdit* CellEditor() const
-    {
-        return host && host->GetIsEditing() ? dynamic_cast<TcxCustomDropDownEdit*>(host->GetInplaceEditor()) : nullptr;
-    }
-    bool PopupShows() const
-    {
-        TcxCustomDropDownEdit* e = CellEditor();
-        TcxCustomEditPopupWindow* w = e && e->DroppedDown() ? e->PopupWindow() : nullptr;
-        return w && w->Peer() && w->Peer()->isVisible();
-    }
     void Play(GridHost h, Road road);
 
-    TPanel* holder = nullptr;
-    TPanel* panel = nullptr;
-    TEdit* field = nullptr;
     TButton* button = nullptr;
-    TcxCustomVerticalGrid* host = nullptr;
     TcxEditorRow* popupRow = nullptr;
 };
 

@@ -3,17 +3,15 @@
 // texts they read and texts they refuse. Taken by Enter or by the focus leaving the grid, the cell
 // holds the value the paste gives, or keeps its value where the paste is refused.
 #include "tests/toolkit/editors/TextInputTestSupport.h"
-#include "tests/toolkit/grid/VGridTestSupport.h"
+#include "tests/toolkit/grid/TextKindsInPlaceTest.h"
 
-#include "platform/rtl/Locale.h"
-#include "toolkit/core/cxFormats.h"
 #include "toolkit/editors/cxCalcEdit.h"
 
 #include <map>
 #include <sstream>
 #include <type_traits>
 
-using namespace vgtest;
+using namespace fbtest;
 
 namespace program_sel_text_in_a_cell {
 
@@ -67,34 +65,15 @@ std::string Shown(const Variant& v)
     return o.str();
 }
 
-class ProgramSelTextInACell : public VGridTest {
+class ProgramSelTextInACell : public TextKindsInPlaceTest {
 protected:
-    ProgramSelTextInACell()
-        : VGridTest({cxTextEditUnit::Initialize, cxMaskEditUnit::Initialize, cxDropDownEditUnit::Initialize,
-                     cxCalcEditUnit::Initialize, cxDateEditUnit::Initialize})
-    {
-    }
     void SetUp() override
     {
-        previousLocale = rtl::SetLocaleService(std::make_unique<rtl::FixedLocaleService>(46000.75));
-        cxFormatsUnit::Finalize();
-        VGridTest::SetUp();
-        form->SetBounds(100, 100, 520, 320);
-        other = new TcxTextEdit(form);
-        other->SetParent(form);
-        other->SetBounds(10, 280, 150, 24);
+        TextKindsInPlaceTest::SetUp();
         grid = new TcxVerticalGrid(form);
         grid->SetBounds(10, 10, 480, 260);
         grid->SetParent(form);
-        for (const Kind& kind : Kinds()) {
-            auto* row = grid->Add<TcxEditorRow>();
-            row->Properties()->SetCaption(kind.name);
-            row->Properties()->DataBinding()->SetValueType(kind.valueType);
-            row->Properties()->SetEditPropertiesClass(kind.properties);
-            if (kind.setUp)
-                kind.setUp(row->Properties()->EditProperties());
-            rows[kind.name] = row;
-        }
+        rows = AddRowsOfKinds(grid, Kinds());
         grid->DataController()->SetRecordCount(1);
         grid->HandleNeeded();
         grid->LayoutChanged();
@@ -103,9 +82,7 @@ protected:
     {
         if (grid && grid->GetIsEditing())
             grid->CancelEdit();
-        VGridTest::TearDown();
-        cxFormatsUnit::Finalize();
-        rtl::SetLocaleService(std::move(previousLocale));
+        TextKindsInPlaceTest::TearDown();
     }
     TcxCustomTextEdit* CellEditor()
     {
@@ -146,8 +123,6 @@ protected:
         shown.clear();
         return out;
     }
-    std::unique_ptr<rtl::ILocaleService> previousLocale;
-    TcxTextEdit* other = nullptr;
     TcxVerticalGrid* grid = nullptr;
     std::map<std::string, TcxEditorRow*> rows;
 };

@@ -5,6 +5,7 @@
 
 #include "platform/gdi/Text.h"
 #include "platform/vcl/EditBox.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "toolkit/controls/cxContainerListBox.h"
 #include "toolkit/controls/cxContainerPopup.h"
 #include "toolkit/editors/cxBlobEdit.h"
@@ -40,6 +41,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <utility>
 
 namespace lifetime {
 
@@ -60,6 +62,15 @@ inline MultiEditorRow AddMultiEditorRow(TcxVerticalGrid* grid)
         e->SetValue(Variant(std::string("m")));
     }
     return made;
+}
+
+// A part a control hands out, freed by the program: by Free, or by a plain delete.
+inline void FreePart(TComponent* part, bool plainDelete)
+{
+    if (plainDelete)
+        delete part;
+    else
+        part->Free();
 }
 
 class LifetimeTest : public ControlBaseTest {
@@ -85,6 +96,21 @@ protected:
         gdi::SetFontEngine(nullptr);
         ControlBaseTest::TearDown();
         EXPECT_EQ(cxPopupWindowCount(), 0);
+    }
+    // A timer of the program frees the part at its first tick, while the user's state stands.
+    void FreeByATick(TComponent* part, bool plainDelete)
+    {
+        bool freed = false;
+        auto* timer = new TTimer(form);
+        timer->SetInterval(1);
+        timer->SetOnTimer([&](TObject*) {
+            if (!std::exchange(freed, true))
+                FreePart(part, plainDelete);
+        });
+        timer->SetEnabled(true);
+        EXPECT_TRUE(SpinUntil([&] { return freed; })) << "the program's timer never ticked";
+        timer->Free();
+        Spin();
     }
 
     // A vertical grid on the form (or another) with text rows "a", "b", "c" holding their captions

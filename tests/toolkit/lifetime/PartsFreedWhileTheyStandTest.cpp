@@ -32,32 +32,8 @@ using namespace lifetime;
 
 namespace {
 
-void FreeStandingPart(TComponent* part, bool plainDelete)
-{
-    if (plainDelete)
-        delete part;
-    else
-        part->Free();
-}
-
 class PartsFreedWhileTheyStand : public LifetimeTest {
 protected:
-    // A timer of the program frees the part at its first tick, while the user's state stands.
-    void FreeByATick(TComponent* part, bool plainDelete)
-    {
-        bool freed = false;
-        auto* timer = new TTimer(form);
-        timer->SetInterval(1);
-        timer->SetOnTimer([&](TObject*) {
-            if (!std::exchange(freed, true))
-                FreeStandingPart(part, plainDelete);
-        });
-        timer->SetEnabled(true);
-        EXPECT_TRUE(SpinUntil([&] { return freed; })) << "the program's timer never ticked";
-        timer->Free();
-        Spin();
-    }
-
     // The program opens a modal dialog from a click on a button of its own; inside the dialog's
     // loop it frees the part, then closes the dialog.
     void FreeInAModalLoop(TComponent* part, bool plainDelete)
@@ -76,7 +52,7 @@ protected:
             testmodal::TModalAnswer answer("the program's dialog");
             answer.Then([&](QWidget* box) {
                 freed = true;
-                FreeStandingPart(part, plainDelete);
+                FreePart(part, plainDelete);
                 if (TCustomForm* f = testmodal::ModalFormOf(box))
                     f->SetModalResult(mrOk);
             });
@@ -322,7 +298,7 @@ TEST_F(PartsFreedWhileTheyStand, TheCalendarsFocusedTimeEditorFreed)
             if (inItsOwnOnEnter)
                 timeEdit->OnEnter = [&](TObject*) {
                     if (!std::exchange(freed, true))
-                        FreeStandingPart(timeEdit, plainDelete);
+                        FreePart(timeEdit, plainDelete);
                 };
             timeEdit->SetFocus();
             Spin();
@@ -367,7 +343,7 @@ TEST_F(PartsFreedWhileTheyStand, TheBlobEditorsMemoFreedWhileItIsDown)
             if (inItsOwnKeyDown) {
                 memo->OnKeyDown = [&freed, memo, plainDelete](TObject*, std::uint16_t&, TShiftState) {
                     if (!std::exchange(freed, true))
-                        FreeStandingPart(memo, plainDelete);
+                        FreePart(memo, plainDelete);
                 };
                 TypeToFocus(QStringLiteral("x"));
                 ASSERT_TRUE(freed) << "the memo heard no key";
@@ -429,7 +405,7 @@ protected:
                     const bool enabled = button->Enabled();
                     button->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
                         if (!std::exchange(freed, true))
-                            FreeStandingPart(button, plainDelete);
+                            FreePart(button, plainDelete);
                     };
                     Click(button, {button->Width() / 2, button->Height() / 2});
                     if (enabled) {
@@ -514,7 +490,7 @@ TEST_F(PartsFreedWhileTheyStand, ACalendarsButtonFreedByItsOwnPress)
             bool freed = false;
             button->OnMouseDown = [&, button, plainDelete = plainDelete](TObject*, TMouseButton, TShiftState, int, int) {
                 if (!std::exchange(freed, true))
-                    FreeStandingPart(button, plainDelete);
+                    FreePart(button, plainDelete);
             };
             Click(button, {button->Width() / 2, button->Height() / 2});
             ASSERT_TRUE(freed) << "the button heard no press";
@@ -551,7 +527,7 @@ TEST_F(PartsFreedWhileTheyStand, AGridsScrollBarFreedWhileTheUserHoldsTheMouseOn
             if (byItsPress)
                 bar->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
                     if (!std::exchange(freed, true))
-                        FreeStandingPart(bar, plainDelete);
+                        FreePart(bar, plainDelete);
                 };
             QTest::mousePress(w->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(at.X, at.Y));
             Spin();
@@ -599,7 +575,7 @@ TEST_F(PartsFreedWhileTheyStand, TheFilterBuildersListFreedWhileItIsDropped)
             if (inItsOwnOnEnter)
                 combo->OnEnter = [&](TObject*) {
                     if (!std::exchange(freed, true))
-                        FreeStandingPart(combo, plainDelete);
+                        FreePart(combo, plainDelete);
                 };
             DropTheBuildersList(fc);
             if (inItsOwnOnEnter) {
@@ -730,7 +706,7 @@ TEST_F(PartsFreedWhileTheyStand, TheImagesContextMenuFreedInItsOwnPopupOrWhileIt
             bool freed = false;
             auto freeIt = [&] {
                 if (!std::exchange(freed, true))
-                    FreeStandingPart(menu, plainDelete);
+                    FreePart(menu, plainDelete);
             };
             if (inItsOnPopup)
                 menu->OnPopup = [&](TObject*) { freeIt(); };

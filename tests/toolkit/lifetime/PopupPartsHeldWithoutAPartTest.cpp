@@ -19,30 +19,8 @@ using namespace lifetime;
 
 namespace {
 
-void FreePopupPart(TComponent* part, bool plainDelete)
-{
-    if (plainDelete)
-        delete part;
-    else
-        part->Free();
-}
-
 class PopupPartsFreed : public LifetimeTest {
 protected:
-    void FreeByATick(TComponent* part, bool plainDelete)
-    {
-        bool freed = false;
-        auto* timer = new TTimer(form);
-        timer->SetInterval(1);
-        timer->SetOnTimer([&](TObject*) {
-            if (!std::exchange(freed, true))
-                FreePopupPart(part, plainDelete);
-        });
-        timer->SetEnabled(true);
-        EXPECT_TRUE(SpinUntil([&] { return freed; })) << "the program's timer never ticked";
-        timer->Free();
-        Spin();
-    }
     TcxComboBox* Combo()
     {
         auto* combo = Place(new TcxComboBox(form), 10);
@@ -107,7 +85,7 @@ void PopupPartsFreed::PartFreed(Kind kind)
             } else {
                 KeyToFocus(Qt::Key_Escape);
                 ASSERT_FALSE(edit->DroppedDown());
-                FreePopupPart(old, plainDelete);
+                FreePart(old, plainDelete);
                 Spin();
             }
             EXPECT_FALSE(edit->DroppedDown()) << "Esc closed no popup";
@@ -185,7 +163,7 @@ TEST_F(PopupPartsFreed, ThePartFreedByTheEditorsOwnHandler)
                 bool freed = false;
                 const TNotifyEvent handler = [&, plainDelete = plainDelete](TObject*) {
                     if (!std::exchange(freed, true))
-                        FreePopupPart(old, plainDelete);
+                        FreePart(old, plainDelete);
                 };
                 TcxCustomDropDownEditProperties* properties = edit->Properties();
                 (when == When::InitPopup ? properties->OnInitPopup : when == When::Popup ? properties->OnPopup : properties->OnCloseUp) = handler;
@@ -246,7 +224,7 @@ TEST_F(PopupPartsFreed, ThePopupWindow)
                     KeyToFocus(Qt::Key_Escape);
                 } else {
                     KeyToFocus(Qt::Key_Escape);
-                    FreePopupPart(window, plainDelete);
+                    FreePart(window, plainDelete);
                     Spin();
                 }
                 EXPECT_FALSE(edit->DroppedDown());
