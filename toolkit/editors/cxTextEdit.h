@@ -887,6 +887,12 @@ private:
     // Whether the user's typing searches the items here, each step kept or refused whole (a
     // fixed list, or an edit list whose text must be an item's).
     bool SearchesItemsAsTyped();
+    // Whether a text given at once is completed to the item it starts, as typing it completes it
+    // (an edit list, whose text may be any): every road of a whole text asks it (CanChangeSelText).
+    bool CompletesTypedText();
+    // The text completed as typing it completes it: the item it starts, the given letters kept as
+    // given; the text itself where it starts none.
+    std::u16string CompleteAsTyped(const std::u16string& text);
     // A text given at once to such a list, as one step of its search: the text typed before it and
     // the text complete an item, or the text alone starts one; one that completes none is refused
     // and the item stays.
@@ -899,6 +905,7 @@ private:
     bool SetGivenText(const std::string& value);
     TcxCustomTextEditLookupData* lookupData_ = nullptr;
     bool findSelection_ = false;
+    int completedTail_ = 0;   // what CanChangeSelText's completion added to the text it judged
     bool lookupTextChangeLock_ = false;
     bool displayValueWriting_ = false;
     bool lookupScrolling_ = false;
