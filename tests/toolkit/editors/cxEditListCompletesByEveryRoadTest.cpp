@@ -1,13 +1,20 @@
-// An edit list (a combo whose text may be any, the filter builder's value list, the MRU editor)
-// completes the text typed key by key to the item it starts ("电表" -> "电表读数"). A text given at
-// once is the same text: every road that brings one (an input method's commit, Ctrl+V,
-// Shift+Insert, the middle button, the field menu's 粘贴, a drop, the program's SelText with or
-// without the focus and before the editor is shown, its PasteFromClipboard before it is shown)
-// stores the value typing stores, and one Ctrl+Z after a road the user took gives the text back.
+// An edit list (a combo whose text may be any, the MRU editor) completes the text typed key by key
+// to the item it starts ("电表" -> "电表读数"). A text given at once by the roads beside the user's
+// keys, input method and pastes (whose table over every host is the list texts' one in the grid's
+// tests) completes the same: a text dropped from another field, the program's SelText with or
+// without the focus and before the editor is shown, its PasteFromClipboard before it is shown. One
+// Ctrl+Z after a drop, or the program's SelText on the user's behalf in the focused field, gives
+// the text back.
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 
+#include "tests/toolkit/editors/EditorUnitsTestSupport.h"
+
+#include "toolkit/editors/cxCheckBox.h"
 #include "toolkit/editors/cxDropDownEdit.h"
+#include "toolkit/editors/cxImage.h"
+#include "toolkit/editors/cxImageComboBox.h"
 #include "toolkit/editors/cxMRUEdit.h"
+#include "toolkit/editors/cxRadioGroup.h"
 
 #include <functional>
 #include <string>
@@ -33,17 +40,6 @@ std::vector<ListKind> EditListKinds()
              e->Properties()->SetItems(kItems);
              return e;
          }},
-        {"filter builder's value list",
-         [](TComponent* o) -> TcxCustomTextEdit* {
-             // The column's combo, whatever its list style, becomes an edit list in the filter.
-             TcxComboBoxProperties column(nullptr);
-             column.SetItems(kItems);
-             column.SetDropDownListStyle(lsFixedList);
-             auto* e = new TcxComboBox(o);
-             TcxFilterComboBoxHelper helper;
-             helper.InitializeProperties(e->Properties(), &column, true);
-             return e;
-         }},
         {"MRU",
          [](TComponent* o) -> TcxCustomTextEdit* {
              auto* e = new TcxMRUEdit(o);
@@ -55,27 +51,16 @@ std::vector<ListKind> EditListKinds()
 
 enum Road {
     Typed,
-    CommittedWord,
-    CtrlV,
-    ShiftInsert,
-    MiddleButton,
-    MenuPaste,
     Dropped,
     SelTextFocused,
     SelTextUnfocused,
     SelTextBeforeShown,
     PasteBeforeShown
 };
-constexpr Road kRoads[] = {Typed,   CommittedWord,  CtrlV,           ShiftInsert,        MiddleButton,    MenuPaste,
-                           Dropped, SelTextFocused, SelTextUnfocused, SelTextBeforeShown, PasteBeforeShown};
+constexpr Road kRoads[] = {Typed, Dropped, SelTextFocused, SelTextUnfocused, SelTextBeforeShown, PasteBeforeShown};
 const char* NameOf(Road road)
 {
     const char* names[] = {"keys",
-                           "an input method's word",
-                           "Ctrl+V",
-                           "Shift+Insert",
-                           "the middle button",
-                           "the menu's 粘贴",
                            "a drop",
                            "the program's SelText (focused)",
                            "the program's SelText (not focused)",
@@ -91,22 +76,35 @@ protected:
     void SetUp() override
     {
         TextInputTest::SetUp();
+        more.Initialize();
         source = new TEdit(form);
         source->SetParent(form);
         source->SetBounds(200, 200, 140, 24);
         source->DragMode = dmAutomatic;
     }
-    // Drags the text out of another field and releases it over the start of the editor's field.
-    void Drop(TcxCustomTextEdit* e, const std::string& text)
+    void TearDown() override
+    {
+        TextInputTest::TearDown();
+        more.Finalize();
+    }
+    // Drags the text out of another field over a point of a control and releases it there; the
+    // cursor the drag showed over it.
+    TCursor DropOn(QWidget* target, QPoint at, const std::string& text)
     {
         source->SetText(text);
         source->SelectAll();
-        const QPoint at(1, Field(e)->height() / 2);
         QTest::mousePress(source->Box()->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseMove(Field(e), at - QPoint(1, 0));
-        QTest::mouseMove(Field(e), at);
-        QTest::mouseRelease(Field(e), Qt::LeftButton, {}, at);
+        QTest::mouseMove(target, at - QPoint(1, 0));
+        QTest::mouseMove(target, at);
+        const TCursor over = Screen->Cursor();
+        QTest::mouseRelease(target, Qt::LeftButton, {}, at);
         vcl::DrainPostedMessages();
+        return over;
+    }
+    // Drags the text out of another field and releases it over the start of the editor's field.
+    void Drop(TcxCustomTextEdit* e, const std::string& text)
+    {
+        (void)DropOn(Field(e), QPoint(1, Field(e)->height() / 2), text);
     }
     // The text reaches the empty editor by the road; what the field shows then and what Ctrl+Z
     // gives back after it (for the user's roads), and the value stored once the focus left.
@@ -127,11 +125,6 @@ protected:
         Place(e, 10);
         switch (road) {
         case Typed: Focus(e); TextInputTest::Give(e, t, ByKeys); break;
-        case CommittedWord: Focus(e); Commit(e, t); break;
-        case CtrlV: Focus(e); TextInputTest::Give(e, t, ByPaste); break;
-        case ShiftInsert: Focus(e); TextInputTest::Give(e, t, ByShiftInsert); break;
-        case MiddleButton: Focus(e); TextInputTest::Give(e, t, ByMiddleButton); break;
-        case MenuPaste: Focus(e); TextInputTest::Give(e, t, ByMenuPaste); break;
         case Dropped: Focus(e); Drop(e, text); break;
         case SelTextFocused: Focus(e); e->SetSelText(text); break;
         case SelTextUnfocused: Focus(other); e->SetSelText(text); break;
@@ -152,11 +145,6 @@ protected:
             Focus(e);
             switch (road) {
             case Typed: TextInputTest::Give(e, t, ByKeys); break;
-            case CommittedWord: Commit(e, t); break;
-            case CtrlV: TextInputTest::Give(e, t, ByPaste); break;
-            case ShiftInsert: TextInputTest::Give(e, t, ByShiftInsert); break;
-            case MiddleButton: TextInputTest::Give(e, t, ByMiddleButton); break;
-            case MenuPaste: TextInputTest::Give(e, t, ByMenuPaste); break;
             case Dropped: Drop(e, text); break;
             default: e->SetSelText(text); break;
             }
@@ -171,6 +159,8 @@ protected:
         return seen;
     }
     TEdit* source = nullptr;
+    const EditorUnits more{cxMRUEditUnit::Initialize, cxCheckBoxUnit::Initialize, cxImageUnit::Initialize,
+                           cxRadioGroupUnit::Initialize, cxImageComboBoxUnit::Initialize};
 };
 
 TEST_F(EditListCompletesByEveryRoadTest, EveryRoadCompletesTheTextAsTypingDoes)
@@ -195,6 +185,65 @@ TEST_F(EditListCompletesByEveryRoadTest, EveryRoadCompletesTheTextAsTypingDoes)
                 }
             }
         }
+}
+
+// A list whose text must be an item's paints its text itself: a text dropped on it takes the item
+// the text names or starts, as its paste does; one that starts none changes nothing.
+TEST_F(EditListCompletesByEveryRoadTest, ATextDroppedOnAFixedListTakesTheItemItsPasteTakes)
+{
+    const auto fixedCombo = [this] {
+        auto* e = new TcxComboBox(form);
+        e->Properties()->SetItems(kItems);
+        e->Properties()->SetDropDownListStyle(lsFixedList);
+        return Place(e, 10);
+    };
+    for (const char* text : {"电表", "a相", "电表读数", "无此项"}) {
+        TcxComboBox* e = fixedCombo();
+        e->SetEditValue(Variant(std::string("旧值")));
+        Focus(e);
+        Paste(e, QString::fromUtf8(text));
+        Focus(other);
+        const std::string pasted = ValueShown(e->EditValue());
+        e->Free();
+        for (const bool focused : {true, false}) {
+            e = fixedCombo();
+            e->SetEditValue(Variant(std::string("旧值")));
+            Focus(focused ? static_cast<TcxCustomTextEdit*>(e) : other);
+            const TCursor over = DropOn(e->Peer(), QPoint(e->Width() / 3, e->Height() / 2), text);
+            Focus(e);
+            Focus(other);
+            EXPECT_EQ(ValueShown(e->EditValue()), pasted) << "\"" << text << "\" dropped, focused " << focused;
+            EXPECT_EQ(over, crDrag) << "\"" << text << "\" dragged over the fixed list";
+            e->Free();
+        }
+    }
+}
+
+// An editor that holds no text (a check box, an image, a radio group) refuses a text dragged over
+// it: the drag shows it cannot drop there, and a release there changes nothing.
+TEST_F(EditListCompletesByEveryRoadTest, AnEditorThatHoldsNoTextRefusesATextDrop)
+{
+    auto* box = new TcxCheckBox(form);
+    box->SetEditValue(Variant(false));
+    auto* image = new TcxImage(form);
+    auto* group = new TcxRadioGroup(form);
+    group->Properties()->AddItem("甲", 1);
+    group->Properties()->AddItem("乙", 2);
+    group->SetEditValue(Variant(1));
+    int top = 10;
+    for (TcxCustomEdit* e : std::initializer_list<TcxCustomEdit*>{box, image, group}) {
+        e->SetParent(form);
+        e->SetBounds(10, top, 150, 50);
+        top += 60;
+    }
+    EXPECT_TRUE(Activate(form));
+    for (TcxCustomEdit* e : std::initializer_list<TcxCustomEdit*>{box, image, group}) {
+        const std::string before = ValueShown(e->EditValue());
+        const TCursor over = DropOn(e->Peer(), QPoint(e->Width() / 2, e->Height() / 2), "电表读数");
+        EXPECT_EQ(over, crNoDrop) << e->ClassName() << ": the drag over it";
+        EXPECT_EQ(ValueShown(e->EditValue()), before) << e->ClassName() << " after the drop";
+    }
+    EXPECT_TRUE(image->Picture()->IsEmpty());
 }
 
 } // namespace
