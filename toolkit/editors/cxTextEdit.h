@@ -761,6 +761,10 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
     void CopyToClipboard() override;
     void CutToClipboard() override;
     void PasteFromClipboard() override;
+    // A text dragged from another field and dropped on the editor itself (a fixed list paints its
+    // text itself: no field of text takes the drop there) is a text given at once, as its paste.
+    void DragOver(TObject* source, int x, int y, TDragState state, bool& accept) override;
+    void DragDrop(TObject* source, int x, int y) override;
     // Whether a text given at once goes in as typed: each character through the editor's character
     // rules, so that it gives what typing it gives (kinds that judge characters one by one: the
     // masks). The other kinds judge the text whole, as their field would hold it.
@@ -891,6 +895,12 @@ private:
     // Whether the user's typing searches the items here, each step kept or refused whole (a
     // fixed list, or an edit list whose text must be an item's).
     bool SearchesItemsAsTyped();
+    // Whether a text given at once is completed to the item it starts, as typing it completes it
+    // (an edit list, whose text may be any): every road of a whole text asks it (CanChangeSelText).
+    bool CompletesTypedText();
+    // The text completed as typing it completes it: the item it starts, the given letters kept as
+    // given; the text itself where it starts none.
+    std::u16string CompleteAsTyped(const std::u16string& text);
     // A text given at once to such a list, as one step of its search: the text typed before it and
     // the text complete an item, or the text alone starts one; one that completes none is refused
     // and the item stays.
@@ -903,6 +913,7 @@ private:
     bool SetGivenText(const std::string& value);
     TcxCustomTextEditLookupData* lookupData_ = nullptr;
     bool findSelection_ = false;
+    int completedTail_ = 0;   // what CanChangeSelText's completion added to the text it judged
     bool lookupTextChangeLock_ = false;
     bool displayValueWriting_ = false;
     bool lookupScrolling_ = false;

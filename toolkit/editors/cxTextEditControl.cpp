@@ -296,6 +296,17 @@ bool TcxCustomTextEdit::CanChangeSelText(const std::string& value, std::string& 
         result = before + inserted + after;
         newCaret = int(before.size() + inserted.size());
     }
+    // A list whose typing completes its items completes a text given at once as typing it does.
+    completedTail_ = 0;
+    if (!inserted.empty() && CompletesTypedText()) {
+        const std::u16string completed = CompleteAsTyped(result);
+        if (completed.size() > result.size() &&
+            !(IsUserChange() && style == esEdit && maxLength > 0 && int(completed.size()) > maxLength)) {
+            newCaret = int(result.size());
+            completedTail_ = int(completed.size() - result.size());
+            result = completed;
+        }
+    }
     Variant v(Utf16ToUtf8(result));
     if (!TakesDisplayText(v))
         return false;
@@ -303,6 +314,26 @@ bool TcxCustomTextEdit::CanChangeSelText(const std::string& value, std::string& 
         return false;
     newText = VarToStr(v);
     return true;
+}
+
+bool TcxCustomTextEdit::CompletesTypedText()
+{
+    // An edit list: its text may be any, and typing it completes the item its text starts. A list
+    // whose text must be an item's takes the item by its own rule (TakesDisplayText).
+    TcxCustomTextEditProperties* p = ActiveProperties();
+    return lookupData_ && p->UseLookupData() && p->CanIncrementalSearch() && p->GetEditingStyle() == esEdit;
+}
+
+std::u16string TcxCustomTextEdit::CompleteAsTyped(const std::u16string& text)
+{
+    // The letters given stay as they were given, as typed ones do; the item adds the rest of its name.
+    const int item = lookupData_ ? lookupData_->ItemStartedBy(text) : -1;
+    if (item < 0)
+        return text;
+    std::string item8;
+    lookupData_->GetItem(item, item8);
+    const std::u16string name = Utf8ToUtf16(item8);
+    return name.size() > text.size() ? text + name.substr(text.size()) : text;
 }
 
 bool TcxCustomTextEdit::TakesDisplayText(Variant& text)
@@ -515,7 +546,14 @@ void TcxCustomTextEdit::EnterText(const std::u16string& given)
         TCustomEdit* field = FieldWithWindow(this);
         if (field && field->Box()->Text() == Utf8ToUtf16(newText))
             field->Perform(EM_EMPTYUNDOBUFFER, 0, 0);
+        const int tail = completedTail_;
         ReplaceFieldText(Utf8ToUtf16(newText), caret);
+        // The rest of the item it completes stays selected, as after typing, for the next key to
+        // replace.
+        if (tail > 0 && alive && FieldWithWindow(this)) {
+            SetSelection(caret, tail);
+            findSelection_ = true;
+        }
         SetModifiedAfterEnter(true);
     }); });
     if (!searched.empty() && alive)

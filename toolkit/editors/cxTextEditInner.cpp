@@ -211,6 +211,34 @@ void DropTextInto(TcxCustomTextEdit* c, TCustomEdit* field, TObject* source, int
     });
 }
 
+namespace {
+// The field a text dropped on the editor itself goes into: only a list whose text is an item's,
+// whose field the mouse does not reach; any other editor's field takes its own drops.
+TCustomEdit* FieldOfADropOnTheEditor(TcxCustomTextEdit* c)
+{
+    if (c->ActiveProperties()->GetEditingStyle() != esFixedList || !c->InnerEdit())
+        return nullptr;
+    return dynamic_cast<TCustomEdit*>(c->InnerEdit()->GetControl());
+}
+} // namespace
+
+void TcxCustomTextEdit::DragOver(TObject* source, int x, int y, TDragState state, bool& accept)
+{
+    TcxCustomEdit::DragOver(source, x, y, state, accept);
+    if (TCustomEdit* field = FieldOfADropOnTheEditor(this); field && AcceptsTextDrop(field, source))
+        accept = true;
+}
+
+void TcxCustomTextEdit::DragDrop(TObject* source, int x, int y)
+{
+    const vcl::Alive alive(this);   // the drop handler may free the editor
+    TcxCustomEdit::DragDrop(source, x, y);
+    if (!alive)
+        return;
+    if (TCustomEdit* field = FieldOfADropOnTheEditor(this))
+        DropTextInto(this, field, source, x - field->Left(), y - field->Top());
+}
+
 void cxPasteByMiddleButton(TcxCustomTextEdit* c, int x, int y)
 {
     // The middle button pastes, through the same road as the clipboard short cuts, where it was

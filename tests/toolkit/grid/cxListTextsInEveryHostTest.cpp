@@ -11,6 +11,7 @@
 
 #include "toolkit/editors/cxDropDownEdit.h"
 #include "toolkit/editors/cxImageComboBox.h"
+#include "toolkit/editors/cxMRUEdit.h"
 #include "toolkit/grid/cxFilterControl.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
 
@@ -110,6 +111,16 @@ std::vector<ListKind> ListKinds()
         {"units of an edit fixed list", TcxCustomEditPropertiesClass::Of<TcxComboBoxProperties>(), "String",
          units(lsEditFixedList), [](TComponent* o) -> TcxCustomTextEdit* { return new TcxComboBox(o); },
          Variant(std::string(kItems[0])), false},
+        // Edit lists: any text, the items completing what is typed.
+        {"combo of an edit list", TcxCustomEditPropertiesClass::Of<TcxComboBoxProperties>(), "String", combo(lsEditList),
+         [](TComponent* o) -> TcxCustomTextEdit* { return new TcxComboBox(o); }, Variant(std::string(kItems[0])), false},
+        {"MRU", TcxCustomEditPropertiesClass::Of<TcxMRUEditProperties>(), "String",
+         [](TcxCustomEditProperties* p) {
+             auto* c = static_cast<TcxMRUEditProperties*>(p);
+             c->SetLookupItems({kItems[0], kItems[1], kItems[2]});
+             c->SetImmediateDropDown(false);
+         },
+         [](TComponent* o) -> TcxCustomTextEdit* { return new TcxMRUEdit(o); }, Variant(std::string(kItems[0])), false},
     };
 }
 
@@ -411,6 +422,41 @@ TEST_P(ListTexts, TheStartOfAnItemsNameIsThatItemByEveryRoad)
         if (GetParam() == Host::FilterValue && kind != std::string("image combo"))
             continue;
         PlayHost(GetParam(), kind, {{"电表", 1}, {"a相", 2}}, kEveryRoad, kBothUndos);
+    }
+}
+
+// An edit list (a combo of an edit list, the MRU editor, and any combo box as the filter builder's
+// value, which its filter helper makes one) completes the start of an item's name typed key by key
+// to that item, keeping the letters as typed ("a相" -> "a相电压"): the same text given at once by any
+// road is completed the same, and one undo by either road gives the text before.
+TEST_P(ListTexts, AnEditListCompletesATextGivenAtOnceAsTypingDoes)
+{
+    std::vector<const char*> names = {"combo of an edit list", "MRU"};
+    if (GetParam() == Host::FilterValue)
+        names.insert(names.end(), {"combo of a fixed list", "combo of an edit fixed list"});
+    const std::vector<ListKind> kinds = ListKinds();
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const ListKind& kind = kinds[k];
+        if (std::find(names.begin(), names.end(), std::string(kind.name)) == names.end())
+            continue;
+        for (const auto& [text, completed] : {std::pair{"电表", "\"电表读数\""}, std::pair{"a相", "\"a相电压\""}}) {
+            const Seen typed = Try(GetParam(), int(k), kind, text, Roads::ByKeys, nullptr);
+            EXPECT_EQ(typed.stored, completed) << kind.name << " " << HostName(GetParam()) << " typed \"" << text
+                                               << "\" (field \"" << typed.field << "\")";
+            for (Roads::TextRoad road : kEveryRoad) {
+                const std::string trace =
+                    std::string(kind.name) + " " + HostName(GetParam()) + " given \"" + text + "\" by " + Roads::RoadName(road);
+                if (road != Roads::ByKeys) {
+                    const Seen seen = Try(GetParam(), int(k), kind, text, road, nullptr);
+                    EXPECT_EQ(seen.stored, typed.stored) << trace << " (field \"" << seen.field << "\")";
+                }
+                for (Roads::UndoRoad undo : kBothUndos) {
+                    const Seen back = Try(GetParam(), int(k), kind, text, road, &undo);
+                    EXPECT_EQ(back.undone, kItems[0]) << trace << ", then " << Roads::UndoName(undo);
+                    EXPECT_EQ(back.stored, Shown(kind.initial)) << trace << ", then " << Roads::UndoName(undo);
+                }
+            }
+        }
     }
 }
 
