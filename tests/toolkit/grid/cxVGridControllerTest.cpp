@@ -1272,6 +1272,8 @@ protected:
         ASSERT_NE(Button(rows[0]), nullptr);
         const TRect r = cxRectOffset(Button(rows[0])->Bounds, Cell(rows[0])->GetOrigin().X, Cell(rows[0])->GetOrigin().Y);
         const QPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        // Qt drops a move to where its pointer already is (a test before may have left it there).
+        QTest::mouseMove(grid->Peer(), at + QPoint(1, 1));
         QTest::mouseMove(grid->Peer(), at);
         vcl::DrainPostedMessages();
         ASSERT_TRUE(testwait::SpinAtMost([&] { return Hot() == Cell(rows[0]); }, std::chrono::seconds(5)));
@@ -1368,6 +1370,8 @@ public:   // the table's roads reach the grid through the fixture
         ASSERT_NE(first, nullptr) << "no button shown";
         const TRect r = cxRectOffset(Button(first)->Bounds, first->GetOrigin().X, first->GetOrigin().Y);
         at = QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        // Qt drops a move to where its pointer already is (the road before left it there).
+        QTest::mouseMove(g->Peer(), at + QPoint(1, 1));
         QTest::mouseMove(g->Peer(), at);
         vcl::DrainPostedMessages();
         ASSERT_TRUE(testwait::SpinAtMost([&] { return Hot() == first; }, testwait::kBound)) << "the first button not hot";
