@@ -15,6 +15,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -207,6 +208,42 @@ public:
         std::unique_ptr<xcb_get_window_attributes_reply_t, FreeReply> a(
             xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr));
         return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+    // The windows under the pointer, from the root's child (a managed window's frame) down to the
+    // deepest window there, as the server stacks them now.
+    std::vector<xcb_window_t> UnderPointer()
+    {
+        std::vector<xcb_window_t> chain;
+        for (xcb_window_t w = root_;;) {
+            std::unique_ptr<xcb_query_pointer_reply_t, FreeReply> at(
+                xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, w), nullptr));
+            if (!at || !at->same_screen || at->child == XCB_NONE)
+                return chain;
+            w = at->child;
+            chain.push_back(w);
+        }
+    }
+    // Whether the pointer stands over `window` (or a window inside it) where nothing covers it:
+    // a press there goes to it.
+    bool PointerOver(xcb_window_t window)
+    {
+        const std::vector<xcb_window_t> chain = UnderPointer();
+        return std::find(chain.begin(), chain.end(), window) != chain.end();
+    }
+    // Where the pointer stands and what is under it (for a failure's message).
+    std::string PointerWhere()
+    {
+        std::unique_ptr<xcb_query_pointer_reply_t, FreeReply> at(
+            xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr));
+        std::string text = at ? "the pointer at " + std::to_string(at->root_x) + "," + std::to_string(at->root_y)
+                              : std::string("the pointer nowhere");
+        text += ", over the windows";
+        for (const xcb_window_t w : UnderPointer()) {
+            const TRect r = Geometry(w);
+            text += " " + std::to_string(w) + " (" + std::to_string(r.X) + "," + std::to_string(r.Y) + " " +
+                    std::to_string(r.Width) + "x" + std::to_string(r.Height) + ")";
+        }
+        return text;
     }
     // Whether no client holds the pointer (a popup grabs it while it stands, and lets it go after
     // it has gone): asked by grabbing it for a moment.

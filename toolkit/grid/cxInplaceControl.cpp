@@ -518,6 +518,8 @@ void TcxEditingControl::RunLayout()
         AfterLayoutChanged();
         if (!layoutWithoutRepaint_)
             Invalidate();
+        // The passes ran locked: the element under the resting pointer is found now.
+        Controller()->LayoutCalculated();
     }
 }
 

@@ -464,6 +464,10 @@ class TcxCustomHitTestController : public TObject {
     void DestroyingItem(TObject* item);
     TPoint HitPoint = cxInvalidPoint;
     TShiftState HitShift;
+    // Where the pointer rests over the control, as its last mouse event put it; cxInvalidPoint
+    // once it has left. Kept apart from HitPoint, which any hit test (a drop's, the program's)
+    // moves: a new layout lights what lies here.
+    TPoint RestingPoint = cxInvalidPoint;
     virtual bool CanShowHint(TObject* item);
     virtual TCursor GetCurrentCursor() { return crDefault; }
 
@@ -644,6 +648,10 @@ class TcxCustomControlController : public TObject {
     virtual void Clear();
     virtual void Reset();
     virtual void ViewInfoChanged();
+    // The cells were laid out anew (a scroll by the wheel, the keys or the program, a change of
+    // the data or the rows): the element now under the resting pointer becomes the hot one, as
+    // if the pointer had moved onto it.
+    void LayoutCalculated();
     virtual void DoCancelMode() { FocusChanged(); }
     virtual void HideHint();
     virtual TCursor GetCursor(int x, int y) { return crDefault; }
@@ -655,6 +663,7 @@ private:
     TcxCustomInplaceEditContainer* focusedItem_ = nullptr;
     TcxCustomHitTestController* hitTestController_ = nullptr;
     TcxHotTrackController* hotTrackController_ = nullptr;
+    bool layoutHotTracking_ = false;   // LayoutCalculated at work (its hit test may lay out)
     TcxCustomCellNavigator* navigator_ = nullptr;
     TcxEditingControl* owner_;
     char16_t pendingHighSurrogate_ = 0;   // the first half of a typed character's pair

@@ -175,6 +175,8 @@ void TcxCustomControlViewInfo::Calculate()
             editing->UpdateEdit();
         editing->AfterViewInfoCalculate();
     }
+    if (TcxCustomControlController* controller = owner_->Controller())
+        controller->LayoutCalculated();
 }
 
 // ---- editing controller ---------------------------------------------------------------------
@@ -1237,6 +1239,7 @@ void TcxCustomHitTestController::ReCalculate(const TPoint& p)
 
 void TcxCustomHitTestController::RecalculateOnMouseEvent(int x, int y, TShiftState shift)
 {
+    RestingPoint = TPoint{x, y};
     HitShift = shift;
     hitCodes_ |= 1;
     const vcl::UndoScope mouseEvent(controller_->EditingControl(), [this] { hitCodes_ &= ~std::uint64_t(1); });
@@ -1881,6 +1884,7 @@ void TcxCustomControlController::MouseLeave()
     HideHint();
     HitTestController()->RecalculateOnMouseEvent(-1, -1, {});
     HitTestController()->SetHitTestItem(nullptr);
+    HitTestController()->RestingPoint = cxInvalidPoint;
 }
 
 void TcxCustomControlController::DoEditDblClick() { owner_->DblClick(); }
@@ -1981,6 +1985,21 @@ void TcxCustomControlController::ViewInfoChanged()
         viewInfo->IsDirty = true;
     HitTestController()->ForgetHitTestItem();
     HotTrackController()->SetHotElement(nullptr, HitTestController()->HitPoint);
+}
+
+void TcxCustomControlController::LayoutCalculated()
+{
+    // Locked (a layout pass of the control's own), the end of the lock lays out and comes here
+    // again; a held button or a drag keeps the hot element its own way; a layout that is dirty
+    // again waits for the one it owes.
+    TcxCustomHitTestController* hit = HitTestController();
+    TcxCustomControlViewInfo* viewInfo = owner_->ViewInfo();
+    if (layoutHotTracking_ || hit->RestingPoint == cxInvalidPoint || MouseButtonDown || owner_->IsLocked() ||
+        owner_->DragAndDropState() != ddsNone || !viewInfo || viewInfo->IsDirty)
+        return;
+    layoutHotTracking_ = true;
+    const vcl::UndoScope done(owner_, [this] { layoutHotTracking_ = false; });
+    hit->RecalculateOnMouseEvent(hit->RestingPoint.X, hit->RestingPoint.Y, hit->HitShift);
 }
 
 void TcxCustomControlController::HideHint() { HotTrackController()->CancelHint(); }

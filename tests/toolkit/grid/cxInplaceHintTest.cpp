@@ -82,13 +82,14 @@ TEST_F(InplaceHintTest, HintHidesAfterThePauseAndWithTheCellsOfTheOldLayout)
     // Still over the same cell: it is not shown again.
     MoveMouse(25, 10);
     EXPECT_FALSE(HintOnScreen());
-    // A new layout frees the cells: the hint and the hot element go with them.
+    // A new layout frees the cells: the hint goes with them, and the hot element is the new cell
+    // under the resting pointer, not the freed one.
     MoveMouse(80, 10);
     MoveMouse(20, 10);
     ASSERT_TRUE(HintOnScreen());
     grid->LayoutChanged();
     EXPECT_FALSE(HintOnScreen());
-    EXPECT_EQ(Hot()->HotElement, nullptr);
+    EXPECT_EQ(Hot()->HotElement, Cell(0));
     EXPECT_EQ(Hot()->HintOwner, nullptr);
 }
 

@@ -1272,6 +1272,8 @@ protected:
         ASSERT_NE(Button(rows[0]), nullptr);
         const TRect r = cxRectOffset(Button(rows[0])->Bounds, Cell(rows[0])->GetOrigin().X, Cell(rows[0])->GetOrigin().Y);
         const QPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        // Qt drops a move to where its pointer already is (a test before may have left it there).
+        QTest::mouseMove(grid->Peer(), at + QPoint(1, 1));
         QTest::mouseMove(grid->Peer(), at);
         vcl::DrainPostedMessages();
         ASSERT_TRUE(testwait::SpinAtMost([&] { return Hot() == Cell(rows[0]); }, std::chrono::seconds(5)));
@@ -1315,12 +1317,154 @@ TEST_F(WheelUnderALitButton, TheCellScrolledAwayIsNotLeftLit)
     }
 }
 
-// Wheel one notch under a resting pointer on a lit button: expected the button now under it lit and its cell hot;
-// seen none hot and none lit until the pointer moves (cosmetic).
-TEST_F(WheelUnderALitButton, DISABLED_TheButtonScrolledUnderThePointerLights)
+// The wheel turned under a resting pointer: the button scrolled under it lights at once, and its
+// cell is the hot one, without a move of the pointer.
+TEST_F(WheelUnderALitButton, TheButtonScrolledUnderThePointerLights)
 {
     ASSERT_NO_FATAL_FAILURE(ScrollUnderThePointer());
-    EXPECT_TRUE(testwait::SpinAtMost([&] { return Hot() == Cell(under); }, std::chrono::seconds(5)))
+    EXPECT_TRUE(testwait::SpinAtMost([&] { return Hot() == Cell(under); }, testwait::kBound))
         << "the hot cell is " << (Hot() ? "another" : "none");
     EXPECT_EQ(Button(under)->Data.State, ebsSelected);
+}
+
+namespace {
+
+enum class Layout { OneRecord, Bands, Records };
+
+// Twelve combo rows whose buttons always show, in a grid too small for them all (one record, bands
+// side by side, or twelve records side by side), the pointer resting on the lit button of the
+// first cell shown.
+class LayoutUnderARestingPointer : public VGridControllerTest {
+public:   // the table's roads reach the grid through the fixture
+    void Build(Layout layout)
+    {
+        rows.clear();
+        g = grid;
+        if (layout == Layout::Records) {
+            auto* records = new TcxVirtualVerticalGrid(form);
+            records->Font()->SetHeight(-16);
+            records->RecreateViewInfo();
+            records->SetLayoutStyle(lsMultiRecordView);
+            records->OptionsView()->SetValueWidth(60);
+            g = records;
+        } else if (layout == Layout::Bands) {
+            grid->OptionsView()->SetAutoScaleBands(false);
+            grid->SetLayoutStyle(ulsBandsView);
+        }
+        for (int i = 0; i < 12; ++i) {
+            auto* row = g->Add<TcxEditorRow>();
+            row->Properties()->SetCaption("r" + std::to_string(i));
+            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxComboBoxProperties>());
+            row->Properties()->Options()->SetShowEditButtons(eisbAlways);
+            rows.push_back(row);
+        }
+        if (layout == Layout::Records)
+            g->DataController()->SetRecordCount(12);
+        g->LookAndFeel()->SetNativeStyle(false);
+        g->LookAndFeel()->SetKind(lfUltraFlat);
+        PutOnForm(g, form, 220, 100, true);
+        TcxRowValueInfo* first = nullptr;
+        for (int i = 0; i < g->ViewInfo()->CellCount() && !first; ++i)
+            if (Button(g->ViewInfo()->Cells(i)))
+                first = static_cast<TcxRowValueInfo*>(g->ViewInfo()->Cells(i));
+        ASSERT_NE(first, nullptr) << "no button shown";
+        const TRect r = cxRectOffset(Button(first)->Bounds, first->GetOrigin().X, first->GetOrigin().Y);
+        at = QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        // Qt drops a move to where its pointer already is (the road before left it there).
+        QTest::mouseMove(g->Peer(), at + QPoint(1, 1));
+        QTest::mouseMove(g->Peer(), at);
+        vcl::DrainPostedMessages();
+        ASSERT_TRUE(testwait::SpinAtMost([&] { return Hot() == first; }, testwait::kBound)) << "the first button not hot";
+        before = {first->Row, first->RecordIndex};
+    }
+    // The cell the grid shows at the resting pointer.
+    TcxRowValueInfo* Shown()
+    {
+        for (int i = 0; i < g->ViewInfo()->CellCount(); ++i) {
+            TcxEditCellViewInfo* cell = g->ViewInfo()->Cells(i);
+            if (cell->Visible && cxRectPtIn(cell->VisibleBounds, TPoint{at.x(), at.y()}))
+                return dynamic_cast<TcxRowValueInfo*>(cell);
+        }
+        return nullptr;
+    }
+    static TcxEditButtonViewInfo* Button(TcxEditCellViewInfo* c)
+    {
+        return c && c->CellEditViewInfo && c->CellEditViewInfo->ButtonCount() == 1 ? c->CellEditViewInfo->ButtonsInfo[0]
+                                                                                    : nullptr;
+    }
+    TObject* Hot() { return g->Controller()->HotTrackController()->HotElement; }
+    void Press(Qt::Key key, const std::function<bool()>& until)
+    {
+        for (int i = 0; i < 12 && !until(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            vcl::DrainPostedMessages();
+        }
+    }
+    TcxCustomVerticalGrid* g = nullptr;
+    std::vector<TcxEditorRow*> rows;
+    QPoint at;
+    std::pair<TcxCustomRow*, int> before;
+};
+
+} // namespace
+
+// Whatever moves the cells under a resting pointer (the wheel, the keys, the program), the cell
+// now shown there is the hot one and its button is the one lit, as if the pointer had moved.
+TEST_F(LayoutUnderARestingPointer, TheCellMovedUnderThePointerIsTheHotOne)
+{
+    struct Road {
+        const char* name;
+        Layout layout;
+        std::function<void(LayoutUnderARestingPointer&)> move;
+    };
+    const auto focused = [](LayoutUnderARestingPointer& t) {
+        t.g->SetFocus();
+        t.g->FocusRow(t.rows[0]);
+        vcl::DrainPostedMessages();
+        ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == t.g->Peer(); }));
+    };
+    const std::vector<Road> roads{
+        {"the wheel", Layout::OneRecord,
+         [](LayoutUnderARestingPointer& t) {
+             QWheelEvent wheel(QPointF(t.at), QPointF(t.g->Peer()->mapToGlobal(t.at)), QPoint(), QPoint(0, -120),
+                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QCoreApplication::sendEvent(t.g->Peer(), &wheel);
+             vcl::DrainPostedMessages();
+         }},
+        {"the Down key", Layout::OneRecord,
+         [focused](LayoutUnderARestingPointer& t) {
+             ASSERT_NO_FATAL_FAILURE(focused(t));
+             t.Press(Qt::Key_Down, [&] { return t.g->GetTopVisibleRowIndex() > 0; });
+         }},
+        {"the program's SetTopVisibleRowIndex", Layout::OneRecord,
+         [](LayoutUnderARestingPointer& t) { t.g->SetTopVisibleRowIndex(3); }},
+        {"the program's SetLeftVisibleBand", Layout::Bands,
+         [](LayoutUnderARestingPointer& t) { t.g->SetLeftVisibleBand(1); }},
+        {"the program's SetLeftVisibleRecord", Layout::Records,
+         [](LayoutUnderARestingPointer& t) { t.g->SetLeftVisibleRecord(3); }},
+        {"the Right key in the records view", Layout::Records,
+         [focused](LayoutUnderARestingPointer& t) {
+             ASSERT_NO_FATAL_FAILURE(focused(t));
+             t.Press(Qt::Key_Right, [&] { return t.g->GetLeftVisibleRecord() > 0; });
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        TearDown();
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(Build(road.layout));
+        ASSERT_NO_FATAL_FAILURE(road.move(*this));
+        TcxRowValueInfo* shown = Shown();
+        ASSERT_NE(shown, nullptr) << "no cell at the pointer";
+        ASSERT_NE(std::make_pair(shown->Row, shown->RecordIndex), before) << "nothing moved under the pointer";
+        EXPECT_TRUE(testwait::SpinAtMost([&] { return Hot() == shown; }, testwait::kBound))
+            << "the hot cell is " << (Hot() ? "another" : "none");
+        for (int i = 0; i < g->ViewInfo()->CellCount(); ++i) {
+            TcxEditCellViewInfo* cell = g->ViewInfo()->Cells(i);
+            if (TcxEditButtonViewInfo* button = Button(cell)) {
+                EXPECT_EQ(button->Data.State, cell == shown ? ebsSelected : ebsNormal)
+                    << cell->Item << " in record " << cell->RecordIndex;
+            }
+        }
+    }
 }

@@ -445,14 +445,14 @@ protected:
         ASSERT_TRUE(Activate(form));
         other.Show();
         ASSERT_TRUE(Exposed(other.Peer()));
-        Place(customizing, gridAt.X + 380, gridAt.Y);
+        ASSERT_NO_FATAL_FAILURE(Place(customizing, gridAt.X + 380, gridAt.Y));
         const TPoint drop = g->ClientToScreen({100, 60});
         ASSERT_TRUE(Covers(&other, drop) && Covers(form, drop) && !Covers(customizing, drop));
         ItemTakenByTheOther(row, drop);
     }
     void ItemOnStayOnTopOverGrid(TcxCustomRow* row, OtherForm& other)
     {
-        Place(customizing, gridAt.X + 380, gridAt.Y);
+        ASSERT_NO_FATAL_FAILURE(Place(customizing, gridAt.X + 380, gridAt.Y));
         other.FormStyle = fsStayOnTop;
         other.SetBounds(gridAt.X + 20, gridAt.Y + 20, 160, 100);
         other.Show();
@@ -464,7 +464,7 @@ protected:
     }
     void ItemOnOtherActivatedOverGrid(TcxCustomRow* row, OtherForm& other)
     {
-        Place(customizing, gridAt.X + 380, gridAt.Y);
+        ASSERT_NO_FATAL_FAILURE(Place(customizing, gridAt.X + 380, gridAt.Y));
         ASSERT_TRUE(Activate(form));
         other.SetBounds(gridAt.X + 20, gridAt.Y + 20, 160, 100);
         ASSERT_TRUE(Activate(&other));
@@ -478,7 +478,7 @@ protected:
     {
         other.SetBounds(gridAt.X + 260, gridAt.Y, 260, 220);
         ASSERT_TRUE(Activate(&other));
-        Place(customizing, gridAt.X + 280, gridAt.Y + 20);
+        ASSERT_NO_FATAL_FAILURE(Place(customizing, gridAt.X + 280, gridAt.Y + 20));
         ASSERT_TRUE(Activate(customizing));
         const TPoint drop = customizing->ClientToScreen({customizing->ClientWidth() / 2, customizing->ClientHeight() - 8});
         ASSERT_TRUE(Covers(customizing, drop) && Covers(&other, drop));
@@ -497,7 +497,7 @@ protected:
         other.Peer()->showMinimized();
         ASSERT_TRUE(SpinUntil([&] { return other.Peer()->isMinimized(); })) << "not minimised";
         ASSERT_TRUE(Activate(form));
-        Place(customizing, gridAt.X + 380, gridAt.Y);
+        ASSERT_NO_FATAL_FAILURE(Place(customizing, gridAt.X + 380, gridAt.Y));
         const TPoint drop = g->ClientToScreen({100, g->Height() - 10});
         ASSERT_TRUE(Covers(form, drop) && !Covers(customizing, drop));
         ASSERT_NO_FATAL_FAILURE(Drag(list, ItemOf(row), drop));
@@ -511,14 +511,14 @@ protected:
     void FormOverGrid(TcxCustomRow* row, OtherForm&)
     {
         ASSERT_TRUE(Activate(form));
-        Place(customizing, gridAt.X + 100, gridAt.Y - 20);
+        ASSERT_NO_FATAL_FAILURE(Place(customizing, gridAt.X + 100, gridAt.Y - 20));
         ToTheForm(row, g->ClientToScreen({150, 40}), form);
     }
     // An item of the form let go on the form where it stands over the grid stays listed.
     void ListItemOnFormOverGrid(TcxCustomRow* row, OtherForm&)
     {
         ASSERT_TRUE(Activate(form));
-        Place(customizing, gridAt.X + 100, gridAt.Y - 20);
+        ASSERT_NO_FATAL_FAILURE(Place(customizing, gridAt.X + 100, gridAt.Y - 20));
         const TPoint drop = g->ClientToScreen({150, 40});
         ASSERT_TRUE(Covers(customizing, drop) && Covers(form, drop));
         Drag(list, ItemOf(row), drop);
@@ -530,7 +530,7 @@ protected:
     {
         other.SetBounds(gridAt.X + 260, gridAt.Y, 260, 220);
         ASSERT_TRUE(Activate(&other));
-        Place(customizing, gridAt.X + 280, gridAt.Y + 20);
+        ASSERT_NO_FATAL_FAILURE(Place(customizing, gridAt.X + 280, gridAt.Y + 20));
         ToTheForm(row, list->ClientToScreen({30, 30}), &other);
     }
     // The grid's form, activated last, over another form: an item dropped on the grid's empty
@@ -540,7 +540,7 @@ protected:
         other.SetBounds(gridAt.X + 100, gridAt.Y + 60, 260, 220);
         ASSERT_TRUE(Activate(&other));
         ASSERT_TRUE(Activate(form));
-        Place(customizing, gridAt.X + 380, gridAt.Y);
+        ASSERT_NO_FATAL_FAILURE(Place(customizing, gridAt.X + 380, gridAt.Y));
         const TPoint drop = g->ClientToScreen({150, g->Height() - 10});
         ASSERT_TRUE(Covers(form, drop) && Covers(&other, drop) && !Covers(customizing, drop));
         Drag(list, ItemOf(row), drop);
@@ -556,7 +556,7 @@ protected:
         ASSERT_TRUE(Activate(form));
         other.Show();
         ASSERT_TRUE(Exposed(other.Peer()));
-        Place(customizing, gridAt.X + 380, gridAt.Y);
+        ASSERT_NO_FATAL_FAILURE(Place(customizing, gridAt.X + 380, gridAt.Y));
         const TPoint drop = g->ClientToScreen({150, 40});
         ASSERT_TRUE(Covers(&other, drop) && Covers(form, drop) && !Covers(customizing, drop));
         Drag(g, HeaderPoint(row), drop);
@@ -569,7 +569,7 @@ protected:
     void StayOnTopOverFormOverGrid(TcxCustomRow* row, OtherForm& other)
     {
         ASSERT_TRUE(Activate(form));
-        Place(customizing, gridAt.X + 100, gridAt.Y - 20);
+        ASSERT_NO_FATAL_FAILURE(Place(customizing, gridAt.X + 100, gridAt.Y - 20));
         other.FormStyle = fsStayOnTop;
         other.SetBounds(gridAt.X + 120, gridAt.Y + 10, 160, 100);
         other.Show();
@@ -587,7 +587,7 @@ protected:
     void FormOverGridAfterNewCategory(TcxCustomRow* row, OtherForm&)
     {
         ASSERT_TRUE(Activate(form));
-        Place(customizing, gridAt.X + 100, gridAt.Y - 20);
+        ASSERT_NO_FATAL_FAILURE(Place(customizing, gridAt.X + 100, gridAt.Y - 20));
         C()->AskCategoryCaption = [this](std::string& caption) {
             return cxShowNewCategoryForm(g->GetParentForm(), caption, g->LookAndFeel());
         };
@@ -617,7 +617,7 @@ protected:
         other.Peer()->showMinimized();
         ASSERT_TRUE(SpinUntil([&] { return other.Peer()->isMinimized(); })) << "not minimised";
         ASSERT_TRUE(Activate(form));
-        Place(customizing, gridAt.X + 380, gridAt.Y);
+        ASSERT_NO_FATAL_FAILURE(Place(customizing, gridAt.X + 380, gridAt.Y));
         const TPoint drop = g->ClientToScreen({150, 40});
         ASSERT_TRUE(Covers(form, drop) && !Covers(customizing, drop));
         Drag(g, HeaderPoint(row), drop);
@@ -642,14 +642,15 @@ private:
     {
         const TPoint past{from.X, from.Y + 3 * 17};
         if (onX)
-            DragByTheServer(source->ClientToScreen(from), source->ClientToScreen(past), to);
+            DragByTheServer(source, source->ClientToScreen(from), source->ClientToScreen(past), to);
         else
             DragHere(source, from, past, to);
         Settle();
     }
-    void DragByTheServer(TPoint from, TPoint past, TPoint to)
+    void DragByTheServer(TWinControl* source, TPoint from, TPoint past, TPoint to)
     {
         x->Move(from.X, from.Y);
+        ASSERT_NO_FATAL_FAILURE(PointerOver(source));
         Settle();
         // The press and the move past the square together: a press on the grid holds the mouse
         // in a loop of its own until the pointer leaves the square.
@@ -677,11 +678,37 @@ private:
     }
     // Whether a window shows at a screen point (its frame included).
     static bool Covers(TWinControl* w, TPoint p) { return w->Peer()->frameGeometry().contains(p.X, p.Y); }
-    static void Place(TWinControl* w, int left, int top)
+    // A form moved to a place of the screen, waited for until the window system shows it there:
+    // on X, Qt takes the new place at once, and the window manager moves the window later; a
+    // press sent before then lands on whatever stood at the point.
+    void Place(TWinControl* w, int left, int top)
     {
         w->SetBounds(left, top, w->Width(), w->Height());
         vcl::DrainPostedMessages();
-        ASSERT_TRUE(SpinUntil([&] { return w->Peer()->geometry().topLeft() == QPoint(left, top); })) << w->Caption() << " not placed";
+        const auto shownThere = [&] {
+            if (w->Peer()->geometry().topLeft() != QPoint(left, top))
+                return false;
+            if (!x)
+                return true;
+            const auto window = static_cast<xcb_window_t>(w->Peer()->winId());
+            const TXSession::TRect at = x->Geometry(window);
+            return x->Viewable(window) && at.X == left && at.Y == top;
+        };
+        ASSERT_TRUE(testwait::SpinAtMost(shownThere, testwait::kBound))
+            << w->Caption() << " not shown at " << left << "," << top << " within the bound: Qt has it at "
+            << w->Peer()->geometry().x() << "," << w->Peer()->geometry().y()
+            << (x ? ", the server at " + std::to_string(x->Geometry(static_cast<xcb_window_t>(w->Peer()->winId())).X) +
+                        "," + std::to_string(x->Geometry(static_cast<xcb_window_t>(w->Peer()->winId())).Y)
+                  : std::string());
+    }
+    // The pointer, moved by the server, over the window of `c` where no other window covers it
+    // (a press there reaches `c`'s form), once the window system says so.
+    void PointerOver(TWinControl* c)
+    {
+        const auto window = static_cast<xcb_window_t>(c->Peer()->window()->winId());
+        ASSERT_TRUE(testwait::SpinAtMost([&] { return x->PointerOver(window); }, testwait::kBound))
+            << "the pointer is not over " << c->Peer()->window()->windowTitle().toStdString() << " (window " << window
+            << ") within the bound: " << x->PointerWhere();
     }
     // The middle of a row's item in the form's list.
     TPoint ItemOf(TcxCustomRow* row)
@@ -716,10 +743,7 @@ TEST_F(VGridStackedDropTest, ARowDroppedWhereWindowsStandOverOneAnotherGoesToThe
 // An item dragged out of the customization form goes to the window seen where it is let go: a
 // form over the grid takes it and the row stays listed; where nothing stands over the grid, the
 // grid takes it back.
-// Kept disabled: under X with a window manager on a loaded machine the case "the customization
-// form stands over another form" now and then begins no drag at the press on the list (the press
-// does not reach the program; no form of it is active then), as the owned-form case below.
-TEST_F(VGridStackedDropTest, DISABLED_AnItemDraggedOutOfTheFormGoesToTheWindowSeenThere)
+TEST_F(VGridStackedDropTest, AnItemDraggedOutOfTheFormGoesToTheWindowSeenThere)
 {
     ASSERT_NO_FATAL_FAILURE(Begin());
     for (const Case& c : ListCases()) {
@@ -729,10 +753,9 @@ TEST_F(VGridStackedDropTest, DISABLED_AnItemDraggedOutOfTheFormGoesToTheWindowSe
     AgainOnX();
 }
 
-// Drag an item out of the form to where a form the grid's form owns stands over the grid: expected that form takes
-// it; seen in the Release build under a window manager no drag begins at the press (passes offscreen and sanitized):
-// at the press no form of the program is active and Qt holds no button down, as if the manager kept the press.
-TEST_F(VGridStackedDropTest, DISABLED_AnItemLetGoWhereAnOwnedFormStandsOverTheGridGoesToThatForm)
+// An item dragged out of the form to where a form the grid's form owns stands over the grid goes
+// to that form; the row stays listed.
+TEST_F(VGridStackedDropTest, AnItemLetGoWhereAnOwnedFormStandsOverTheGridGoesToThatForm)
 {
     ASSERT_NO_FATAL_FAILURE(Begin());
     ASSERT_NO_FATAL_FAILURE(Run(ItemOnOtherOverGridCase()));
