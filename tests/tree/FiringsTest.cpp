@@ -81,11 +81,10 @@ TEST(Firings, FindsTheFiringsWrittenOtherwise)
     EXPECT_TRUE(tree::StrayFirings(t.Root(), {"toolkit/core/A.cpp: rtl::CallEvent"}).empty());
 }
 
-// Shows a fault: a handler fired behind a test of it spelled otherwise (compared with nullptr,
-// fired after another statement, cast to void, through this->, after a guard that returns, in a
-// conditional expression or a loop) or fired with no test at all; expected: each is found as
-// written out; seen: none is (the tree holds none of them today).
-TEST(Firings, DISABLED_FindsAHandlerFiredBehindATestSpelledOtherwise)
+// A handler fired behind a test of it spelled otherwise (compared with nullptr, fired after
+// another statement, cast to void, through this->, after a guard that returns, in a conditional
+// expression or a loop) or fired with no test at all is found as written out, once.
+TEST(Firings, FindsAHandlerFiredBehindATestSpelledOtherwise)
 {
     for (const char* code : {
              "void A::F() { if (OnX != nullptr) OnX(this); }",
@@ -100,6 +99,20 @@ TEST(Firings, DISABLED_FindsAHandlerFiredBehindATestSpelledOtherwise)
              "void A::F() { OnX(this); }",
          }) {
         const auto found = tree::StrayFiringsIn({"toolkit/core/A.cpp", code});
-        EXPECT_EQ(found.size(), 1u) << code;
+        ASSERT_EQ(found.size(), 1u) << code;
+        EXPECT_EQ(found[0].what, "written out") << code;
+    }
+    // A handler's answer used, a method declared or defined under a handler's name, and a member
+    // made with one, fire nothing.
+    for (const char* code : {
+             "bool A::F() { return OnX(this); }",
+             "void A::F() { ok_ = OnX(this); if (OnAsk(this)) Paint(); }",
+             "void A::F() { Use(OnX ? OnX(this) : 0); }",
+             "void A::OnTimer(TObject* sender) { Paint(); }",
+             "class A { void OnTimer(TObject* sender); };",
+             "A::A() : onDone_(std::move(done)) {}",
+         }) {
+        const auto found = tree::StrayFiringsIn({"toolkit/core/A.cpp", code});
+        EXPECT_TRUE(found.empty()) << code << "\nfound at line " << (found.empty() ? 0 : found[0].line);
     }
 }
