@@ -157,7 +157,9 @@ bool MouseButtonHeld();
 // it does with the cancel; so is each control whose press is held (one that follows its press
 // without the mouse, a spin button repeating; a right or middle press). Each such press gets its
 // one release (see MouseButtonReaches): a press it was tracking is over, and the box's buttons
-// take the clicks meant for them.
+// take the clicks meant for them. A control a cancel under way ends already (its handling of the
+// cancel disables it or its form, or asks for the cancel itself) is left to that cancel: each is
+// told once.
 void CancelMouseMode(const TControl* within = nullptr);
 
 // One press, one release, for every button. The record of each held press (the control that took
