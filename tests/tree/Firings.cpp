@@ -158,9 +158,36 @@ bool ResultThrownAway(const std::string& code, std::size_t start, std::size_t cl
     return word == "else" || word == "do";
 }
 
+const std::regex& HandlerCall()
+{
+    static const std::regex handler(R"((F?On[A-Z]\w*|on[A-Z]\w*_)\s*\()");
+    return handler;
+}
+
 } // namespace
 
-std::vector<Firing> StrayFiringsIn(const CodeFile& file)
+std::set<std::string> FunctionsNamedAsHandlers(const std::string& text)
+{
+    const std::string code = BlankDisabled(Blank(text, false));
+    static const std::set<std::string> noType = {"return", "else", "do", "case", "throw", "new", "delete", "co_return", "co_await"};
+    std::set<std::string> names;
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), HandlerCall()); it != std::sregex_iterator(); ++it) {
+        const std::size_t name = std::size_t(it->position(0));
+        if (name > 0 && IsNameChar(code[name - 1]))
+            continue;
+        // A type before the name (void OnTimer(...), static bool onDone_(...), T* OnMake(...)).
+        std::size_t before = BackOverSpaces(code, name);
+        while (before != std::string::npos && (code[before] == '*' || code[before] == '&'))
+            before = BackOverSpaces(code, before);
+        if (before != std::string::npos && code[before] == '>' && (before == 0 || code[before - 1] != '-'))
+            names.insert(it->str(1));   // a template's type: Event<...> is no function, but Foo<T> OnX(...) is
+        else if (const std::string type = WordEndingAt(code, before); !type.empty() && !noType.count(type))
+            names.insert(it->str(1));
+    }
+    return names;
+}
+
+std::vector<Firing> StrayFiringsIn(const CodeFile& file, const std::set<std::string>& functions)
 {
     std::vector<Firing> found;
     const std::string code = BlankDisabled(Blank(file.text, false));
@@ -174,10 +201,13 @@ std::vector<Firing> StrayFiringsIn(const CodeFile& file)
     // guard that returns, a loop, a conditional expression, or none): if (OnX) OnX(...),
     // if (!p->OnX.Assigned()) return; p->OnX(...), (void)this->onX_(...). A query's answer used
     // (return OnFind(...), x = OnX(...), if (OnAsk(...))) is no firing.
-    static const std::regex handler(R"((F?On[A-Z]\w*|on[A-Z]\w*_)\s*\()");
-    for (auto it = std::sregex_iterator(code.begin(), code.end(), handler); it != std::sregex_iterator(); ++it) {
+    // A function the file itself or a header declares under such a name (a hook's step OnClose(wnd),
+    // a part's OnGone(...) that sets what its end runs) fires no handler.
+    std::set<std::string> declared = FunctionsNamedAsHandlers(file.text);
+    declared.insert(functions.begin(), functions.end());
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), HandlerCall()); it != std::sregex_iterator(); ++it) {
         const std::size_t name = std::size_t(it->position(0));
-        if (name > 0 && IsNameChar(code[name - 1]))
+        if ((name > 0 && IsNameChar(code[name - 1])) || declared.count(it->str(1)))
             continue;
         const std::size_t open = name + std::size_t(it->length(0)) - 1;
         const std::size_t close = ClosingParen(code, open);
@@ -200,8 +230,14 @@ std::vector<std::string> StrayFirings(const fs::path& root, const std::vector<st
             folders.push_back(layer.folder);
     std::vector<std::string> problems;
     std::vector<std::string> left = allowed;   // each entry stands for one firing
-    for (const CodeFile& f : CodeFiles(root, folders))
-        for (const Firing& s : StrayFiringsIn(f)) {
+    const std::vector<CodeFile> files = CodeFiles(root, folders);
+    std::set<std::string> methods;   // declared in a header: a method of a class others call
+    for (const CodeFile& f : files)
+        if (f.path.size() > 2 && f.path.compare(f.path.size() - 2, 2, ".h") == 0)
+            for (const std::string& name : FunctionsNamedAsHandlers(f.text))
+                methods.insert(name);
+    for (const CodeFile& f : files)
+        for (const Firing& s : StrayFiringsIn(f, methods)) {
             const auto listed = std::find(left.begin(), left.end(), s.path + ": " + s.what);
             if (listed != left.end())
                 left.erase(listed);

@@ -79,6 +79,13 @@ TEST(Firings, FindsTheFiringsWrittenOtherwise)
     t.Write("tests/toolkit/core/ATest.cpp", "void F() { if (OnX) OnX(this); }");
     EXPECT_EQ(tree::StrayFirings(t.Root(), {}), std::vector<std::string>{"toolkit/core/A.cpp:3: rtl::CallEvent"});
     EXPECT_TRUE(tree::StrayFirings(t.Root(), {"toolkit/core/A.cpp: rtl::CallEvent"}).empty());
+    // A method a header declares under a handler's name is called, not fired; the handler a chain
+    // reaches is fired.
+    FakeTree parts;
+    parts.Write("docs/architecture.md", FakeMap());
+    parts.Write("toolkit/core/P.h", "struct P { void OnGone(std::function<void()> f); Event<void()> OnEnd; };");
+    parts.Write("toolkit/core/P.cpp", "void F(P& p)\n{\n    p.OnGone([] {});\n    p->OnEnd();\n}\n");
+    EXPECT_EQ(tree::StrayFirings(parts.Root(), {}), std::vector<std::string>{"toolkit/core/P.cpp:4: written out"});
 }
 
 // A handler fired behind a test of it spelled otherwise (compared with nullptr, fired after
@@ -111,6 +118,7 @@ TEST(Firings, FindsAHandlerFiredBehindATestSpelledOtherwise)
              "void A::OnTimer(TObject* sender) { Paint(); }",
              "class A { void OnTimer(TObject* sender); };",
              "A::A() : onDone_(std::move(done)) {}",
+             "static void OnClose(HWND w) { Hide(w); }\nvoid Hook(HWND w) { OnClose(w); }",
          }) {
         const auto found = tree::StrayFiringsIn({"toolkit/core/A.cpp", code});
         EXPECT_TRUE(found.empty()) << code << "\nfound at line " << (found.empty() ? 0 : found[0].line);

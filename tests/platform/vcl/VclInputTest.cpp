@@ -615,9 +615,12 @@ TEST_F(VclInputTest, EveryHolderWhoseHandlingAsksForItsCancelAgainIsCancelledOnc
                 const UINT up = h.down + 1;
                 int cancels = 0, ups = 0;
                 TControl* c = h.control;
-                setHandler(c, [&, c, up, ask = ask](TMessage& m) {
-                    if (m.Msg == up)
+                const TMouseButton button = h.down == WM_LBUTTONDOWN ? mbLeft : h.down == WM_RBUTTONDOWN ? mbRight : mbMiddle;
+                c->OnMouseUp = [&ups, button](rtl::TObject*, TMouseButton b, TShiftState, int, int) {
+                    if (b == button)
                         ++ups;
+                };
+                setHandler(c, [&, c, ask = ask](TMessage& m) {
                     if (m.Msg != WM_CANCELMODE || ++cancels >= 50)   // bounded: unbounded it overflows the stack
                         return;
                     switch (ask) {
@@ -648,6 +651,7 @@ TEST_F(VclInputTest, EveryHolderWhoseHandlingAsksForItsCancelAgainIsCancelledOnc
                 vcl::input::InjectMouse(up, ScreenOf(c, 5, 5), 0);
                 EXPECT_EQ(ups, 1) << "the button's own release reached it after the made-up one";
                 setHandler(c, nullptr);
+                c->OnMouseUp = nullptr;
                 form->SetEnabled(true);
                 c->SetEnabled(true);
                 if (GetCapture())
