@@ -46,13 +46,27 @@ TControl* LiveTarget()
     return session && session->targetAlive ? session->target : nullptr;
 }
 
-// The control under a screen point: the window under it, then its graphic child there.
+// A drop is input: a control takes it only while it and every control it lies in are enabled.
+bool TakesDrop(const TControl* c)
+{
+    for (; c; c = c->Parent())
+        if (!c->Enabled())
+            return false;
+    return true;
+}
+
+// The control under a screen point, by the enabled rule of every input: the window under it,
+// else the window its outermost disabled part stands in (none on a disabled form), then its
+// enabled graphic child there.
 TControl* FindDragTarget(const TPoint& screen)
 {
     vcl::TWidgetPeer* peer = vcl::PeerAt(screen);
-    if (!peer)
+    if (!peer || !peer->Control() || !peer->Control()->HandleAllocated())
         return nullptr;
-    TWinControl* w = peer->Control();
+    const HWND to = vcl::input::EnabledWindowFor(peer->Control()->Handle());
+    TWinControl* w = to ? FindControl(to) : nullptr;
+    if (!w || !TakesDrop(w))
+        return nullptr;
     if (TControl* child = w->ControlAtPos(w->ScreenToClient(screen), false))
         return child;
     return w;
@@ -123,7 +137,9 @@ void DragDone(bool drop, const TPoint& screen, bool sourceGoing = false)
         s->images->EndDrag();
     Screen->SetCursor(s->savedCursor);
     TControl* target = s->targetAlive ? s->target : nullptr;
-    const bool accepted = drop && s->started && target && s->accepted;
+    // The release is judged by the rule of its own moment: a target disabled while the drag was
+    // over it (or inside a control disabled meanwhile) takes no drop, as it would take no move.
+    const bool accepted = drop && s->started && target && s->accepted && TakesDrop(target);
     s->object->Cancelling = !drop;
     s->object->Dropped = accepted;
     if (s->sourceAlive && s->source->MouseCapture())

@@ -29,6 +29,18 @@
 
 namespace vcl::input {
 
+HWND EnabledWindowFor(HWND wnd)
+{
+    TWinControl* c = wnd ? FindControl(wnd) : nullptr;
+    if (!c)
+        return wnd;
+    TWinControl* taker = c;
+    for (TWinControl* p = c; p; p = p->Parent())
+        if (!p->Enabled())
+            taker = p->Parent();
+    return taker == c ? wnd : (taker && taker->HandleAllocated() ? taker->Handle() : nullptr);
+}
+
 namespace {
 
 // A control pointer that knows when its control died.
@@ -96,6 +108,7 @@ struct InputState {
     std::u16string composition;
     std::u16string result;
     bool finishing = false;
+    HWND finishingIn = nullptr;   // the window whose composition is being finished
     // The window whose composition the input method was asked to commit and did not: it may still
     // answer there, late, until it sends anything else.
     HWND owed = nullptr;
@@ -103,6 +116,8 @@ struct InputState {
     CommitRequest commitRequest;
     // The buttons held whose press Qt's record of the window system's buttons saw too.
     Qt::MouseButtons seenByQt;
+    // The controls whose mouse mode a cancel under way is ending (EndingMode), outermost first.
+    std::vector<ControlRef> ending;
 };
 
 InputState& St()
@@ -120,22 +135,6 @@ bool IsUp(UINT m) { return IsButtonMessage(m) && (m - WM_LBUTTONDOWN) % 3 == 1; 
 UINT UpOf(int button) { return WM_LBUTTONUP + 3 * button; }
 
 HWND LiveHandle(TWinControl* c) { return c && c->HandleAllocated() ? c->Handle() : nullptr; }
-
-// Input of every kind reaches no disabled window, nor a window inside one: what is meant for such
-// a window goes to the window its disabled part stands in (as the window system finds no disabled
-// window at a point, and the mouse there is its parent's), and to none when that part is a form.
-// Null when no window takes it; a window we do not know keeps it.
-HWND EnabledWindowFor(HWND wnd)
-{
-    TWinControl* c = wnd ? FindControl(wnd) : nullptr;
-    if (!c)
-        return wnd;
-    TWinControl* taker = c;
-    for (TWinControl* p = c; p; p = p->Parent())
-        if (!p->Enabled())
-            taker = p->Parent();
-    return taker == c ? wnd : LiveHandle(taker);
-}
 
 // The double click rule: the same button on the same window, within the double-click time and
 // the double-click square of the first press; a third press starts over.
@@ -270,10 +269,55 @@ void SendCancel(TControl* control)
         control->Perform(WM_CANCELMODE);
 }
 
+// One cancel of the mouse mode. Each control it ends (the capture holder, each control whose press
+// is held) is ending its mode while the cancel runs: what that control's handling of the cancel
+// or of its made-up release asks again (a handler that disables it or its parent, or that ends
+// the mode itself) is answered by the cancel under way, which tells the control once, not by
+// another, which would tell it again, without end. Cancels nest: an inner one ends first.
+class EndingMode {
+public:
+    EndingMode() : mark_(St().ending.size()) {}
+    ~EndingMode()
+    {
+        auto& e = St().ending;
+        e.erase(e.begin() + std::ptrdiff_t(std::min(mark_, e.size())), e.end());
+    }
+    EndingMode(const EndingMode&) = delete;
+    EndingMode& operator=(const EndingMode&) = delete;
+
+    // Whether a cancel under way (this one or one around it) ends `c`.
+    static bool Ending(const TControl* c)
+    {
+        const auto& e = St().ending;
+        return c && std::any_of(e.begin(), e.end(), [c](const ControlRef& r) { return r.Get() == c; });
+    }
+    // Whether this cancel ends `c` already.
+    bool Ends(const TControl* c) const
+    {
+        const auto& e = St().ending;
+        return c && std::any_of(e.begin() + std::ptrdiff_t(std::min(mark_, e.size())), e.end(),
+                                [c](const ControlRef& r) { return r.Get() == c; });
+    }
+    // This cancel takes `c` to end; false when a cancel under way ends it already.
+    bool Take(TControl* c)
+    {
+        if (Ending(c))
+            return false;
+        ControlRef r;
+        r.Set(c);
+        St().ending.push_back(std::move(r));
+        return true;
+    }
+
+private:
+    std::size_t mark_;
+};
+
 // The control holding the mouse, windowed or painted, ends its mode, and the mouse is nobody's,
-// whatever it did with the cancel. `inside` says which holders end here.
+// whatever it did with the cancel. `inside` says which holders end here. A holder a cancel under
+// way ends already is left to it.
 template <class Inside>
-void CancelCapture(const Inside& inside)
+void CancelCapture(const Inside& inside, EndingMode& mode)
 {
     HWND capture = GetCapture();
     if (!capture)
@@ -283,19 +327,10 @@ void CancelCapture(const Inside& inside)
         holder = FindControl(capture);
     if (!inside(holder))
         return;
-    // The holder's own handling of the cancel may ask for it again (a handler that disables the
-    // control whose drag it hears): the holder is still ending its mode, so that ask is answered
-    // by the cancel under way, once, not by another.
-    static std::vector<const TControl*> cancelling;
-    if (holder && std::find(cancelling.begin(), cancelling.end(), holder) != cancelling.end())
+    if (holder && !mode.Take(holder))
         return;
-    if (holder) {
-        cancelling.push_back(holder);
-        const UndoScope ended(Unwatched(), [holder] {
-            cancelling.erase(std::find(cancelling.begin(), cancelling.end(), holder));
-        });
+    if (holder)
         SendCancel(holder);
-    }
     if (GetCapture())
         ReleaseCapture();
 }
@@ -331,8 +366,10 @@ void EndHandledPress(int button, unsigned press, HWND captureBefore)
     if (s.pressOf[button] == press)
         s.pressOf[button] = 0;
     EndReleasedPress(button, press);
-    if (GetCapture() != captureBefore)
-        CancelCapture([](const TControl*) { return true; });
+    if (GetCapture() != captureBefore) {
+        EndingMode mode;
+        CancelCapture([](const TControl*) { return true; }, mode);
+    }
 }
 
 // The window the window system delivered an event to lies on top at its point: the window system
@@ -712,10 +749,11 @@ void KeyEvent(TWidgetPeer* peer, QKeyEvent* e)
 }
 
 namespace {
-// `queued`: taken out of the queue, after what came before it (the input behind it waits).
-void DeliverInputMethodEventNow(HWND target, QInputMethodEvent* e, bool queued)
+// `drained`: what came before it is handled (it was taken out of the queue at its turn, or the
+// posted messages were drained to pick its target); the input behind it waits.
+void DeliverInputMethodEventNow(HWND target, QInputMethodEvent* e, bool drained)
 {
-    if (!queued)
+    if (!drained)
         DrainBeforeInput();
     auto& s = St();
     const bool wasDelivering = s.deliveringIme;
@@ -727,9 +765,6 @@ void DeliverInputMethodEventNow(HWND target, QInputMethodEvent* e, bool queued)
 
 void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e)
 {
-    HWND target = ImeTarget(peer);
-    if (!target)
-        return;
     // The modifiers of the moment, not those of the last key: a commit carries none of its own.
     SetModifierState(QGuiApplication::keyboardModifiers());
     // While a loop reads the queue ahead, the keys typed before this event wait there: the event
@@ -737,6 +772,9 @@ void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e)
     // the focus on), as a key typed there would be, so nothing typed before it lands after it. The
     // answer the platform asked for (FinishComposition) is the composition's and goes at once.
     if (LookingAhead() && !St().finishing) {
+        HWND target = ImeTarget(peer);
+        if (!target)
+            return;
         MSG m;
         m.hwnd = target;
         m.message = WM_IME_COMPOSITION;
@@ -748,7 +786,15 @@ void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e)
         });
         return;
     }
-    DeliverInputMethodEventNow(target, e, false);
+    // What was posted before the event is handled first, as before a key, and its target is
+    // picked after it: a posted message may have disabled the field, moved the focus or freed
+    // the window.
+    const QPointer<TWidgetPeer> peerAlive(peer);
+    DrainBeforeInput();
+    HWND target = ImeTarget(peerAlive ? peer : nullptr);
+    if (!target)
+        return;
+    DeliverInputMethodEventNow(target, e, true);
 }
 
 namespace {
@@ -824,9 +870,13 @@ void FinishComposition()
         s.composition.clear();
         return;
     }
-    s.finishing = true;
-    const UndoScope finished(Unwatched(), [&s] { s.finishing = false; });
     const HWND wnd = s.composing;
+    s.finishing = true;
+    s.finishingIn = wnd;
+    const UndoScope finished(Unwatched(), [&s] {
+        s.finishing = false;
+        s.finishingIn = nullptr;
+    });
     // The input method answers at once with its commit to the focus widget, the field that
     // composes; the characters are typed there before anything else happens.
     if (s.commitRequest)
@@ -838,6 +888,13 @@ void FinishComposition()
         s.owed = wnd;
         DropComposition();
     }
+}
+
+HWND CharacterTarget(HWND wnd)
+{
+    if (St().finishing && wnd && wnd == St().finishingIn)
+        return wnd;
+    return EnabledWindowFor(wnd);
 }
 
 bool CommitOwed(HWND wnd)
@@ -1560,21 +1617,31 @@ void vcl::input::CancelMouseMode(const TControl* within)
                 return true;
         return false;
     };
-    ControlRef holder;
-    holder.Set(GetCapture() ? s.captureControl.Get() : nullptr);
-    CancelCapture([within, &inside](const TControl* c) { return !within || inside(c); });
+    // Every control this cancel ends is ending its mode until the cancel is over (EndingMode).
+    EndingMode mode;
+    CancelCapture([within, &inside](const TControl* c) { return !within || inside(c); }, mode);
     // The controls whose presses are held end their modes too (a spin button repeating without
     // the mouse; a right or middle press), and each press gets its release, unless its handling
-    // still runs (EndHandledPress gives it then).
-    std::vector<ControlRef> takers;
-    for (const PressTaken& t : s.taken)
-        if (TControl* c = t.taker.Get(); c && !t.given && inside(c) &&
-                                          std::none_of(takers.begin(), takers.end(), [c](const ControlRef& r) { return r.Get() == c; }))
-            takers.push_back(t.taker);
-    for (const ControlRef& r : takers) {
-        if (TControl* c = r.Get(); c && c != holder.Get())
+    // still runs (EndHandledPress gives it then). Each is told once, the holder told above
+    // included: the list is read afresh after each, since its handlers may end other presses.
+    std::vector<ControlRef> done;
+    for (;;) {
+        const auto next = std::find_if(s.taken.begin(), s.taken.end(), [&](const PressTaken& t) {
+            TControl* c = t.taker.Get();
+            return c && !t.given && inside(c) &&
+                   std::none_of(done.begin(), done.end(), [c](const ControlRef& r) { return r.Get() == c; });
+        });
+        if (next == s.taken.end())
+            break;
+        done.push_back(next->taker);
+        TControl* c = next->taker.Get();
+        const vcl::Alive alive(c);
+        if (!mode.Ends(c)) {
+            if (!mode.Take(c))
+                continue;   // a cancel around this one ends it
             SendCancel(c);
-        if (TControl* c = r.Get())
+        }
+        if (alive)
             EndPressesOf(c);
     }
 }

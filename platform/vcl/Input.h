@@ -127,6 +127,18 @@ bool LossHeld(TWidgetPeer* peer);
 // nowhere, whatever order the window system's notices came in.
 void AgreeAtRest();
 
+// Input of every kind reaches no disabled window, nor a window inside one: what is meant for such
+// a window goes to the window its outermost disabled part stands in (as the window system finds
+// no disabled window at a point, and the mouse there is its parent's), and to none when that part
+// is a form. Null when no window takes it; a window we do not know keeps it.
+HWND EnabledWindowFor(HWND wnd);
+// The window that takes a character (WM_CHAR, WM_SYSCHAR, their dead keys) queued for `wnd`, judged
+// as it is taken out of the queue: a key's characters wait behind what was posted before them, and
+// the window they were meant for may have been disabled meanwhile; they follow the enabled rule
+// above. The characters of a word the input method is asked to finish go where it was composed
+// (a modal dialog that opened may have disabled that field's form). Null: nobody takes them.
+HWND CharacterTarget(HWND wnd);
+
 // Input injection for tests and for code that synthesises input: screen coordinates.
 void InjectMouse(UINT msg, const TPoint& screen, unsigned keys = 0);
 // A key press with the characters it types (UTF-8); WM_KEYUP when down is false.
@@ -145,7 +157,9 @@ bool MouseButtonHeld();
 // it does with the cancel; so is each control whose press is held (one that follows its press
 // without the mouse, a spin button repeating; a right or middle press). Each such press gets its
 // one release (see MouseButtonReaches): a press it was tracking is over, and the box's buttons
-// take the clicks meant for them.
+// take the clicks meant for them. A control a cancel under way ends already (its handling of the
+// cancel disables it or its form, or asks for the cancel itself) is left to that cancel: each is
+// told once.
 void CancelMouseMode(const TControl* within = nullptr);
 
 // One press, one release, for every button. The record of each held press (the control that took

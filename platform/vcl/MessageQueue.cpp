@@ -326,11 +326,24 @@ LRESULT DefWindowProc(HWND, UINT msg, WPARAM, LPARAM)
     }
 }
 
+namespace {
+bool IsCharacterMessage(UINT m) { return m == WM_CHAR || m == WM_SYSCHAR || m == WM_DEADCHAR; }
+
+// A character goes where the enabled rule sends it at the moment it is handled (input::CharacterTarget).
+void RouteCharacter(MSG& msg)
+{
+    if (msg.hwnd && IsCharacterMessage(msg.message) && !(msg.hwnd = input::CharacterTarget(msg.hwnd)))
+        msg.message = WM_NULL;
+}
+} // namespace
+
 LRESULT DispatchMessage(const MSG& msg)
 {
-    if (!msg.hwnd || IsWindowGoing(msg.hwnd))
+    MSG m = msg;
+    RouteCharacter(m);
+    if (!m.hwnd || m.message == WM_NULL || IsWindowGoing(m.hwnd))
         return 0;
-    return CallProcedure(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+    return CallProcedure(m.hwnd, m.message, m.wParam, m.lParam);
 }
 
 namespace {
@@ -350,6 +363,8 @@ void ProcessRetrievedMessage(MSG msg, const std::function<void(const MSG&)>& tra
             return;
     }
     RunHooks(WH_GETMESSAGE, PM_REMOVE, reinterpret_cast<LPARAM>(&msg), false);
+    // Judged before the application's preprocessing too, which offers keys to their window.
+    RouteCharacter(msg);
     if (msg.message == WM_NULL || (msg.hwnd && (!IsWindow(msg.hwnd) || IsWindowGoing(msg.hwnd))))
         return;
     if (S().preprocess && S().preprocess(msg))

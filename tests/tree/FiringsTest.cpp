@@ -79,13 +79,19 @@ TEST(Firings, FindsTheFiringsWrittenOtherwise)
     t.Write("tests/toolkit/core/ATest.cpp", "void F() { if (OnX) OnX(this); }");
     EXPECT_EQ(tree::StrayFirings(t.Root(), {}), std::vector<std::string>{"toolkit/core/A.cpp:3: rtl::CallEvent"});
     EXPECT_TRUE(tree::StrayFirings(t.Root(), {"toolkit/core/A.cpp: rtl::CallEvent"}).empty());
+    // A method a header declares under a handler's name is called, not fired; the handler a chain
+    // reaches is fired.
+    FakeTree parts;
+    parts.Write("docs/architecture.md", FakeMap());
+    parts.Write("toolkit/core/P.h", "struct P { void OnGone(std::function<void()> f); Event<void()> OnEnd; };");
+    parts.Write("toolkit/core/P.cpp", "void F(P& p)\n{\n    p.OnGone([] {});\n    p->OnEnd();\n}\n");
+    EXPECT_EQ(tree::StrayFirings(parts.Root(), {}), std::vector<std::string>{"toolkit/core/P.cpp:4: written out"});
 }
 
-// Shows a fault: a handler fired behind a test of it spelled otherwise (compared with nullptr,
-// fired after another statement, cast to void, through this->, after a guard that returns, in a
-// conditional expression or a loop) or fired with no test at all; expected: each is found as
-// written out; seen: none is (the tree holds none of them today).
-TEST(Firings, DISABLED_FindsAHandlerFiredBehindATestSpelledOtherwise)
+// A handler fired behind a test of it spelled otherwise (compared with nullptr, fired after
+// another statement, cast to void, through this->, after a guard that returns, in a conditional
+// expression or a loop) or fired with no test at all is found as written out, once.
+TEST(Firings, FindsAHandlerFiredBehindATestSpelledOtherwise)
 {
     for (const char* code : {
              "void A::F() { if (OnX != nullptr) OnX(this); }",
@@ -100,6 +106,21 @@ TEST(Firings, DISABLED_FindsAHandlerFiredBehindATestSpelledOtherwise)
              "void A::F() { OnX(this); }",
          }) {
         const auto found = tree::StrayFiringsIn({"toolkit/core/A.cpp", code});
-        EXPECT_EQ(found.size(), 1u) << code;
+        ASSERT_EQ(found.size(), 1u) << code;
+        EXPECT_EQ(found[0].what, "written out") << code;
+    }
+    // A handler's answer used, a method declared or defined under a handler's name, and a member
+    // made with one, fire nothing.
+    for (const char* code : {
+             "bool A::F() { return OnX(this); }",
+             "void A::F() { ok_ = OnX(this); if (OnAsk(this)) Paint(); }",
+             "void A::F() { Use(OnX ? OnX(this) : 0); }",
+             "void A::OnTimer(TObject* sender) { Paint(); }",
+             "class A { void OnTimer(TObject* sender); };",
+             "A::A() : onDone_(std::move(done)) {}",
+             "static void OnClose(HWND w) { Hide(w); }\nvoid Hook(HWND w) { OnClose(w); }",
+         }) {
+        const auto found = tree::StrayFiringsIn({"toolkit/core/A.cpp", code});
+        EXPECT_TRUE(found.empty()) << code << "\nfound at line " << (found.empty() ? 0 : found[0].line);
     }
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/rtl/Unicode.h"
+#include "platform/vcl/Alive.h"
 
 namespace cx {
 
@@ -446,7 +447,7 @@ void TcxFormatController::SettingChange(const std::string& section)
     } catch (const Exception& e) {
         if (!OnBroadcastException.Assigned())
             throw;
-        OnBroadcastException(e);
+        (void)vcl::Fire(this, OnBroadcastException, e);
     }
 }
 
@@ -457,7 +458,7 @@ void TcxFormatController::SystemTimeChanged()
     } catch (const Exception& e) {
         if (!OnBroadcastException.Assigned())
             throw;
-        OnBroadcastException(e);
+        (void)vcl::Fire(this, OnBroadcastException, e);
     }
 }
 

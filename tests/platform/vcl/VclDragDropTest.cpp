@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+#include <vector>
+
 namespace {
 
 class DragSource : public ProbeControl {
@@ -290,6 +294,97 @@ TEST_F(VclDragDropTest, ABoxInTheDragsStartThatTookTheReleaseEndsTheDrag)
         QTest::mouseClick(window, Qt::LeftButton, {}, at(accepting, 5, 5));
         EXPECT_TRUE(drops.empty());
         vcl::input::ResetClickCount();   // the next press is no double click
+    }
+}
+
+// A drop is input, and no input reaches a disabled control: a target disabled while the drag is
+// over it (itself, or the panel it lies in) takes no drop, the drag ended by the release or by
+// Escape; one disabled before the drag comes is never offered it. Windowed and painted targets,
+// on the form and inside a panel.
+TEST_F(VclDragDropTest, ATargetDisabledWhileTheDragIsOverItTakesNoDrop)
+{
+    auto* panel = new ProbeControl(form, "P");
+    panel->SetBounds(100, 100, 180, 80);
+    panel->SetParent(form);
+    auto* window = new ProbeControl(form, "W");
+    window->SetBounds(10, 100, 60, 40);
+    window->SetParent(form);
+    auto* spotInPanel = new Spot(form);
+    spotInPanel->SetBounds(5, 5, 60, 40);
+    spotInPanel->SetParent(panel);
+    auto* windowInPanel = new ProbeControl(form, "WP");
+    windowInPanel->SetBounds(90, 5, 60, 40);
+    windowInPanel->SetParent(panel);
+    std::vector<TControl*> offered, dropped;
+    for (TControl* t : std::initializer_list<TControl*>{accepting, window, spotInPanel, windowInPanel}) {
+        t->OnDragOver = [&offered, t, this](rtl::TObject*, rtl::TObject* src, int, int, TDragState, bool& accept) {
+            offered.push_back(t);
+            accept = src == source;
+        };
+        t->OnDragDrop = [&dropped, t](rtl::TObject*, rtl::TObject*, int, int) { dropped.push_back(t); };
+    }
+    struct Case {
+        const char* what;
+        TControl* target;
+        TControl* disabled;
+    };
+    const Case cases[] = {
+        {"a painted control on the form", accepting, accepting},
+        {"a window on the form", window, window},
+        {"a painted control in a panel", spotInPanel, spotInPanel},
+        {"a painted control whose panel is disabled", spotInPanel, panel},
+        {"a window in a panel", windowInPanel, windowInPanel},
+        {"a window whose panel is disabled", windowInPanel, panel},
+    };
+    enum class When { BeforeTheDrag, OverItThenReleased, OverItThenEscape };
+    ASSERT_TRUE(Activate(form));
+    for (const Case& c : cases)
+        for (const When when : {When::BeforeTheDrag, When::OverItThenReleased, When::OverItThenEscape}) {
+            SCOPED_TRACE(std::string(c.what) + (when == When::BeforeTheDrag ? ", disabled before the drag"
+                                                : when == When::OverItThenReleased ? ", disabled under the drag, released"
+                                                                                   : ", disabled under the drag, Escape"));
+            offered.clear();
+            dropped.clear();
+            ends.clear();
+            Fixed().ticks += 1000;
+            const QPoint at = [&] {
+                const TPoint p = form->ScreenToClient(ScreenOf(c.target, 10, 10));
+                return QPoint(p.X, p.Y);
+            }();
+            if (when == When::BeforeTheDrag)
+                c.disabled->SetEnabled(false);
+            source->SetFocus();
+            QTest::mousePress(source->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+            ASSERT_TRUE(source->Dragging());
+            QTest::mouseMove(form->Peer(), at);
+            QTest::mouseMove(form->Peer(), at + QPoint(1, 1));
+            if (when == When::BeforeTheDrag) {
+                EXPECT_TRUE(offered.empty()) << "the disabled target was offered the drag";
+                EXPECT_EQ(Screen->Cursor(), crNoDrop);
+            } else {
+                ASSERT_FALSE(offered.empty()) << "the drag never reached the target";
+                EXPECT_EQ(Screen->Cursor(), crDrag);
+                c.disabled->SetEnabled(false);
+                ASSERT_TRUE(source->Dragging()) << "disabling the target ended the drag";
+            }
+            if (when == When::OverItThenEscape)
+                QTest::keyClick(source->Peer(), Qt::Key_Escape);
+            QTest::mouseRelease(form->Peer(), Qt::LeftButton, {}, at + QPoint(1, 1));
+            EXPECT_FALSE(source->Dragging());
+            EXPECT_TRUE(dropped.empty()) << "a disabled target took the drop";
+            EXPECT_EQ(ends, std::vector<rtl::TObject*>{nullptr});
+            c.disabled->SetEnabled(true);
+            EXPECT_EQ(GetCapture(), nullptr);
+        }
+    // Enabled again, the same targets take the drop.
+    for (TControl* t : std::initializer_list<TControl*>{accepting, window, spotInPanel, windowInPanel}) {
+        dropped.clear();
+        Fixed().ticks += 1000;
+        const TPoint p = form->ScreenToClient(ScreenOf(t, 10, 10));
+        QTest::mousePress(source->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseMove(form->Peer(), QPoint(p.X, p.Y));
+        QTest::mouseRelease(form->Peer(), Qt::LeftButton, {}, QPoint(p.X, p.Y));
+        EXPECT_EQ(dropped, std::vector<TControl*>{t});
     }
 }
 

@@ -566,6 +566,176 @@ TEST_F(VclInputTest, AWindowThatDisablesItselfAsItsModeIsCancelledIsCancelledOnc
     }
 }
 
+// Every kind of control whose mouse mode a cancel ends (the capture holder, windowed or painted;
+// a control holding a right or middle press without the mouse), told to end it on every road (the
+// program disables it, or its form; a loop of its own begins), handles the cancel by asking for it
+// again (it disables itself, or its form; it ends the mouse mode itself): it is told once and
+// given one release, and the mouse ends nobody's.
+TEST_F(VclInputTest, EveryHolderWhoseHandlingAsksForItsCancelAgainIsCancelledOnce)
+{
+    using ProbePainted = Probe<TGraphicControl>;
+    auto* painted = new ProbePainted(form, "G");
+    painted->SetBounds(10, 60, 60, 40);
+    painted->SetParent(form);
+    struct Holder {
+        const char* what;
+        TControl* control;
+        UINT down;
+    };
+    const Holder holders[] = {
+        {"a window holding the capture", a, WM_LBUTTONDOWN},
+        {"a painted control holding the capture", painted, WM_LBUTTONDOWN},
+        {"a window holding a right press", a, WM_RBUTTONDOWN},
+        {"a window holding a middle press", a, WM_MBUTTONDOWN},
+    };
+    enum class Ask { DisablesItself, DisablesItsForm, EndsTheModeOfItself, EndsTheWholeMode };
+    const std::pair<Ask, const char*> asks[] = {
+        {Ask::DisablesItself, "disables itself"},
+        {Ask::DisablesItsForm, "disables its form"},
+        {Ask::EndsTheModeOfItself, "ends its own mode"},
+        {Ask::EndsTheWholeMode, "ends the mouse mode"},
+    };
+    enum class Road { ItIsDisabled, ItsFormIsDisabled, ALoopBegins };
+    const std::pair<Road, const char*> roads[] = {
+        {Road::ItIsDisabled, "the program disables it"},
+        {Road::ItsFormIsDisabled, "the program disables its form"},
+        {Road::ALoopBegins, "a loop of its own begins"},
+    };
+    const auto setHandler = [](TControl* c, std::function<void(TMessage&)> h) {
+        if (auto* w = dynamic_cast<ProbeControl*>(c))
+            w->OnMessage = std::move(h);
+        else
+            static_cast<ProbePainted*>(c)->OnMessage = std::move(h);
+    };
+    ASSERT_TRUE(Activate(form));
+    for (const Holder& h : holders)
+        for (const auto& [ask, asked] : asks)
+            for (const auto& [road, how] : roads) {
+                SCOPED_TRACE(std::string(h.what) + ", which " + asked + ", as " + how);
+                const UINT up = h.down + 1;
+                int cancels = 0, ups = 0;
+                TControl* c = h.control;
+                const TMouseButton button = h.down == WM_LBUTTONDOWN ? mbLeft : h.down == WM_RBUTTONDOWN ? mbRight : mbMiddle;
+                c->OnMouseUp = [&ups, button](rtl::TObject*, TMouseButton b, TShiftState, int, int) {
+                    if (b == button)
+                        ++ups;
+                };
+                setHandler(c, [&, c, ask = ask](TMessage& m) {
+                    if (m.Msg != WM_CANCELMODE || ++cancels >= 50)   // bounded: unbounded it overflows the stack
+                        return;
+                    switch (ask) {
+                    case Ask::DisablesItself: c->SetEnabled(false); break;
+                    case Ask::DisablesItsForm: form->SetEnabled(false); break;
+                    case Ask::EndsTheModeOfItself: vcl::input::CancelMouseMode(c); break;
+                    case Ask::EndsTheWholeMode: vcl::input::CancelMouseMode(); break;
+                    }
+                });
+                Fixed().ticks += 1000;
+                const unsigned held = h.down == WM_LBUTTONDOWN ? MK_LBUTTON : h.down == WM_RBUTTONDOWN ? MK_RBUTTON : MK_MBUTTON;
+                vcl::input::InjectMouse(h.down, ScreenOf(c, 5, 5), held);
+                if (h.down == WM_LBUTTONDOWN) {
+                    ASSERT_EQ(GetCaptureControl(), c);
+                }
+                ASSERT_TRUE(vcl::input::MouseButtonHeld());
+                switch (road) {
+                case Road::ItIsDisabled: c->SetEnabled(false); break;
+                case Road::ItsFormIsDisabled: form->SetEnabled(false); break;
+                case Road::ALoopBegins: vcl::input::CancelMouseMode(); break;
+                }
+                EXPECT_EQ(cancels, 1);
+                EXPECT_EQ(ups, 1) << "the held press's release";
+                EXPECT_EQ(GetCapture(), nullptr);
+                if (road == Road::ItIsDisabled || ask == Ask::DisablesItself) {
+                    EXPECT_FALSE(c->Enabled());
+                }
+                vcl::input::InjectMouse(up, ScreenOf(c, 5, 5), 0);
+                EXPECT_EQ(ups, 1) << "the button's own release reached it after the made-up one";
+                setHandler(c, nullptr);
+                c->OnMouseUp = nullptr;
+                form->SetEnabled(true);
+                c->SetEnabled(true);
+                if (GetCapture())
+                    ReleaseCapture();
+                vcl::DrainPostedMessages();
+            }
+}
+
+// An input method's event comes while posted messages wait (one of them disables the field that
+// holds the focus, or its form): the messages are handled first, as before a key, and the field,
+// disabled by then, takes no word, composed or committed whole.
+TEST_F(VclInputTest, AnInputMethodsWordAfterAPostedDisableReachesNoField)
+{
+    auto* field = new TEdit(form);
+    field->SetParent(form);
+    field->SetBounds(10, 60, 120, 24);
+    constexpr UINT disableNow = WM_USER + 77;
+    for (const bool whole : {false, true})
+        for (const bool composed : {false, true}) {
+            SCOPED_TRACE(std::string(whole ? "its form disabled" : "the field disabled") + (composed ? ", composed first" : ", committed whole"));
+            ASSERT_TRUE(Activate(form));
+            field->SetText("1");
+            form->SetActiveControl(field);
+            ASSERT_TRUE(SpinUntil([&] { return field->Focused(); }));
+            form->OnMessage = [&, whole](TMessage& m) {
+                if (m.Msg == disableNow)
+                    (whole ? static_cast<TControl*>(form) : field)->SetEnabled(false);
+            };
+            vcl::PostMessage(form->Handle(), disableNow, 0, 0);
+            if (composed) {
+                QInputMethodEvent preedit(QStringLiteral("dian"), {});
+                QApplication::sendEvent(field->Peer(), &preedit);
+                EXPECT_FALSE(field->Enabled() && form->Enabled()) << "the posted message waited behind the input method's event";
+            }
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("电"));
+            QApplication::sendEvent(field->Peer(), &commit);
+            vcl::DrainPostedMessages();
+            EXPECT_EQ(field->Text(), "1");
+            form->OnMessage = nullptr;
+            form->SetEnabled(true);
+            field->SetEnabled(true);
+        }
+}
+
+// The characters a key queued are judged as they are taken out of the queue: a window disabled (or
+// its form) after the key went down, before its characters came, gets none of them, and a field
+// inside a panel disabled meanwhile types none either. Enabled, the same key types.
+TEST_F(VclInputTest, CharactersQueuedBeforeTheirWindowWasDisabledReachNoDisabledWindow)
+{
+    auto* panel = new ProbeControl(form, "P");
+    panel->SetBounds(10, 60, 150, 60);
+    panel->SetParent(form);
+    auto* field = new TEdit(form);
+    field->SetParent(panel);
+    field->SetBounds(5, 5, 120, 24);
+    enum class Disabled { None, TheField, ThePanel, TheForm };
+    const std::pair<Disabled, const char*> cases[] = {
+        {Disabled::TheField, "the field"}, {Disabled::ThePanel, "its panel"}, {Disabled::TheForm, "its form"}, {Disabled::None, "nothing"}};
+    for (const auto& [disabled, what] : cases) {
+        SCOPED_TRACE(std::string(what) + " disabled by the key's own handling");
+        ASSERT_TRUE(Activate(form));
+        field->SetText("");
+        form->SetActiveControl(field);
+        ASSERT_TRUE(SpinUntil([&] { return field->Focused(); }));
+        // The key's handler disables; its characters wait in the queue behind it.
+        field->OnKeyDown = [&, d = disabled](rtl::TObject*, std::uint16_t&, TShiftState) {
+            if (d == Disabled::TheField)
+                field->SetEnabled(false);
+            else if (d == Disabled::ThePanel)
+                panel->SetEnabled(false);
+            else if (d == Disabled::TheForm)
+                form->SetEnabled(false);
+        };
+        QTest::keyClick(field->Peer(), Qt::Key_X);
+        vcl::DrainPostedMessages();
+        EXPECT_EQ(field->Text(), disabled == Disabled::None ? "x" : "");
+        field->OnKeyDown = nullptr;
+        form->SetEnabled(true);
+        panel->SetEnabled(true);
+        field->SetEnabled(true);
+    }
+}
+
 TEST_F(VclInputTest, ShowModalCancelsTheCaptureFirst)
 {
     ASSERT_TRUE(Activate(form));
