@@ -1,0 +1,360 @@
+// The hot cell of the vertical grid after a layout that the pointer did not make: the cell now
+// under a resting pointer is the hot one and only its button is lit, whatever laid the grid out
+// (keys that page, the program hiding, freeing or widening, the data changing, the window resized);
+// once the pointer has gone off the cells (onto the grid's own scroll bar, onto another field) a
+// layout lights nothing; and a handler that frees the grid as the layout asks it is not asked
+// again by the hit test that follows the layout.
+#include "tests/toolkit/grid/VGridPaintTestSupport.h"
+#include "tests/common/Waits.h"
+#include "tests/common/XSession.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/Alive.h"
+#include "platform/vcl/StdCtrls.h"
+#include "toolkit/editors/cxDropDownEdit.h"
+#include "toolkit/editors/cxTextEdit.h"
+#include "toolkit/grid/cxVirtualVGrid.h"
+
+namespace vgrid_resting_pointer {
+
+using namespace vgtest;
+
+enum class Layout { OneRecord, Bands, Records };
+
+constexpr std::chrono::seconds kHotBound{5};
+
+// Twelve combo rows whose buttons always show, in a grid too small for them all (one record,
+// bands side by side, or twelve records side by side), a text field beside it, the pointer
+// resting on the lit button of the first cell shown.
+class RestingPointerTest : public VGridPaintTest {
+public:   // the tables' roads reach the grid through the fixture
+    RestingPointerTest() : VGridPaintTest({cxTextEditUnit::Initialize, cxDropDownEditUnit::Initialize}) {}
+    void Build(Layout layout)
+    {
+        rows.clear();
+        g = grid;
+        if (layout == Layout::Records) {
+            auto* records = new TcxVirtualVerticalGrid(form);
+            records->Font()->SetHeight(-16);
+            records->RecreateViewInfo();
+            records->SetLayoutStyle(lsMultiRecordView);
+            records->OptionsView()->SetValueWidth(60);
+            g = records;
+        } else if (layout == Layout::Bands) {
+            grid->OptionsView()->SetAutoScaleBands(false);
+            grid->SetLayoutStyle(ulsBandsView);
+        }
+        for (int i = 0; i < 12; ++i) {
+            auto* row = g->Add<TcxEditorRow>();
+            row->Properties()->SetCaption("r" + std::to_string(i));
+            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxComboBoxProperties>());
+            row->Properties()->Options()->SetShowEditButtons(eisbAlways);
+            rows.push_back(row);
+        }
+        if (layout == Layout::Records)
+            g->DataController()->SetRecordCount(12);
+        g->LookAndFeel()->SetNativeStyle(false);
+        g->LookAndFeel()->SetKind(lfUltraFlat);
+        PutOnForm(g, form, 220, 100, true);
+        field = new TEdit(form);
+        field->SetParent(form);
+        field->SetBounds(0, 140, 120, 24);
+        TcxRowValueInfo* first = nullptr;
+        for (int i = 0; i < g->ViewInfo()->CellCount() && !first; ++i)
+            if (Button(g->ViewInfo()->Cells(i)))
+                first = static_cast<TcxRowValueInfo*>(g->ViewInfo()->Cells(i));
+        ASSERT_NE(first, nullptr) << "no button shown";
+        const TRect r = cxRectOffset(Button(first)->Bounds, first->GetOrigin().X, first->GetOrigin().Y);
+        at = QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        // Qt drops a move to where its pointer already is.
+        QTest::mouseMove(g->Peer(), at + QPoint(1, 1));
+        QTest::mouseMove(g->Peer(), at);
+        vcl::DrainPostedMessages();
+        ASSERT_TRUE(testwait::SpinAtMost([&] { return Hot() == first; }, kHotBound)) << "the first button not hot";
+        before = {first->Row, first->RecordIndex};
+    }
+    void Focused()
+    {
+        g->SetFocus();
+        g->FocusRow(rows[0]);
+        vcl::DrainPostedMessages();
+        ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == g->Peer(); }));
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, m);
+        vcl::DrainPostedMessages();
+    }
+    // The cell the grid shows at the point.
+    TcxRowValueInfo* CellAt(QPoint p)
+    {
+        for (int i = 0; i < g->ViewInfo()->CellCount(); ++i) {
+            TcxEditCellViewInfo* cell = g->ViewInfo()->Cells(i);
+            if (cell->Visible && cxRectPtIn(cell->VisibleBounds, TPoint{p.x(), p.y()}))
+                return dynamic_cast<TcxRowValueInfo*>(cell);
+        }
+        return nullptr;
+    }
+    static TcxEditButtonViewInfo* Button(TcxEditCellViewInfo* c)
+    {
+        return c && c->CellEditViewInfo && c->CellEditViewInfo->ButtonCount() == 1 ? c->CellEditViewInfo->ButtonsInfo[0]
+                                                                                    : nullptr;
+    }
+    TObject* Hot() { return g->Controller()->HotTrackController()->HotElement; }
+    // Only the button `lit` (of any cell) is drawn selected; the others normal.
+    void ExpectOnlyLit(TcxEditCellViewInfo* lit)
+    {
+        for (int i = 0; i < g->ViewInfo()->CellCount(); ++i) {
+            TcxEditCellViewInfo* cell = g->ViewInfo()->Cells(i);
+            if (TcxEditButtonViewInfo* button = Button(cell)) {
+                EXPECT_EQ(button->Data.State, cell == lit ? ebsSelected : ebsNormal)
+                    << "row " << cell->Item << " in record " << cell->RecordIndex;
+            }
+        }
+    }
+    TForm* Form() { return form; }
+    TcxCustomVerticalGrid* g = nullptr;
+    TEdit* field = nullptr;
+    std::vector<TcxEditorRow*> rows;
+    QPoint at;
+    std::pair<TcxCustomRow*, int> before;
+};
+
+struct Road {
+    const char* name;
+    Layout layout;
+    std::function<void(RestingPointerTest&)> act;
+};
+
+// Roads that lay the grid out while the pointer rests on a cell: the cell now under it is the hot
+// one and only its button (if the button is what lies under the pointer) is lit.
+TEST_F(RestingPointerTest, EveryLayoutUnderTheRestingPointerLightsWhatIsNowThere)
+{
+    const std::vector<Road> roads{
+        {"Page Down", Layout::OneRecord,
+         [](RestingPointerTest& t) {
+             ASSERT_NO_FATAL_FAILURE(t.Focused());
+             t.Key(Qt::Key_PageDown);
+         }},
+        {"Ctrl+End", Layout::OneRecord,
+         [](RestingPointerTest& t) {
+             ASSERT_NO_FATAL_FAILURE(t.Focused());
+             t.Key(Qt::Key_End, Qt::ControlModifier);
+         }},
+        {"the program hides the first three rows", Layout::OneRecord,
+         [](RestingPointerTest& t) {
+             for (int i = 0; i < 3; ++i)
+                 t.rows[i]->SetVisible(false);
+         }},
+        {"the program frees the first row", Layout::OneRecord,
+         [](RestingPointerTest& t) {
+             t.rows[0]->Free();
+             t.rows.erase(t.rows.begin());
+         }},
+        {"the program narrows the grid (bands reflow)", Layout::Bands,
+         [](RestingPointerTest& t) { t.g->SetWidth(t.g->Width() - 40); }},
+        {"the program widens the values of the records", Layout::Records,
+         [](RestingPointerTest& t) { static_cast<TcxVirtualVerticalGrid*>(t.g)->OptionsView()->SetValueWidth(90); }},
+        {"the data controller deletes the first record", Layout::Records,
+         [](RestingPointerTest& t) { t.g->DataController()->DeleteRecord(0); }},
+        {"the window resized, its OnResize narrowing the grid", Layout::OneRecord,
+         [](RestingPointerTest& t) {
+             t.Form()->OnResize = TNotifyEvent([&t](rtl::TObject*) { t.g->SetWidth(t.g->Width() - 30); });
+             QWidget* window = t.Form()->Peer();
+             window->resize(window->width() - 10, window->height());
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        TearDown();
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(Build(road.layout));
+        ASSERT_NO_FATAL_FAILURE(road.act(*this));
+        vcl::DrainPostedMessages();
+        TcxRowValueInfo* shown = CellAt(at);
+        TcxRowValueInfo* lit = nullptr;
+        if (shown) {
+            const TcxEditButtonViewInfo* b = Button(shown);
+            const TRect r = b ? cxRectOffset(b->Bounds, shown->GetOrigin().X, shown->GetOrigin().Y) : TRect{};
+            if (b && cxRectPtIn(r, TPoint{at.x(), at.y()}))
+                lit = shown;
+        }
+        const bool moved = !shown || std::make_pair(shown->Row, shown->RecordIndex) != before;
+        EXPECT_TRUE(testwait::SpinAtMost([&] { return Hot() == shown; }, kHotBound))
+            << "the hot cell is " << (Hot() ? "another" : "none") << (moved ? "" : " (the same cell stays there)");
+        ExpectOnlyLit(lit);
+    }
+}
+
+// The pointer went off the cells (the grid has not seen it since): a layout then lights nothing.
+TEST_F(RestingPointerTest, ALayoutAfterThePointerWentOffTheCellsLightsNothing)
+{
+    const auto toScrollBar = [](RestingPointerTest& t) -> TWinControl* {
+        TWinControl* bar = t.g->VScrollBar();
+        EXPECT_TRUE(bar && t.g->VScrollBarVisible()) << "no vertical scroll bar shown";
+        if (!bar || !t.g->VScrollBarVisible())
+            return nullptr;
+        QTest::mouseMove(bar->Peer(), QPoint(bar->Width() / 2, bar->Height() - 6));
+        vcl::DrainPostedMessages();
+        return bar;
+    };
+    const std::vector<Road> roads{
+        {"the scroll bar's down arrow clicked", Layout::OneRecord,
+         [toScrollBar](RestingPointerTest& t) {
+             TWinControl* bar = toScrollBar(t);
+             ASSERT_NE(bar, nullptr);
+             for (int i = 0; i < 3; ++i)
+                 QTest::mouseClick(bar->Peer(), Qt::LeftButton, {}, QPoint(bar->Width() / 2, bar->Height() - 6));
+             vcl::DrainPostedMessages();
+             ASSERT_GT(t.g->GetTopVisibleRowIndex(), 0) << "the arrow scrolled nothing";
+         }},
+        {"the wheel over the scroll bar", Layout::OneRecord,
+         [toScrollBar](RestingPointerTest& t) {
+             TWinControl* bar = toScrollBar(t);
+             ASSERT_NE(bar, nullptr);
+             const QPoint p(bar->Width() / 2, bar->Height() / 2);
+             QWheelEvent wheel(QPointF(p), QPointF(bar->Peer()->mapToGlobal(p)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                               Qt::NoModifier, Qt::NoScrollPhase, false);
+             QCoreApplication::sendEvent(bar->Peer(), &wheel);
+             vcl::DrainPostedMessages();
+             ASSERT_GT(t.g->GetTopVisibleRowIndex(), 0) << "the wheel scrolled nothing";
+         }},
+        {"onto a field, the program scrolls", Layout::OneRecord,
+         [](RestingPointerTest& t) {
+             QTest::mouseMove(t.field->Peer(), QPoint(10, 10));
+             vcl::DrainPostedMessages();
+             t.g->SetTopVisibleRowIndex(3);
+         }},
+        {"onto a field, the program scrolls the records", Layout::Records,
+         [](RestingPointerTest& t) {
+             QTest::mouseMove(t.field->Peer(), QPoint(10, 10));
+             vcl::DrainPostedMessages();
+             t.g->SetLeftVisibleRecord(3);
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        TearDown();
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(Build(road.layout));
+        ASSERT_NO_FATAL_FAILURE(road.act(*this));
+        vcl::DrainPostedMessages();
+        EXPECT_EQ(Hot(), nullptr) << "a cell is hot with the pointer off the cells";
+        ExpectOnlyLit(nullptr);
+    }
+}
+
+// The same road with the window system's pointer (Xvfb and openbox): the pointer resting on a lit
+// button, then carried onto the grid's own scroll bar and its down arrow clicked three times; the
+// cells scroll under where the pointer was, and none is lit while the pointer is on the bar.
+TEST_F(RestingPointerTest, TheServersPointerOnTheScrollBarLightsNoCellAsTheGridScrolls)
+{
+    if (QGuiApplication::platformName() == "offscreen") {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        RunTestOnX((std::string(test->test_suite_name()) + "." + test->name()).c_str(), true);
+        return;
+    }
+    TXSession x;
+    ASSERT_TRUE(x.Ready());
+    ASSERT_NO_FATAL_FAILURE(Build(Layout::OneRecord));
+    const QPoint onButton = g->Peer()->mapToGlobal(at);
+    x.Move(onButton.x() + 2, onButton.y());
+    x.Move(onButton.x(), onButton.y());
+    TcxRowValueInfo* first = CellAt(at);
+    ASSERT_TRUE(testwait::SpinAtMost([&] { return Hot() == first && first; }, kHotBound))
+        << "the button under the server's pointer not hot: " << x.PointerWhere();
+    TWinControl* bar = g->VScrollBar();
+    ASSERT_TRUE(bar && g->VScrollBarVisible()) << "no vertical scroll bar shown";
+    const QPoint arrow = bar->Peer()->mapToGlobal(QPoint(bar->Width() / 2, bar->Height() - 6));
+    x.Move(arrow.x(), arrow.y());
+    ASSERT_TRUE(testwait::SpinAtMost(
+        [&] {
+            vcl::DrainPostedMessages();
+            return bar->Peer()->underMouse();
+        },
+        kHotBound))
+        << "the pointer not over the scroll bar: " << x.PointerWhere();
+    for (int i = 0; i < 3; ++i) {
+        x.Press();
+        x.Release();
+    }
+    ASSERT_TRUE(testwait::SpinAtMost(
+        [&] {
+            vcl::DrainPostedMessages();
+            return g->GetTopVisibleRowIndex() >= 3;
+        },
+        kHotBound))
+        << "the arrow scrolled to row " << g->GetTopVisibleRowIndex();
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        vcl::DrainPostedMessages();
+    }
+    EXPECT_EQ(Hot(), nullptr) << "a cell is hot with the pointer on the scroll bar";
+    ExpectOnlyLit(nullptr);
+}
+
+// A row's display text handler frees the grid as a layout asks it, the pointer resting on a cell
+// (so the layout is followed by a hit test at the pointer): it is asked once, the grid goes, and
+// nothing is left of it; under the sanitizers nothing freed is touched.
+TEST_F(RestingPointerTest, ADisplayTextHandlerFreeingTheGridOnALayoutUnderTheRestingPointerIsAskedOnce)
+{
+    const std::vector<Road> roads{
+        {"the program's LayoutChanged", Layout::OneRecord, [](RestingPointerTest& t) { t.g->LayoutChanged(); }},
+        {"the program scrolls", Layout::OneRecord, [](RestingPointerTest& t) { t.g->SetTopVisibleRowIndex(3); }},
+        {"the wheel at the pointer", Layout::OneRecord,
+         [](RestingPointerTest& t) {
+             QWheelEvent wheel(QPointF(t.at), QPointF(t.g->Peer()->mapToGlobal(t.at)), QPoint(), QPoint(0, -120),
+                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QCoreApplication::sendEvent(t.g->Peer(), &wheel);
+         }},
+        {"the records scrolled by the program", Layout::Records,
+         [](RestingPointerTest& t) { t.g->SetLeftVisibleRecord(3); }},
+        {"the bands scrolled by the program", Layout::Bands, [](RestingPointerTest& t) { t.g->SetLeftVisibleBand(1); }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        TearDown();
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(Build(road.layout));
+        g->OptionsBehavior()->SetCellHints(true);
+        int calls = 0;
+        bool armed = false;
+        TcxCustomVerticalGrid* doomed = g;
+        for (TcxEditorRow* row : rows)
+            row->Properties()->OnGetDisplayText = [&calls, &armed, doomed](TcxCustomEditorRowProperties*, int, std::string& text) {
+                text = "a text far too long to be shown whole in its cell";
+                if (!armed)
+                    return;
+                ++calls;
+                if (calls == 1)
+                    doomed->Free();
+            };
+        g->LayoutChanged();
+        // The pointer rests on the first button again over the new texts.
+        QTest::mouseMove(g->Peer(), at + QPoint(1, 1));
+        QTest::mouseMove(g->Peer(), at);
+        vcl::DrainPostedMessages();
+        const vcl::Alive alive(g);
+        armed = true;
+        ASSERT_NO_FATAL_FAILURE(road.act(*this));
+        vcl::DrainPostedMessages();
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents();
+        EXPECT_FALSE(alive) << "the grid did not go";
+        EXPECT_EQ(calls, 1) << "the handler was asked again about the grid that went";
+        armed = false;
+        g = nullptr;
+        grid = nullptr;
+    }
+}
+
+} // namespace vgrid_resting_pointer
