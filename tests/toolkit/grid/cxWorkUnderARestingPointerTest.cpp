@@ -9,6 +9,7 @@
 #include "tests/common/XSession.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QTest>
 #include <QWheelEvent>
@@ -250,6 +251,107 @@ TEST_F(RestingPointerTest, ALayoutAfterThePointerWentOffTheCellsLightsNothing)
         vcl::DrainPostedMessages();
         EXPECT_EQ(Hot(), nullptr) << "a cell is hot with the pointer off the cells";
         ExpectOnlyLit(nullptr);
+    }
+}
+
+// The grid moved and sized under the resting pointer by its host (a panel shown at its left, the
+// grid taking the room left): the pointer has not moved on the screen, the cells have. The cell
+// now under the pointer is the hot one and only its button, if the pointer is on it, is lit.
+// Disabled: the layout hit-tests the pointer's old point in the grid, not where the pointer now
+// is. Expected (one record) the button still under the pointer lit and its cell hot; seen none hot
+// and the button dark. Expected (records) the cell now under the pointer hot, its button alone
+// lit; seen the button of the cell at the old point lit.
+TEST_F(RestingPointerTest, DISABLED_TheGridMovedAndSizedUnderTheRestingPointerLightsWhatIsNowUnderIt)
+{
+    struct Move {
+        const char* name;
+        Layout layout;
+        int dx, dy;
+    };
+    const Move moves[] = {
+        {"a panel shown at its left: the grid moves right and narrows", Layout::OneRecord, 30, 0},
+        {"a panel shown at its left, records: the grid moves right and narrows", Layout::Records, 30, 0},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.name);
+        TearDown();
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(Build(m.layout));
+        const QPoint screen = g->Peer()->mapToGlobal(at);
+        g->SetBounds(g->Left() + m.dx, g->Top() + m.dy, g->Width() - m.dx, g->Height() - m.dy);
+        vcl::DrainPostedMessages();
+        const QPoint now = g->Peer()->mapFromGlobal(screen);
+        ASSERT_NE(now, at) << "the grid did not move";
+        TcxRowValueInfo* shown = g->Peer()->rect().contains(now) ? CellAt(now) : nullptr;
+        TcxRowValueInfo* lit = nullptr;
+        if (shown) {
+            const TcxEditButtonViewInfo* b = Button(shown);
+            const TRect r = b ? cxRectOffset(b->Bounds, shown->GetOrigin().X, shown->GetOrigin().Y) : TRect{};
+            if (b && cxRectPtIn(r, TPoint{now.x(), now.y()}))
+                lit = shown;
+        }
+        EXPECT_TRUE(testwait::SpinAtMost([&] { return Hot() == shown; }, kHotBound))
+            << "the hot cell is " << (Hot() == CellAt(at) && Hot() ? "the one at the pointer's old place in the grid"
+                                      : Hot()                     ? "another"
+                                                                  : "none")
+            << "; the pointer is over " << (shown ? (lit ? "a button" : "a cell") : "no cell");
+        ExpectOnlyLit(lit);
+    }
+}
+
+// The same with the window system's pointer (Xvfb and openbox): it rests on the first button; the
+// host moves the grid right and narrows it by as much (the button stays under the pointer on the
+// screen), or moves it down (the pointer is then above the grid).
+// Disabled: "moved right and narrowed" expected the button still under the pointer lit and its
+// cell hot; seen (on X as offscreen) no cell hot and the button dark until the pointer moves.
+// "moved down" holds.
+TEST_F(RestingPointerTest, DISABLED_TheGridMovedUnderTheServersRestingPointerLightsWhatIsNowUnderIt)
+{
+    if (QGuiApplication::platformName() == "offscreen") {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        RunTestOnX((std::string(test->test_suite_name()) + "." + test->name()).c_str(), true);
+        return;
+    }
+    TXSession x;
+    ASSERT_TRUE(x.Ready());
+    struct Move {
+        const char* name;
+        int dx, dy;
+    };
+    const Move moves[] = {{"moved right and narrowed", 30, 0}, {"moved down", 0, 20}};
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.name);
+        TearDown();
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(Build(Layout::OneRecord));
+        const QPoint screen = g->Peer()->mapToGlobal(at);
+        x.Move(screen.x() + 2, screen.y());
+        x.Move(screen.x(), screen.y());
+        TcxRowValueInfo* first = CellAt(at);
+        ASSERT_TRUE(testwait::SpinAtMost(
+            [&] {
+                vcl::DrainPostedMessages();
+                return first && Hot() == first && Button(first)->Data.State == ebsSelected;
+            },
+            kHotBound))
+            << "the button under the server's pointer not lit: " << x.PointerWhere();
+        g->SetBounds(g->Left() + m.dx, g->Top() + m.dy, g->Width() - m.dx, g->Height() - m.dy);
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            vcl::DrainPostedMessages();
+        }
+        const QPoint now = g->Peer()->mapFromGlobal(QCursor::pos());
+        TcxRowValueInfo* shown = g->Peer()->rect().contains(now) ? CellAt(now) : nullptr;
+        TcxRowValueInfo* lit = nullptr;
+        if (shown) {
+            const TcxEditButtonViewInfo* b = Button(shown);
+            const TRect r = b ? cxRectOffset(b->Bounds, shown->GetOrigin().X, shown->GetOrigin().Y) : TRect{};
+            if (b && cxRectPtIn(r, TPoint{now.x(), now.y()}))
+                lit = shown;
+        }
+        EXPECT_EQ(Hot(), shown) << "the pointer at " << now.x() << "," << now.y() << " in the grid, over "
+                                << (shown ? (lit ? "a button" : "a cell") : "no cell");
+        ExpectOnlyLit(lit);
     }
 }
 
