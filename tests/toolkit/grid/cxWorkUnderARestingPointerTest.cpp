@@ -356,7 +356,7 @@ TEST_F(RestingPointerTest, DISABLED_TheGridMovedUnderTheServersRestingPointerLig
 }
 
 // The same road with the window system's pointer (Xvfb and openbox): the pointer resting on a lit
-// button, then carried onto the grid's own scroll bar and its down arrow clicked three times; the
+// button, then carried onto the grid's own scroll bar and its down arrow clicked; the
 // cells scroll under where the pointer was, and none is lit while the pointer is on the bar.
 TEST_F(RestingPointerTest, TheServersPointerOnTheScrollBarLightsNoCellAsTheGridScrolls)
 {
@@ -385,6 +385,8 @@ TEST_F(RestingPointerTest, TheServersPointerOnTheScrollBarLightsNoCellAsTheGridS
         },
         kHotBound))
         << "the pointer not over the scroll bar: " << x.PointerWhere();
+    // Presses close together may be taken as a double click: whatever number of rows they scroll,
+    // a row other than the first now lies under the pointer's old place.
     for (int i = 0; i < 3; ++i) {
         x.Press();
         x.Release();
@@ -392,10 +394,10 @@ TEST_F(RestingPointerTest, TheServersPointerOnTheScrollBarLightsNoCellAsTheGridS
     ASSERT_TRUE(testwait::SpinAtMost(
         [&] {
             vcl::DrainPostedMessages();
-            return g->GetTopVisibleRowIndex() >= 3;
+            return g->GetTopVisibleRowIndex() >= 1;
         },
         kHotBound))
-        << "the arrow scrolled to row " << g->GetTopVisibleRowIndex();
+        << "the arrow scrolled nothing";
     for (int i = 0; i < 20; ++i) {
         QApplication::processEvents();
         vcl::DrainPostedMessages();
