@@ -5,6 +5,7 @@
 // layout lights nothing; and a handler that frees the grid as the layout asks it is not asked
 // again by the hit test that follows the layout.
 #include "tests/toolkit/grid/VGridPaintTestSupport.h"
+#include "tests/common/FocusKeys.h"
 #include "tests/common/Waits.h"
 #include "tests/common/XSession.h"
 
@@ -92,7 +93,7 @@ public:   // the tables' roads reach the grid through the fixture
     }
     void Key(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
-        QTest::keyClick(QApplication::focusWidget(), key, m);
+        ASSERT_TRUE(testkeys::Key(key, m));
         vcl::DrainPostedMessages();
     }
     // The cell the grid shows at the point.
