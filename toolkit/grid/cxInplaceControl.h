@@ -464,9 +464,10 @@ class TcxCustomHitTestController : public TObject {
     void DestroyingItem(TObject* item);
     TPoint HitPoint = cxInvalidPoint;
     TShiftState HitShift;
-    // Where the pointer rests over the control, as its last mouse event put it; cxInvalidPoint
-    // once it has left. Kept apart from HitPoint, which any hit test (a drop's, the program's)
-    // moves: a new layout lights what lies here.
+    // Where the pointer rests over the control, as its last mouse event put it, on the screen (the
+    // host may move the control under a pointer that stays); cxInvalidPoint once it has left. Kept
+    // apart from HitPoint, which any hit test (a drop's, the program's) moves: a new layout lights
+    // what lies here.
     TPoint RestingPoint = cxInvalidPoint;
     virtual bool CanShowHint(TObject* item);
     virtual TCursor GetCurrentCursor() { return crDefault; }

@@ -1239,7 +1239,7 @@ void TcxCustomHitTestController::ReCalculate(const TPoint& p)
 
 void TcxCustomHitTestController::RecalculateOnMouseEvent(int x, int y, TShiftState shift)
 {
-    RestingPoint = TPoint{x, y};
+    RestingPoint = x == -1 && y == -1 ? cxInvalidPoint : controller_->EditingControl()->ClientToScreen(TPoint{x, y});
     HitShift = shift;
     hitCodes_ |= 1;
     const vcl::UndoScope mouseEvent(controller_->EditingControl(), [this] { hitCodes_ &= ~std::uint64_t(1); });
@@ -1999,7 +1999,8 @@ void TcxCustomControlController::LayoutCalculated()
         return;
     layoutHotTracking_ = true;
     const vcl::UndoScope done(owner_, [this] { layoutHotTracking_ = false; });
-    hit->RecalculateOnMouseEvent(hit->RestingPoint.X, hit->RestingPoint.Y, hit->HitShift);
+    const TPoint resting = owner_->ScreenToClient(hit->RestingPoint);
+    hit->RecalculateOnMouseEvent(resting.X, resting.Y, hit->HitShift);
 }
 
 void TcxCustomControlController::HideHint() { HotTrackController()->CancelHint(); }

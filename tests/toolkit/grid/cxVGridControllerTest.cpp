@@ -1396,7 +1396,7 @@ public:   // the table's roads reach the grid through the fixture
     void Press(Qt::Key key, const std::function<bool()>& until)
     {
         for (int i = 0; i < 12 && !until(); ++i) {
-            QTest::keyClick(QApplication::focusWidget(), key);
+            testkeys::Key(key);
             vcl::DrainPostedMessages();
         }
     }

@@ -258,11 +258,7 @@ TEST_F(RestingPointerTest, ALayoutAfterThePointerWentOffTheCellsLightsNothing)
 // The grid moved and sized under the resting pointer by its host (a panel shown at its left, the
 // grid taking the room left): the pointer has not moved on the screen, the cells have. The cell
 // now under the pointer is the hot one and only its button, if the pointer is on it, is lit.
-// Disabled: the layout hit-tests the pointer's old point in the grid, not where the pointer now
-// is. Expected (one record) the button still under the pointer lit and its cell hot; seen none hot
-// and the button dark. Expected (records) the cell now under the pointer hot, its button alone
-// lit; seen the button of the cell at the old point lit.
-TEST_F(RestingPointerTest, DISABLED_TheGridMovedAndSizedUnderTheRestingPointerLightsWhatIsNowUnderIt)
+TEST_F(RestingPointerTest, TheGridMovedAndSizedUnderTheRestingPointerLightsWhatIsNowUnderIt)
 {
     struct Move {
         const char* name;
@@ -303,10 +299,7 @@ TEST_F(RestingPointerTest, DISABLED_TheGridMovedAndSizedUnderTheRestingPointerLi
 // The same with the window system's pointer (Xvfb and openbox): it rests on the first button; the
 // host moves the grid right and narrows it by as much (the button stays under the pointer on the
 // screen), or moves it down (the pointer is then above the grid).
-// Disabled: "moved right and narrowed" expected the button still under the pointer lit and its
-// cell hot; seen (on X as offscreen) no cell hot and the button dark until the pointer moves.
-// "moved down" holds.
-TEST_F(RestingPointerTest, DISABLED_TheGridMovedUnderTheServersRestingPointerLightsWhatIsNowUnderIt)
+TEST_F(RestingPointerTest, TheGridMovedUnderTheServersRestingPointerLightsWhatIsNowUnderIt)
 {
     if (QGuiApplication::platformName() == "offscreen") {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
