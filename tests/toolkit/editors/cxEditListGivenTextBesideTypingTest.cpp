@@ -124,10 +124,11 @@ protected:
 
 // A text given where typing it completes nothing: before other text (typing completes only at the
 // end of the text). The value stored is the typed one by every road.
-// DISABLED: shows a fault. Expected: "电表" given before "读" stores "电表读", "A" before "相电" stores
-// "A相电", as typing or an input method's commit there gives. Seen: Ctrl+V, Shift+Insert and the
-// menu's 粘贴 complete the whole text to the item it now starts and store "电表读数" / "A相电压" (in
-// every edit list kind); the commits agree with typing.
+// DISABLED: shows a fault. Expected: "电表" given before "读" stores "电表读", "A" before "相电"
+// stores "A相电", as typing or an input method's commit there gives (the middle button pastes where
+// it is pressed: before the text). Seen: Ctrl+V, Shift+Insert, the middle button and the menu's
+// 粘贴 complete the whole text to the item it now starts and store "电表读数" / "A相电压" (in every
+// edit list kind); the commits agree with typing.
 TEST_F(EditListGivenTextBesideTypingTest, DISABLED_BeforeOtherTextNoRoadCompletes)
 {
     const auto home = [](TcxCustomTextEdit* e) { Key(e, Qt::Key_Home); };
@@ -143,7 +144,7 @@ TEST_F(EditListGivenTextBesideTypingTest, DISABLED_BeforeOtherTextNoRoadComplete
     for (const ListKind& kind : EditListKinds())
         for (const auto& c : cases) {
             const Seen typed = Try(kind, c.initial, home, c.text, ByKeys, nullptr);
-            for (TextRoad road : kWholeRoads) {
+            for (TextRoad road : kEveryRoad) {
                 if (road == ByKeys)
                     continue;
                 const Seen seen = Try(kind, c.initial, home, c.text, road, nullptr);
