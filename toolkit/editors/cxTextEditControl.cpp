@@ -296,14 +296,16 @@ bool TcxCustomTextEdit::CanChangeSelText(const std::string& value, std::string& 
         result = before + inserted + after;
         newCaret = int(before.size() + inserted.size());
     }
-    // A list whose typing completes its items completes a text given at once as typing it does.
+    // A list whose typing completes its items completes a text given at once as typing it does:
+    // what stands before the caret with the text given, when the caret ends the text or the text
+    // given replaces a selection; a text given before other text stays as given, as typed there.
     completedTail_ = 0;
-    if (!inserted.empty() && CompletesTypedText()) {
-        const std::u16string completed = CompleteAsTyped(result);
-        if (completed.size() > result.size() &&
-            !(IsUserChange() && style == esEdit && maxLength > 0 && int(completed.size()) > maxLength)) {
-            newCaret = int(result.size());
-            completedTail_ = int(completed.size() - result.size());
+    if (!inserted.empty() && CompletesTypedText() && (after.empty() || length > 0)) {
+        const std::u16string given = before + inserted;
+        const std::u16string completed = CompleteAsTyped(given);
+        if (completed.size() > given.size() && !(maxLength > 0 && int(completed.size()) > maxLength)) {
+            newCaret = int(given.size());
+            completedTail_ = int(completed.size() - given.size());
             result = completed;
         }
     }

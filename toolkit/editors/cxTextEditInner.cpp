@@ -337,7 +337,10 @@ bool RouteFieldTyping(TcxCustomTextEdit* c, IcxInnerTextEdit* field, TMessage& m
         field->SetInternalUpdating(false);
         inherited(m);
         c->UnlockLookupDataTextChanged();
-        if (!field->GetInternalUpdating() && CheckTextEditState(field, state))
+        // The characters of the paste and copy keys type nothing: the completion a paste left
+        // selected stays the one the next key works on, as after typing.
+        const bool clipboardKey = m.WParam == 0x16 || m.WParam == 0x03;
+        if (!clipboardKey && !field->GetInternalUpdating() && CheckTextEditState(field, state))
             c->SetFindSelection(false);
         return true;
     }

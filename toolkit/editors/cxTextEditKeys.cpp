@@ -268,6 +268,14 @@ bool TcxCustomTextEdit::IncrementalComplete(std::string& text, bool& found)
     const TcxEditEditingStyle style = ActiveProperties()->GetEditingStyle();
     std::string tail;
     found = !text.empty() && lookupData_->Locate(text, tail, false);
+    // An item longer than the text may be completes nothing: the text stays as typed and the list
+    // stands on no item, as for a text given at once.
+    const int maxLength = ActiveProperties()->MaxLength();
+    if (found && style == esEdit && maxLength > 0 && int(Utf8ToUtf16(text + tail).size()) > maxLength) {
+        std::string none;
+        lookupData_->Locate(none, tail, false);
+        found = false;
+    }
     findSelection_ = found;
     if (text.empty()) {
         if (style != esFixedList) {

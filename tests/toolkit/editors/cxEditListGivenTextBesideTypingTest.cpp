@@ -124,12 +124,7 @@ protected:
 
 // A text given where typing it completes nothing: before other text (typing completes only at the
 // end of the text). The value stored is the typed one by every road.
-// DISABLED: shows a fault. Expected: "电表" given before "读" stores "电表读", "A" before "相电"
-// stores "A相电", as typing or an input method's commit there gives (the middle button pastes where
-// it is pressed: before the text). Seen: Ctrl+V, Shift+Insert, the middle button and the menu's
-// 粘贴 complete the whole text to the item it now starts and store "电表读数" / "A相电压" (in every
-// edit list kind); the commits agree with typing.
-TEST_F(EditListGivenTextBesideTypingTest, DISABLED_BeforeOtherTextNoRoadCompletes)
+TEST_F(EditListGivenTextBesideTypingTest, BeforeOtherTextNoRoadCompletes)
 {
     const auto home = [](TcxCustomTextEdit* e) { Key(e, Qt::Key_Home); };
     const struct {
@@ -156,10 +151,7 @@ TEST_F(EditListGivenTextBesideTypingTest, DISABLED_BeforeOtherTextNoRoadComplete
 }
 
 // A list whose text has a length limit: the text stored is within it, and the same by every road.
-// DISABLED: shows a fault. Expected: with MaxLength 3, "电表" gives one text of at most three
-// characters by every road. Seen: typed or committed it is completed past the limit to "电表读数"
-// (four characters stored); pasted (Ctrl+V, Shift+Insert, the menu's 粘贴) it stays "电表".
-TEST_F(EditListGivenTextBesideTypingTest, DISABLED_AtALengthLimitEveryRoadGivesOneTextWithinIt)
+TEST_F(EditListGivenTextBesideTypingTest, AtALengthLimitEveryRoadGivesOneTextWithinIt)
 {
     const auto limit = [](TcxCustomTextEdit* e) {
         e->ActiveProperties()->SetMaxLength(3);
@@ -216,11 +208,7 @@ TEST_F(EditListGivenTextBesideTypingTest, TheListStandsOnTheCompletedItemByEvery
 
 // Backspace after a completed text steps the search back as it does after typing the text
 // (typing "电表" then Backspace leaves "电表读数", "表读数" selected), by every road of the text.
-// DISABLED: shows a fault. Expected: the value after Backspace is the typed road's "电表读数" /
-// "a相电压". Seen: after Ctrl+V alone (Shift+Insert, the menu's 粘贴 and the commits agree with
-// typing) Backspace only deletes the completed part and "电表" / "a相" is stored, in every edit list
-// kind; a lone Ctrl pressed and released after typing does not change what Backspace does.
-TEST_F(EditListGivenTextBesideTypingTest, DISABLED_BackspaceAfterACompletedTextDoesWhatItDoesAfterTyping)
+TEST_F(EditListGivenTextBesideTypingTest, BackspaceAfterACompletedTextDoesWhatItDoesAfterTyping)
 {
     const auto backspace = [](TcxCustomTextEdit* e) { Key(e, Qt::Key_Backspace); };
     const auto loneCtrl = [](TcxCustomTextEdit* e) {
@@ -280,9 +268,7 @@ TEST_F(EditListGivenTextBesideTypingTest, TheProgramsTextCompletesAsTypingDoesIn
 
 // A drop in the middle of the text goes where it falls, as a paste at that caret: it completes
 // what typing there completes (nothing, before other text).
-// DISABLED: shows a fault. Expected: "电表" dropped before "读" stores "电表读", as typing it there.
-// Seen: the drop completes the whole text and "电表读数" is stored, in every edit list kind.
-TEST_F(EditListGivenTextBesideTypingTest, DISABLED_ATextDroppedBeforeOtherTextCompletesWhatTypingThereDoes)
+TEST_F(EditListGivenTextBesideTypingTest, ATextDroppedBeforeOtherTextCompletesWhatTypingThereDoes)
 {
     for (const ListKind& kind : EditListKinds()) {
         const Seen typed = Try(kind, "读", [](TcxCustomTextEdit* e) { Key(e, Qt::Key_Home); }, "电表", ByKeys, nullptr);
