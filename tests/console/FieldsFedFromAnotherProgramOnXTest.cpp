@@ -600,20 +600,17 @@ TEST_F(ComposerKeysAroundCommitsOnX, AWordTypedAfterATabOrAClickIntoTheOtherWind
     TFrmSend& composer = *w.Composer;
     CheckWordAfterTab("数据标识", composer.EditBiaozhi);
     ASSERT_FALSE(HasFatalFailure());
-    // A field of the main window the composer does not cover.
-    QLineEdit* mainField = nullptr;
-    const TXSession::TRect c = x->Geometry(Window(&composer));
-    for (QLineEdit* e : {w.EditPw, w.AddressEdits[0], w.AddressEdits[1], w.EditMoney}) {
-        const QPoint at = On(e);
-        if (!e->isHidden() && !(at.x() >= c.X - 10 && at.x() < c.X + c.Width + 10 && at.y() >= c.Y - 40 && at.y() < c.Y + c.Height + 10)) {
-            mainField = e;
-            break;
-        }
+    // 密码, which the composer does not cover; leaving it by Tab pads it to six digits.
+    QLineEdit* mainField = w.EditPw;
+    {
+        const TXSession::TRect c = x->Geometry(Window(&composer));
+        const QPoint at = On(mainField);
+        ASSERT_FALSE(at.x() >= c.X - 10 && at.x() < c.X + c.Width + 10 && at.y() >= c.Y - 40 && at.y() < c.Y + c.Height + 10)
+            << "the composer covers 密码";
     }
-    ASSERT_NE(mainField, nullptr) << "the composer covers the main window's fields";
     for (const char* after : {"", "5"}) {
         SCOPED_TRACE(std::string("a click into the main window, at once the word, then \"") + after + "\"");
-        const std::string typed = Typed(mainField, std::string("34") + after);
+        const std::string typed = *after ? "000345" : "000034";
         Empty(mainField);
         ASSERT_FALSE(HasFatalFailure());
         Empty(composer.EditBiaozhi);
