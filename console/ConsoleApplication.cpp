@@ -9,6 +9,7 @@
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QString>
 #include <QVariant>
 #include <QWindow>
@@ -225,6 +226,12 @@ bool TConsoleApplication::notify(QObject* receiver, QEvent* event)
     // Opened before the handler runs and closed after the error box: what either frees waits
     // for the end of this event, or of the event it is nested in (a modal loop's).
     const rtl::DispatchScope dispatch;
+    // A field the operator cannot change takes no input method's word, as it takes no key: an input
+    // method (or a word held for its turn) may still send one to it, and the edit would type it.
+    if (event->type() == QEvent::InputMethod) {
+        if (const auto* edit = qobject_cast<const QLineEdit*>(receiver); edit && edit->isReadOnly())
+            return true;
+    }
     if (commitsInOrder) {
         if (event->type() == QEvent::InputMethod && commitsInOrder->Hold(*static_cast<QInputMethodEvent*>(event)))
             return true;

@@ -547,10 +547,9 @@ TEST_F(MeterKeysAroundCommitsOnX, TypedKeysAndCommittedWordsKeepTheirOrderInTheF
 }
 
 // A word typed fast behind a Tab goes to the field the Tab moved to, from each of the main
-// window's fields that take its words. Shows a fault: a Tab in 密码 moves to N 相电流, which stands
-// read-only. Expected: the word "34" and the key 5 are refused there as the keys are, "0.000"
-// stays. Seen: "3.400", the input method's word taken and handed to the meter on leaving.
-TEST_F(MeterKeysAroundCommitsOnX, DISABLED_AWordTypedAfterATabGoesToTheFieldTheTabMovedTo)
+// window's fields that take its words. A Tab in 密码 moves to N 相电流, which stands read-only: the
+// word "34" and the key 5 are refused there as the keys are, and "0.000" stays.
+TEST_F(MeterKeysAroundCommitsOnX, AWordTypedAfterATabGoesToTheFieldTheTabMovedTo)
 {
     TFrmMain& w = run->Replica();
     Press(w.CheckBox2);

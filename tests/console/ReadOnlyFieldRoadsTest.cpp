@@ -62,10 +62,9 @@ TEST(ReadOnlyField, TakesNoKeysPasteOrDrop)
     });
 }
 
-// Shows a fault: the read-only N 相电流 takes an input method's word. Expected: "0.000" stays, as
-// after the keys, Ctrl+V and a drop. Seen: "3.400" for the word "34" committed whole and composed
-// then committed, and leaving the field hands 3.400 A to the meter as its neutral current.
-TEST(ReadOnlyField, DISABLED_TakesNoInputMethodWord)
+// The read-only N 相电流 takes no input method's word, whole or composed: "0.000" stays, as after the
+// keys, Ctrl+V and a drop, and leaving the field hands the meter no current nobody typed.
+TEST(ReadOnlyField, TakesNoInputMethodWord)
 {
     ExpectUnchangedByEach({
         {"an input method's word", [](QLineEdit* e) {
