@@ -372,6 +372,7 @@ protected:
     {
         for (const Road& road : std::vector<Road>(roads, roads + n)) {
             SCOPED_TRACE(road.name);
+            Screen->SetCursor(crDefault);   // whatever an earlier test left on the screen
             auto* d = new DragControl(form);
             d->SetParent(form);
             d->SetBounds(10, 80, 120, 60);

@@ -418,6 +418,7 @@ TEST_F(GridFreedWhileTheUserPansIt, SiblingRoadsLeaveNoAnchorAndNoPanningCursor)
 TEST_F(GridFreedWhileTheUserPansIt, DISABLED_TheAnchorFreedThroughItsAccessorLeavesNoPanningCursor)
 {
     PlayCase(Act::ATimerFreesTheAnchorWindow);
+    Screen->SetCursor(crDefault);   // the cursor it leaves would meet the tests after it
 }
 
 } // namespace
