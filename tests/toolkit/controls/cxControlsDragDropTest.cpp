@@ -6,6 +6,10 @@
 
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Input.h"
+#include "platform/rtl/FreeDeferral.h"
+#include "tests/common/Waits.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -35,6 +39,8 @@ public:
         accepted = p.X > 50;
         dragLog->push_back("move " + std::to_string(PrevMousePos.X) + ">" + std::to_string(CurMousePos.X));
         TcxDragAndDropObject::DragAndDrop(p, accepted);
+        if (onMove)
+            std::exchange(onMove, nullptr)();
     }
     void EndDragAndDrop(bool accepted) override
     {
@@ -44,6 +50,7 @@ public:
     bool GetImmediateStart() override { return immediate; }
     static inline bool immediate = false;
     static inline std::function<void()> onBegin;   // what the drag's start runs (a box)
+    static inline std::function<void()> onMove;    // what the drag's next move runs (once)
 };
 
 class DragControl : public TcxControl {
@@ -346,3 +353,96 @@ TEST_F(DragTest, FeedbackWindows)
     EXPECT_FALSE(shape.Contains(0, 0)); // outside the shaft
     EXPECT_EQ(TColor(ColorToRGB(arrow->Image()->Canvas()->GetPixel(4, 5))), TColor(ColorToRGB(clLime)));
 }
+
+namespace {
+
+// A control whose own drag is under way goes, or stops taking input, by a road of the host's:
+// freed outside any event, freed by a timer, freed by its drag object's own move (inside the
+// pointer's event), disabled, or its form disabled. The drag ends: the pointer is nobody's, the
+// drag cursor the drag put on the screen goes back (it is the application's, as the panning
+// cursor is), and the drag object goes.
+class DragWhoseControlGoes : public DragTest {
+protected:
+    struct Road {
+        const char* name;
+        bool frees;
+        std::function<void(DragControl*, TForm*)> act;   // after the pointer moved with the drag
+    };
+    void Play(const Road* roads, std::size_t n)
+    {
+        for (const Road& road : std::vector<Road>(roads, roads + n)) {
+            SCOPED_TRACE(road.name);
+            Screen->SetCursor(crDefault);   // whatever an earlier test left on the screen
+            auto* d = new DragControl(form);
+            d->SetParent(form);
+            d->SetBounds(10, 80, 120, 60);
+            Fixed().dragThreshold = 4;
+            RecordingDragObject::immediate = true;
+            Fixed().cursor = ScreenOf(d, 20, 20);
+            QTest::mousePress(d->Peer(), Qt::LeftButton, {}, QPoint(20, 20));
+            ASSERT_EQ(d->DragAndDropState(), ddsInProcess);
+            QTest::mouseMove(d->Peer(), QPoint(70, 20));
+            ASSERT_EQ(Screen->Cursor(), crDrag);
+            const vcl::Alive alive(d);
+            road.act(d, form);
+            RecordingDragObject::onMove = nullptr;
+            vcl::DrainPostedMessages();
+            SpinUntil([] { return rtl::PendingFreeCount() == 0; });
+            EXPECT_EQ(bool(alive), !road.frees);
+            EXPECT_EQ(GetCapture(), nullptr);
+            EXPECT_EQ(Screen->Cursor(), crDefault);
+            if (alive) {
+                EXPECT_EQ(d->DragAndDropState(), ddsNone);
+            }
+            EXPECT_EQ(liveObjects, 0);
+            if (vcl::input::MouseButtonHeld())
+                QTest::mouseRelease(alive ? d->Peer() : form->Peer(), Qt::LeftButton, {}, QPoint(20, 20));
+            form->SetEnabled(true);
+            if (alive)
+                d->Free();
+            Screen->SetCursor(crDefault);   // the next road starts from the plain cursor
+            SpinUntil([] { return rtl::PendingFreeCount() == 0; });
+        }
+    }
+};
+
+TEST_F(DragWhoseControlGoes, DisabledTheDragEndsAndTheCursorComesBack)
+{
+    const Road roads[] = {
+        {"the program disables it", false, [](DragControl* d, TForm*) { d->SetEnabled(false); }},
+        {"the program disables its form", false, [](DragControl*, TForm* f) { f->SetEnabled(false); }},
+    };
+    Play(roads, std::size(roads));
+}
+
+// Shows a fault: the control is freed while its own drag is under way (by the program outside any
+// event, by a timer, by the drag's own move); expected: the drag cursor goes back to the default
+// once it went, as when it is disabled; seen: Screen->Cursor() stays crDrag (-12) for the whole
+// application (the drag object is freed by the control's teardown without ending the drag).
+TEST_F(DragWhoseControlGoes, DISABLED_FreedTheDragEndsAndTheCursorComesBack)
+{
+    const Road roads[] = {
+        {"the program frees it outside any event", true, [](DragControl* d, TForm*) { d->Free(); }},
+        {"a timer of the host's frees it", true,
+         [](DragControl* d, TForm*) {
+             bool made = false;
+             auto* timer = new TTimer(nullptr);
+             timer->SetInterval(1);
+             timer->SetOnTimer([&made, timer, d](rtl::TObject*) {
+                 timer->SetEnabled(false);
+                 made = true;
+                 d->Free();
+             });
+             EXPECT_TRUE(SpinUntil([&made] { return made; })) << "the timer never ticked";
+             timer->Free();
+         }},
+        {"the drag's next move frees it", true,
+         [](DragControl* d, TForm*) {
+             RecordingDragObject::onMove = [d] { d->Free(); };
+             QTest::mouseMove(d->Peer(), QPoint(80, 20));
+         }},
+    };
+    Play(roads, std::size(roads));
+}
+
+} // namespace

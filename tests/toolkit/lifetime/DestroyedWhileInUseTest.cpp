@@ -200,7 +200,9 @@ protected:
         ATimerDisablesTheGrid,
         ATimerHidesItsForm,
         ATimerFreesItsForm,
-        TheUserPressesEsc
+        TheUserPressesEsc,
+        ATimerDisablesItsForm,
+        ATimerFreesTheAnchorWindow
     };
     static constexpr std::pair<Act, const char*> kActs[] = {
         {Act::FreesTheGrid, "its OnTopRowIndexChanged frees it"},
@@ -215,11 +217,16 @@ protected:
         {Act::ATimerFreesItsForm, "a timer frees its form"},
         {Act::TheUserPressesEsc, "the user presses Esc"},
     };
+    // Acts that come by the way on sibling roads, played by their own tests below.
+    static constexpr std::pair<Act, const char*> kOtherActs[] = {
+        {Act::ATimerDisablesItsForm, "a timer disables its form"},
+    };
     // The acts that come from outside the grid's handlers, while the panning runs.
     static bool ByTheWay(Act act)
     {
         return act == Act::ATimerFreesTheGrid || act == Act::ATimerDisablesTheGrid || act == Act::ATimerHidesItsForm ||
-               act == Act::ATimerFreesItsForm || act == Act::TheUserPressesEsc;
+               act == Act::ATimerFreesItsForm || act == Act::TheUserPressesEsc || act == Act::ATimerDisablesItsForm ||
+               act == Act::ATimerFreesTheAnchorWindow;
     }
     static bool Frees(Act act)
     {
@@ -302,6 +309,14 @@ protected:
                     case Act::ATimerDisablesTheGrid: grid->SetEnabled(false); break;
                     case Act::ATimerHidesItsForm: second->Hide(); break;
                     case Act::ATimerFreesItsForm: second->Free(); break;
+                    case Act::ATimerDisablesItsForm: second->SetEnabled(false); break;
+                    case Act::ATimerFreesTheAnchorWindow:
+                        if (TWinControl* anchor = grid->PanningAnchorWindow())
+                            anchor->Free();
+                        else
+                            ADD_FAILURE() << "the grid hands out no anchor window while it pans";
+                        EndThePanning();
+                        break;
                     case Act::TheUserPressesEsc:
                         if (QWidget* w = QApplication::focusWidget())
                             QTest::keyClick(w, Qt::Key_Escape);
@@ -383,6 +398,27 @@ TEST_F(GridFreedWhileTheUserPansIt, LeavesNoAnchorAndNoPanningCursor)
 TEST_F(GridFreedWhileTheUserPansIt, ATimerThatDisablesThePannedGridEndsThePanning)
 {
     PlayCase(Act::ATimerDisablesTheGrid);
+}
+
+// A sibling road: the grid's form disabled (the grid inside it takes no input any more) while the
+// user pans the grid: the panning ends, no anchor stands and the cursor is back.
+TEST_F(GridFreedWhileTheUserPansIt, SiblingRoadsLeaveNoAnchorAndNoPanningCursor)
+{
+    for (const auto& [act, what] : kOtherActs) {
+        SCOPED_TRACE(what);
+        PlayCase(act);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+}
+
+// Shows a fault: the host frees the anchor window the grid hands out (PanningAnchorWindow) while
+// the user pans it, and the user's click then ends the panning; expected: no anchor and the
+// default cursor once the panning ended, as when the grid itself goes; seen: Screen->Cursor()
+// stays the panning cursor (2106): the cursor is given back only with a living anchor.
+TEST_F(GridFreedWhileTheUserPansIt, DISABLED_TheAnchorFreedThroughItsAccessorLeavesNoPanningCursor)
+{
+    PlayCase(Act::ATimerFreesTheAnchorWindow);
+    Screen->SetCursor(crDefault);   // the cursor it leaves would meet the tests after it
 }
 
 } // namespace
