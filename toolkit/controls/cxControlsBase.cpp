@@ -61,6 +61,12 @@ void TcxControl::BeforeDestruction()
     TCustomControl::BeforeDestruction();
     DestroyScrollBars();
     fontListeners_.clear();
+    // A drag its control's going ends gives the application its cursor back, as the drag's own
+    // end does.
+    if (dragAndDropState_ == ddsInProcess) {
+        dragAndDropState_ = ddsNone;
+        Screen->SetCursor(dragAndDropPrevCursor_);
+    }
     if (TcxDragAndDropObject* o = std::exchange(dragAndDropObject_, nullptr))
         o->Free();
     if (TDragImageList* images = std::exchange(dragImages_, nullptr))

@@ -5,6 +5,7 @@
 #include "platform/gdi/Region.h"
 #include "platform/vcl/Alive.h"
 #include "platform/vcl/Desktop.h"
+#include "platform/vcl/Unwatched.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -522,11 +523,10 @@ void TcxControl::DoScrolling()
         scrollingContent_ = false;
     });
     // The anchor and the cursor are the application's: they go back when the panning ends,
-    // whether or not the control still lives (a handler may free it while it scrolls).
-    const vcl::UndoScope restore(vcl::Alive(anchorWindow), [&] {
-        anchorWindow->Free();
-        Screen->SetCursor(savedCursor);
-    });
+    // whether or not the control still lives (a handler may free it while it scrolls), and the
+    // cursor whether or not the anchor does (a host may free it through its accessor).
+    const vcl::UndoScope restoreCursor(vcl::Unwatched(), [&] { Screen->SetCursor(savedCursor); });
+    const vcl::UndoScope freeAnchor(vcl::Alive(anchorWindow), [&] { anchorWindow->Free(); });
     detail::RunInspectingLoop(wnd, [&](const MSG& m) {
         detail::TcxLoopAction a;
         if (m.message >= WM_LBUTTONDOWN && m.message <= WM_MOUSEWHEEL && m.message != WM_MBUTTONUP) {

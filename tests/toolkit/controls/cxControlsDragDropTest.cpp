@@ -415,11 +415,10 @@ TEST_F(DragWhoseControlGoes, DisabledTheDragEndsAndTheCursorComesBack)
     Play(roads, std::size(roads));
 }
 
-// Shows a fault: the control is freed while its own drag is under way (by the program outside any
-// event, by a timer, by the drag's own move); expected: the drag cursor goes back to the default
-// once it went, as when it is disabled; seen: Screen->Cursor() stays crDrag (-12) for the whole
-// application (the drag object is freed by the control's teardown without ending the drag).
-TEST_F(DragWhoseControlGoes, DISABLED_FreedTheDragEndsAndTheCursorComesBack)
+// The control is freed while its own drag is under way (by the program outside any event, by a
+// timer, by the drag's own move): the drag cursor goes back to the default once it went, as when
+// it is disabled, not crDrag for the whole application.
+TEST_F(DragWhoseControlGoes, FreedTheDragEndsAndTheCursorComesBack)
 {
     const Road roads[] = {
         {"the program frees it outside any event", true, [](DragControl* d, TForm*) { d->Free(); }},

@@ -411,11 +411,10 @@ TEST_F(GridFreedWhileTheUserPansIt, SiblingRoadsLeaveNoAnchorAndNoPanningCursor)
     }
 }
 
-// Shows a fault: the host frees the anchor window the grid hands out (PanningAnchorWindow) while
-// the user pans it, and the user's click then ends the panning; expected: no anchor and the
-// default cursor once the panning ended, as when the grid itself goes; seen: Screen->Cursor()
-// stays the panning cursor (2106): the cursor is given back only with a living anchor.
-TEST_F(GridFreedWhileTheUserPansIt, DISABLED_TheAnchorFreedThroughItsAccessorLeavesNoPanningCursor)
+// The host frees the anchor window the grid hands out (PanningAnchorWindow) while the user pans
+// it, and the user's click then ends the panning: no anchor and the default cursor once the
+// panning ended, as when the grid itself goes.
+TEST_F(GridFreedWhileTheUserPansIt, TheAnchorFreedThroughItsAccessorLeavesNoPanningCursor)
 {
     PlayCase(Act::ATimerFreesTheAnchorWindow);
     Screen->SetCursor(crDefault);   // the cursor it leaves would meet the tests after it
