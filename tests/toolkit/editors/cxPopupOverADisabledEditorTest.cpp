@@ -1,6 +1,6 @@
 // The program disables a drop-down editor, or its form, while the editor's popup stands (a calendar,
-// a calculator, a memo with its OK button): no click, key or button in the popup gives the disabled
-// editor a value, as no item of a combo box's list chooses one.
+// a calculator, a memo with its OK button): the popup goes, no click, key or button in it gives the
+// disabled editor a value, and a memo's typed text is kept as by every closing that is no cancel.
 #include "tests/toolkit/editors/DropDownTestSupport.h"
 #include "toolkit/editors/cxBlobEdit.h"
 #include "toolkit/editors/cxCalcEdit.h"
@@ -139,11 +139,11 @@ public:
     TcxPopupMemo* Memo() { return dynamic_cast<TcxPopupMemo*>(edit->PopupControl()); }
 };
 
-// Shows a fault: the memo popup of a BLOB editor stands with a text typed into it, and the program
-// disables the editor or its form; expected: OK and Ctrl+Enter store nothing in the disabled
-// editor, as the calendar, the calculator and a combo box's list give it nothing; seen: the typed
-// text is stored ("older" in place of "old") by both roads, the editor disabled or its form.
-TEST_F(MemoPopupOverDisabled, DISABLED_TheMemosOkStoresNothingInTheDisabledEditor)
+// The program disables the editor or its form while the memo popup stands with a text typed into
+// it: the popup closes, and that closing is no OK and no cancel. What the memo holds is kept as for
+// every other such closing (a click away, F4): with AlwaysSaveData the typed text is the value,
+// without it the old value stands; and OK or Ctrl+Enter find no popup to close with afterwards.
+TEST_F(MemoPopupOverDisabled, TheDisablingKeepsTheMemosTextAsEveryClosingThatIsNoCancel)
 {
     const PopupRoad<TcxBlobEdit> roads[] = {
         {"a click on OK",
@@ -158,21 +158,30 @@ TEST_F(MemoPopupOverDisabled, DISABLED_TheMemosOkStoresNothingInTheDisabledEdito
          }},
     };
     edit->Properties()->SetBlobEditKind(bekMemo);
-    for (const auto& [whole, what] : kDisabled)
-        for (const auto& road : roads) {
-            SCOPED_TRACE(std::string(what) + ", " + road.name);
-            edit->SetEditValue(Variant(std::string("old")));
-            PlayOverADisabledEditor(*this, edit, road, whole, [this] {
-                Focus(edit);
-                Key(edit, Qt::Key_F4);
-                SpinUntil([&] { return edit->DroppedDown() && Memo() && Memo()->IsEditFocused(); });
-                if (Memo()) {
-                    Key(Memo(), Qt::Key_End);
-                    Type(Memo(), "er");
-                }
-            });
-            EXPECT_EQ(VarToStr(edit->EditValue()), "old");
-        }
+    for (const bool always : {true, false})
+        for (const auto& [whole, what] : kDisabled)
+            for (const auto& road : roads) {
+                SCOPED_TRACE(std::string(always ? "AlwaysSaveData, " : "") + what + ", " + road.name);
+                edit->Properties()->SetAlwaysSaveData(always);
+                edit->SetEditValue(Variant(std::string("old")));
+                bool downWhenDisabled = true;
+                PopupRoad<TcxBlobEdit> watched{road.name, [&](TcxBlobEdit* e) {
+                                                   downWhenDisabled = e->DroppedDown();
+                                                   road.act(e);
+                                               }};
+                downWhenDisabled = false;
+                PlayOverADisabledEditor(*this, edit, watched, whole, [this] {
+                    Focus(edit);
+                    Key(edit, Qt::Key_F4);
+                    SpinUntil([&] { return edit->DroppedDown() && Memo() && Memo()->IsEditFocused(); });
+                    if (Memo()) {
+                        Key(Memo(), Qt::Key_End);
+                        Type(Memo(), "er");
+                    }
+                });
+                EXPECT_FALSE(downWhenDisabled) << "the popup stood over the disabled editor";
+                EXPECT_EQ(VarToStr(edit->EditValue()), always ? "older" : "old");
+            }
 }
 
 } // namespace
