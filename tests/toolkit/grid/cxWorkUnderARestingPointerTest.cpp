@@ -177,6 +177,24 @@ TEST_F(RestingPointerTest, TheGridMovedAndSizedUnderTheRestingPointerLightsWhatI
     }
 }
 
+// The server's pointer brought to rest on the first button shown (at the fixture's `at`): its cell
+// hot and its button lit.
+void RestOnTheFirstButton(RestingPointerTest& t, TXSession& x)
+{
+    const QPoint screen = t.g->Peer()->mapToGlobal(t.at);
+    // A move to where the pointer already is makes no motion (the road before may have left it there).
+    x.Move(screen.x() + 2, screen.y());
+    x.Move(screen.x(), screen.y());
+    TcxRowValueInfo* first = t.CellAt(t.at);
+    ASSERT_TRUE(testwait::SpinAtMost(
+        [&] {
+            vcl::DrainPostedMessages();
+            return first && t.Hot() == first && RestingPointerTest::Button(first)->Data.State == ebsSelected;
+        },
+        kHotBound))
+        << "the button under the server's pointer not lit: " << x.PointerWhere();
+}
+
 // The same with the window system's pointer (Xvfb and openbox): it rests on the first button; the
 // host moves the grid right and narrows it by as much (the button stays under the pointer on the
 // screen), or moves it down (the pointer is then above the grid).
@@ -197,17 +215,7 @@ TEST_F(RestingPointerTest, TheGridMovedUnderTheServersRestingPointerLightsWhatIs
     for (const Move& m : moves) {
         SCOPED_TRACE(m.name);
         ASSERT_NO_FATAL_FAILURE(Afresh(Layout::OneRecord));
-        const QPoint screen = g->Peer()->mapToGlobal(at);
-        x.Move(screen.x() + 2, screen.y());
-        x.Move(screen.x(), screen.y());
-        TcxRowValueInfo* first = CellAt(at);
-        ASSERT_TRUE(testwait::SpinAtMost(
-            [&] {
-                vcl::DrainPostedMessages();
-                return first && Hot() == first && Button(first)->Data.State == ebsSelected;
-            },
-            kHotBound))
-            << "the button under the server's pointer not lit: " << x.PointerWhere();
+        ASSERT_NO_FATAL_FAILURE(RestOnTheFirstButton(*this, x));
         g->SetBounds(g->Left() + m.dx, g->Top() + m.dy, g->Width() - m.dx, g->Height() - m.dy);
         for (int i = 0; i < 20; ++i) {
             QApplication::processEvents();
@@ -235,12 +243,7 @@ TEST_F(RestingPointerTest, TheServersPointerOnTheScrollBarLightsNoCellAsTheGridS
     TXSession x;
     ASSERT_TRUE(x.Ready());
     ASSERT_NO_FATAL_FAILURE(Build(Layout::OneRecord));
-    const QPoint onButton = g->Peer()->mapToGlobal(at);
-    x.Move(onButton.x() + 2, onButton.y());
-    x.Move(onButton.x(), onButton.y());
-    TcxRowValueInfo* first = CellAt(at);
-    ASSERT_TRUE(testwait::SpinAtMost([&] { return Hot() == first && first; }, kHotBound))
-        << "the button under the server's pointer not hot: " << x.PointerWhere();
+    ASSERT_NO_FATAL_FAILURE(RestOnTheFirstButton(*this, x));
     TWinControl* bar = g->VScrollBar();
     ASSERT_TRUE(bar && g->VScrollBarVisible()) << "no vertical scroll bar shown";
     const QPoint arrow = bar->Peer()->mapToGlobal(QPoint(bar->Width() / 2, bar->Height() - 6));
