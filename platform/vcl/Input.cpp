@@ -749,12 +749,10 @@ void KeyEvent(TWidgetPeer* peer, QKeyEvent* e)
 }
 
 namespace {
-// `drained`: what came before it is handled (it was taken out of the queue at its turn, or the
-// posted messages were drained to pick its target); the input behind it waits.
-void DeliverInputMethodEventNow(HWND target, QInputMethodEvent* e, bool drained)
+// Called once what came before the event is handled (it was taken out of the queue at its turn,
+// or the posted messages were drained to pick its target); the input behind it waits.
+void DeliverInputMethodEventNow(HWND target, QInputMethodEvent* e)
 {
-    if (!drained)
-        DrainBeforeInput();
     auto& s = St();
     const bool wasDelivering = s.deliveringIme;
     s.deliveringIme = true;
@@ -782,7 +780,7 @@ void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e)
         std::shared_ptr<QInputMethodEvent> held(static_cast<QInputMethodEvent*>(e->clone()));
         QueueInput(m, [held](MSG& queued) {
             if (queued.message == WM_IME_COMPOSITION && queued.hwnd && IsWindow(queued.hwnd))
-                DeliverInputMethodEventNow(queued.hwnd, held.get(), true);
+                DeliverInputMethodEventNow(queued.hwnd, held.get());
         });
         return;
     }
@@ -794,7 +792,7 @@ void InputMethodEvent(TWidgetPeer* peer, QInputMethodEvent* e)
     HWND target = ImeTarget(peerAlive ? peer : nullptr);
     if (!target)
         return;
-    DeliverInputMethodEventNow(target, e, true);
+    DeliverInputMethodEventNow(target, e);
 }
 
 namespace {

@@ -51,6 +51,40 @@ protected:
         if (form)
             form->Free();
     }
+    // A field on the form, "1" in it, holding the focus; `disable` disables it, or its form (the
+    // one it is given), its own way; then an input method sends the field a word, composed first
+    // or committed whole (`composing` looks on once the composition has begun). The field keeps
+    // its "1" on every road.
+    void WordToADisabledField(const std::function<void(TControl*)>& disable,
+                              const std::function<void(TControl*)>& composing = {})
+    {
+        auto* field = new TEdit(form);
+        field->SetParent(form);
+        field->SetBounds(10, 60, 120, 24);
+        for (const bool whole : {false, true})
+            for (const bool composed : {false, true}) {
+                SCOPED_TRACE(std::string(whole ? "its form disabled" : "the field disabled") + (composed ? ", composed first" : ", committed whole"));
+                ASSERT_TRUE(Activate(form));
+                field->SetText("1");
+                form->SetActiveControl(field);
+                ASSERT_TRUE(SpinUntil([&] { return field->Focused(); }));
+                TControl* disabled = whole ? static_cast<TControl*>(form) : field;
+                disable(disabled);
+                if (composed) {
+                    QInputMethodEvent preedit(QStringLiteral("dian"), {});
+                    QApplication::sendEvent(field->Peer(), &preedit);
+                    if (composing)
+                        composing(disabled);
+                }
+                QInputMethodEvent commit;
+                commit.setCommitString(QStringLiteral("电"));
+                QApplication::sendEvent(field->Peer(), &commit);
+                vcl::DrainPostedMessages();
+                EXPECT_EQ(field->Text(), "1");
+                form->SetEnabled(true);
+                field->SetEnabled(true);
+            }
+    }
     ProbeForm* form = nullptr;
     ProbeControl* a = nullptr;
     ProbeControl* b = nullptr;
@@ -514,29 +548,7 @@ TEST_F(VclInputTest, InputForAWindowInADisabledPanelGoesToTheFormItStandsOn)
 // (whole, or after a composition): the field takes none of it, as it takes no key.
 TEST_F(VclInputTest, AnInputMethodsWordReachesNoDisabledField)
 {
-    auto* field = new TEdit(form);
-    field->SetParent(form);
-    field->SetBounds(10, 60, 120, 24);
-    for (const bool whole : {false, true})
-        for (const bool composed : {false, true}) {
-            SCOPED_TRACE(std::string(whole ? "its form disabled" : "the field disabled") + (composed ? ", composed first" : ", committed whole"));
-            ASSERT_TRUE(Activate(form));
-            field->SetText("1");
-            form->SetActiveControl(field);
-            ASSERT_TRUE(SpinUntil([&] { return field->Focused(); }));
-            (whole ? static_cast<TControl*>(form) : field)->SetEnabled(false);
-            if (composed) {
-                QInputMethodEvent preedit(QStringLiteral("dian"), {});
-                QApplication::sendEvent(field->Peer(), &preedit);
-            }
-            QInputMethodEvent commit;
-            commit.setCommitString(QStringLiteral("电"));
-            QApplication::sendEvent(field->Peer(), &commit);
-            vcl::DrainPostedMessages();
-            EXPECT_EQ(field->Text(), "1");
-            form->SetEnabled(true);
-            field->SetEnabled(true);
-        }
+    WordToADisabledField([](TControl* c) { c->SetEnabled(false); });
 }
 
 // The window holding the mouse, told to end its mode as the program disables it (or its form),
@@ -665,36 +677,17 @@ TEST_F(VclInputTest, EveryHolderWhoseHandlingAsksForItsCancelAgainIsCancelledOnc
 // disabled by then, takes no word, composed or committed whole.
 TEST_F(VclInputTest, AnInputMethodsWordAfterAPostedDisableReachesNoField)
 {
-    auto* field = new TEdit(form);
-    field->SetParent(form);
-    field->SetBounds(10, 60, 120, 24);
-    constexpr UINT disableNow = WM_USER + 77;
-    for (const bool whole : {false, true})
-        for (const bool composed : {false, true}) {
-            SCOPED_TRACE(std::string(whole ? "its form disabled" : "the field disabled") + (composed ? ", composed first" : ", committed whole"));
-            ASSERT_TRUE(Activate(form));
-            field->SetText("1");
-            form->SetActiveControl(field);
-            ASSERT_TRUE(SpinUntil([&] { return field->Focused(); }));
-            form->OnMessage = [&, whole](TMessage& m) {
+    static constexpr UINT disableNow = WM_USER + 77;
+    WordToADisabledField(
+        [this](TControl* c) {
+            form->OnMessage = [c](TMessage& m) {
                 if (m.Msg == disableNow)
-                    (whole ? static_cast<TControl*>(form) : field)->SetEnabled(false);
+                    c->SetEnabled(false);
             };
             vcl::PostMessage(form->Handle(), disableNow, 0, 0);
-            if (composed) {
-                QInputMethodEvent preedit(QStringLiteral("dian"), {});
-                QApplication::sendEvent(field->Peer(), &preedit);
-                EXPECT_FALSE(field->Enabled() && form->Enabled()) << "the posted message waited behind the input method's event";
-            }
-            QInputMethodEvent commit;
-            commit.setCommitString(QStringLiteral("电"));
-            QApplication::sendEvent(field->Peer(), &commit);
-            vcl::DrainPostedMessages();
-            EXPECT_EQ(field->Text(), "1");
-            form->OnMessage = nullptr;
-            form->SetEnabled(true);
-            field->SetEnabled(true);
-        }
+        },
+        [](TControl* c) { EXPECT_FALSE(c->Enabled()) << "the posted message waited behind the input method's event"; });
+    form->OnMessage = nullptr;
 }
 
 // The characters a key queued are judged as they are taken out of the queue: a window disabled (or

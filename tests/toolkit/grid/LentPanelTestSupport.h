@@ -1,7 +1,8 @@
 #pragma once
-// A panel of the form lent to a popup editor open in a vertical grid's cell: the panel hidden on a
-// holder of its own, with a field, and the grid host the test makes (freed, its edit cancelled,
-// before the form goes); the cell's open drop-down and whether its popup shows.
+// A panel of the form lent to a popup editor open in a vertical grid's cell (or standing on the
+// form): the panel hidden on a holder of its own, with a field, and the grid host the test makes
+// (freed, its edit cancelled, before the form goes); the cell's open drop-down and whether its
+// popup shows.
 #include "tests/toolkit/grid/InplaceKindsTestSupport.h"
 
 #include "platform/vcl/ExtCtrls.h"
@@ -14,7 +15,11 @@ namespace kindtest {
 
 class LentPanelCellTest : public vgtest::VGridTest {
 protected:
-    LentPanelCellTest() : VGridTest({INPLACE_KIND_UNIT_LIST}) {}
+    // kinds: the units of the editor kinds the test's rows use, the in-place kinds' unless named.
+    explicit LentPanelCellTest(std::initializer_list<EditorUnits::Start> kinds = {INPLACE_KIND_UNIT_LIST})
+        : VGridTest(kinds)
+    {
+    }
     void SetUp() override
     {
         VGridTest::SetUp();

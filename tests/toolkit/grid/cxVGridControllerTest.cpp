@@ -2,6 +2,7 @@
 // input is concerned.
 #include "tests/toolkit/grid/VGridPaintTestSupport.h"
 #include "tests/toolkit/grid/ComboRowLayouts.h"
+#include "tests/toolkit/grid/RestingPointerGrid.h"
 #include "tests/common/FocusKeys.h"
 #include "tests/common/TestPictures.h"
 #include "tests/common/Waits.h"
@@ -1329,81 +1330,16 @@ TEST_F(WheelUnderALitButton, TheButtonScrolledUnderThePointerLights)
 
 namespace {
 
-enum class Layout { OneRecord, Bands, Records };
+using Layout = RestingLayout;
 
-// Twelve combo rows whose buttons always show, in a grid too small for them all (one record, bands
-// side by side, or twelve records side by side), the pointer resting on the lit button of the
-// first cell shown.
-class LayoutUnderARestingPointer : public VGridControllerTest {
+// The grid under a resting pointer, its cells moved by keys held until they have moved it.
+class LayoutUnderARestingPointer : public RestingPointerTest {
 public:   // the table's roads reach the grid through the fixture
-    void Build(Layout layout)
-    {
-        rows.clear();
-        g = grid;
-        if (layout == Layout::Records) {
-            auto* records = new TcxVirtualVerticalGrid(form);
-            records->Font()->SetHeight(-16);
-            records->RecreateViewInfo();
-            records->SetLayoutStyle(lsMultiRecordView);
-            records->OptionsView()->SetValueWidth(60);
-            g = records;
-        } else if (layout == Layout::Bands) {
-            grid->OptionsView()->SetAutoScaleBands(false);
-            grid->SetLayoutStyle(ulsBandsView);
-        }
-        for (int i = 0; i < 12; ++i) {
-            auto* row = g->Add<TcxEditorRow>();
-            row->Properties()->SetCaption("r" + std::to_string(i));
-            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxComboBoxProperties>());
-            row->Properties()->Options()->SetShowEditButtons(eisbAlways);
-            rows.push_back(row);
-        }
-        if (layout == Layout::Records)
-            g->DataController()->SetRecordCount(12);
-        g->LookAndFeel()->SetNativeStyle(false);
-        g->LookAndFeel()->SetKind(lfUltraFlat);
-        PutOnForm(g, form, 220, 100, true);
-        TcxRowValueInfo* first = nullptr;
-        for (int i = 0; i < g->ViewInfo()->CellCount() && !first; ++i)
-            if (Button(g->ViewInfo()->Cells(i)))
-                first = static_cast<TcxRowValueInfo*>(g->ViewInfo()->Cells(i));
-        ASSERT_NE(first, nullptr) << "no button shown";
-        const TRect r = cxRectOffset(Button(first)->Bounds, first->GetOrigin().X, first->GetOrigin().Y);
-        at = QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-        // Qt drops a move to where its pointer already is (the road before left it there).
-        QTest::mouseMove(g->Peer(), at + QPoint(1, 1));
-        QTest::mouseMove(g->Peer(), at);
-        vcl::DrainPostedMessages();
-        ASSERT_TRUE(testwait::SpinAtMost([&] { return Hot() == first; }, testwait::kBound)) << "the first button not hot";
-        before = {first->Row, first->RecordIndex};
-    }
-    // The cell the grid shows at the resting pointer.
-    TcxRowValueInfo* Shown()
-    {
-        for (int i = 0; i < g->ViewInfo()->CellCount(); ++i) {
-            TcxEditCellViewInfo* cell = g->ViewInfo()->Cells(i);
-            if (cell->Visible && cxRectPtIn(cell->VisibleBounds, TPoint{at.x(), at.y()}))
-                return dynamic_cast<TcxRowValueInfo*>(cell);
-        }
-        return nullptr;
-    }
-    static TcxEditButtonViewInfo* Button(TcxEditCellViewInfo* c)
-    {
-        return c && c->CellEditViewInfo && c->CellEditViewInfo->ButtonCount() == 1 ? c->CellEditViewInfo->ButtonsInfo[0]
-                                                                                    : nullptr;
-    }
-    TObject* Hot() { return g->Controller()->HotTrackController()->HotElement; }
     void Press(Qt::Key key, const std::function<bool()>& until)
     {
-        for (int i = 0; i < 12 && !until(); ++i) {
-            testkeys::Key(key);
-            vcl::DrainPostedMessages();
-        }
+        for (int i = 0; i < 12 && !until(); ++i)
+            Key(key);
     }
-    TcxCustomVerticalGrid* g = nullptr;
-    std::vector<TcxEditorRow*> rows;
-    QPoint at;
-    std::pair<TcxCustomRow*, int> before;
 };
 
 } // namespace
@@ -1417,12 +1353,6 @@ TEST_F(LayoutUnderARestingPointer, TheCellMovedUnderThePointerIsTheHotOne)
         Layout layout;
         std::function<void(LayoutUnderARestingPointer&)> move;
     };
-    const auto focused = [](LayoutUnderARestingPointer& t) {
-        t.g->SetFocus();
-        t.g->FocusRow(t.rows[0]);
-        vcl::DrainPostedMessages();
-        ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == t.g->Peer(); }));
-    };
     const std::vector<Road> roads{
         {"the wheel", Layout::OneRecord,
          [](LayoutUnderARestingPointer& t) {
@@ -1432,8 +1362,8 @@ TEST_F(LayoutUnderARestingPointer, TheCellMovedUnderThePointerIsTheHotOne)
              vcl::DrainPostedMessages();
          }},
         {"the Down key", Layout::OneRecord,
-         [focused](LayoutUnderARestingPointer& t) {
-             ASSERT_NO_FATAL_FAILURE(focused(t));
+         [](LayoutUnderARestingPointer& t) {
+             ASSERT_NO_FATAL_FAILURE(t.Focused());
              t.Press(Qt::Key_Down, [&] { return t.g->GetTopVisibleRowIndex() > 0; });
          }},
         {"the program's SetTopVisibleRowIndex", Layout::OneRecord,
@@ -1443,28 +1373,20 @@ TEST_F(LayoutUnderARestingPointer, TheCellMovedUnderThePointerIsTheHotOne)
         {"the program's SetLeftVisibleRecord", Layout::Records,
          [](LayoutUnderARestingPointer& t) { t.g->SetLeftVisibleRecord(3); }},
         {"the Right key in the records view", Layout::Records,
-         [focused](LayoutUnderARestingPointer& t) {
-             ASSERT_NO_FATAL_FAILURE(focused(t));
+         [](LayoutUnderARestingPointer& t) {
+             ASSERT_NO_FATAL_FAILURE(t.Focused());
              t.Press(Qt::Key_Right, [&] { return t.g->GetLeftVisibleRecord() > 0; });
          }},
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
-        TearDown();
-        SetUp();
-        ASSERT_NO_FATAL_FAILURE(Build(road.layout));
+        ASSERT_NO_FATAL_FAILURE(Afresh(road.layout));
         ASSERT_NO_FATAL_FAILURE(road.move(*this));
-        TcxRowValueInfo* shown = Shown();
+        TcxRowValueInfo* shown = CellAt(at);
         ASSERT_NE(shown, nullptr) << "no cell at the pointer";
         ASSERT_NE(std::make_pair(shown->Row, shown->RecordIndex), before) << "nothing moved under the pointer";
         EXPECT_TRUE(testwait::SpinAtMost([&] { return Hot() == shown; }, testwait::kBound))
             << "the hot cell is " << (Hot() ? "another" : "none");
-        for (int i = 0; i < g->ViewInfo()->CellCount(); ++i) {
-            TcxEditCellViewInfo* cell = g->ViewInfo()->Cells(i);
-            if (TcxEditButtonViewInfo* button = Button(cell)) {
-                EXPECT_EQ(button->Data.State, cell == shown ? ebsSelected : ebsNormal)
-                    << cell->Item << " in record " << cell->RecordIndex;
-            }
-        }
+        ExpectOnlyLit(shown);
     }
 }

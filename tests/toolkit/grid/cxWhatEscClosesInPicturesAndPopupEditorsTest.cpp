@@ -4,7 +4,7 @@
 // editor standing on the form too. A changed editor takes the first Esc (it closes and the cell
 // keeps its value); an unchanged one closes and leaves the key to the form; an open popup takes the
 // first Esc whatever control of the lent panel holds the focus.
-#include "tests/toolkit/grid/InplaceKindsTestSupport.h"
+#include "tests/toolkit/grid/LentPanelTestSupport.h"
 #include "tests/toolkit/grid/DefaultAndCancelButtons.h"
 #include "tests/toolkit/grid/RedPicture.h"
 
@@ -35,32 +35,18 @@ namespace inplace_picture_popup_esc {
 using namespace vgtest;
 using namespace kindtest;
 
-class PictureAndPopupEscTest : public VGridTest {
+class PictureAndPopupEscTest : public LentPanelCellTest {
 protected:
-    PictureAndPopupEscTest() : VGridTest({INPLACE_KIND_UNIT_LIST, cxImageUnit::Initialize}) {}
+    PictureAndPopupEscTest() : LentPanelCellTest({INPLACE_KIND_UNIT_LIST, cxImageUnit::Initialize}) {}
     void SetUp() override
     {
-        VGridTest::SetUp();
-        grid->Free();
-        grid = nullptr;
-        form->SetBounds(100, 100, 520, 500);
+        LentPanelCellTest::SetUp();
+        form->SetBounds(100, 100, 560, 500);
         AddDefaultAndCancelButtons(form, defaults, cancels);
-        // The host's panel the popup editors lend, with a field of its own.
-        panel = new TPanel(form);
-        panel->SetParent(form);
-        panel->SetBounds(420, 100, 120, 80);
-        panel->SetVisible(false);
-        field = new TEdit(form);
-        field->SetParent(panel);
-        field->SetBounds(10, 10, 90, 24);
     }
     void TearDown() override
     {
-        if (host && host->GetIsEditing())
-            host->CancelEdit();
-        if (host)
-            std::exchange(host, nullptr)->Free();
-        VGridTest::TearDown();
+        LentPanelCellTest::TearDown();
         EXPECT_EQ(cxPopupWindowCount(), 0);
     }
     // A grid of the host's kind with a picture row and a popup editor row, shown and focused.
@@ -139,11 +125,8 @@ protected:
         return fieldFocused;
     }
 
-    TcxCustomVerticalGrid* host = nullptr;
     TcxEditorRow* pictureRow = nullptr;
     TcxEditorRow* popupRow = nullptr;
-    TPanel* panel = nullptr;
-    TEdit* field = nullptr;
     int cancels = 0, defaults = 0;
 };
 

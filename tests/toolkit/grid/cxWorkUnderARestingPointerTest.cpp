@@ -4,8 +4,7 @@
 // once the pointer has gone off the cells (onto the grid's own scroll bar, onto another field) a
 // layout lights nothing; and a handler that frees the grid as the layout asks it is not asked
 // again by the hit test that follows the layout.
-#include "tests/toolkit/grid/VGridPaintTestSupport.h"
-#include "tests/common/FocusKeys.h"
+#include "tests/toolkit/grid/RestingPointerGrid.h"
 #include "tests/common/Waits.h"
 #include "tests/common/XSession.h"
 
@@ -21,115 +20,15 @@
 #include <vector>
 
 #include "platform/vcl/Alive.h"
-#include "platform/vcl/StdCtrls.h"
-#include "toolkit/editors/cxDropDownEdit.h"
-#include "toolkit/editors/cxTextEdit.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
 
 namespace vgrid_resting_pointer {
 
 using namespace vgtest;
 
-enum class Layout { OneRecord, Bands, Records };
+using Layout = RestingLayout;
 
 constexpr std::chrono::seconds kHotBound{5};
-
-// Twelve combo rows whose buttons always show, in a grid too small for them all (one record,
-// bands side by side, or twelve records side by side), a text field beside it, the pointer
-// resting on the lit button of the first cell shown.
-class RestingPointerTest : public VGridPaintTest {
-public:   // the tables' roads reach the grid through the fixture
-    RestingPointerTest() : VGridPaintTest({cxTextEditUnit::Initialize, cxDropDownEditUnit::Initialize}) {}
-    void Build(Layout layout)
-    {
-        rows.clear();
-        g = grid;
-        if (layout == Layout::Records) {
-            auto* records = new TcxVirtualVerticalGrid(form);
-            records->Font()->SetHeight(-16);
-            records->RecreateViewInfo();
-            records->SetLayoutStyle(lsMultiRecordView);
-            records->OptionsView()->SetValueWidth(60);
-            g = records;
-        } else if (layout == Layout::Bands) {
-            grid->OptionsView()->SetAutoScaleBands(false);
-            grid->SetLayoutStyle(ulsBandsView);
-        }
-        for (int i = 0; i < 12; ++i) {
-            auto* row = g->Add<TcxEditorRow>();
-            row->Properties()->SetCaption("r" + std::to_string(i));
-            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxComboBoxProperties>());
-            row->Properties()->Options()->SetShowEditButtons(eisbAlways);
-            rows.push_back(row);
-        }
-        if (layout == Layout::Records)
-            g->DataController()->SetRecordCount(12);
-        g->LookAndFeel()->SetNativeStyle(false);
-        g->LookAndFeel()->SetKind(lfUltraFlat);
-        PutOnForm(g, form, 220, 100, true);
-        field = new TEdit(form);
-        field->SetParent(form);
-        field->SetBounds(0, 140, 120, 24);
-        TcxRowValueInfo* first = nullptr;
-        for (int i = 0; i < g->ViewInfo()->CellCount() && !first; ++i)
-            if (Button(g->ViewInfo()->Cells(i)))
-                first = static_cast<TcxRowValueInfo*>(g->ViewInfo()->Cells(i));
-        ASSERT_NE(first, nullptr) << "no button shown";
-        const TRect r = cxRectOffset(Button(first)->Bounds, first->GetOrigin().X, first->GetOrigin().Y);
-        at = QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-        // Qt drops a move to where its pointer already is.
-        QTest::mouseMove(g->Peer(), at + QPoint(1, 1));
-        QTest::mouseMove(g->Peer(), at);
-        vcl::DrainPostedMessages();
-        ASSERT_TRUE(testwait::SpinAtMost([&] { return Hot() == first; }, kHotBound)) << "the first button not hot";
-        before = {first->Row, first->RecordIndex};
-    }
-    void Focused()
-    {
-        g->SetFocus();
-        g->FocusRow(rows[0]);
-        vcl::DrainPostedMessages();
-        ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == g->Peer(); }));
-    }
-    void Key(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
-    {
-        ASSERT_TRUE(testkeys::Key(key, m));
-        vcl::DrainPostedMessages();
-    }
-    // The cell the grid shows at the point.
-    TcxRowValueInfo* CellAt(QPoint p)
-    {
-        for (int i = 0; i < g->ViewInfo()->CellCount(); ++i) {
-            TcxEditCellViewInfo* cell = g->ViewInfo()->Cells(i);
-            if (cell->Visible && cxRectPtIn(cell->VisibleBounds, TPoint{p.x(), p.y()}))
-                return dynamic_cast<TcxRowValueInfo*>(cell);
-        }
-        return nullptr;
-    }
-    static TcxEditButtonViewInfo* Button(TcxEditCellViewInfo* c)
-    {
-        return c && c->CellEditViewInfo && c->CellEditViewInfo->ButtonCount() == 1 ? c->CellEditViewInfo->ButtonsInfo[0]
-                                                                                    : nullptr;
-    }
-    TObject* Hot() { return g->Controller()->HotTrackController()->HotElement; }
-    // Only the button `lit` (of any cell) is drawn selected; the others normal.
-    void ExpectOnlyLit(TcxEditCellViewInfo* lit)
-    {
-        for (int i = 0; i < g->ViewInfo()->CellCount(); ++i) {
-            TcxEditCellViewInfo* cell = g->ViewInfo()->Cells(i);
-            if (TcxEditButtonViewInfo* button = Button(cell)) {
-                EXPECT_EQ(button->Data.State, cell == lit ? ebsSelected : ebsNormal)
-                    << "row " << cell->Item << " in record " << cell->RecordIndex;
-            }
-        }
-    }
-    TForm* Form() { return form; }
-    TcxCustomVerticalGrid* g = nullptr;
-    TEdit* field = nullptr;
-    std::vector<TcxEditorRow*> rows;
-    QPoint at;
-    std::pair<TcxCustomRow*, int> before;
-};
 
 struct Road {
     const char* name;
@@ -177,19 +76,11 @@ TEST_F(RestingPointerTest, EveryLayoutUnderTheRestingPointerLightsWhatIsNowThere
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
-        TearDown();
-        SetUp();
-        ASSERT_NO_FATAL_FAILURE(Build(road.layout));
+        ASSERT_NO_FATAL_FAILURE(Afresh(road.layout));
         ASSERT_NO_FATAL_FAILURE(road.act(*this));
         vcl::DrainPostedMessages();
         TcxRowValueInfo* shown = CellAt(at);
-        TcxRowValueInfo* lit = nullptr;
-        if (shown) {
-            const TcxEditButtonViewInfo* b = Button(shown);
-            const TRect r = b ? cxRectOffset(b->Bounds, shown->GetOrigin().X, shown->GetOrigin().Y) : TRect{};
-            if (b && cxRectPtIn(r, TPoint{at.x(), at.y()}))
-                lit = shown;
-        }
+        TcxRowValueInfo* lit = LitAt(shown, at);
         const bool moved = !shown || std::make_pair(shown->Row, shown->RecordIndex) != before;
         EXPECT_TRUE(testwait::SpinAtMost([&] { return Hot() == shown; }, kHotBound))
             << "the hot cell is " << (Hot() ? "another" : "none") << (moved ? "" : " (the same cell stays there)");
@@ -245,9 +136,7 @@ TEST_F(RestingPointerTest, ALayoutAfterThePointerWentOffTheCellsLightsNothing)
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
-        TearDown();
-        SetUp();
-        ASSERT_NO_FATAL_FAILURE(Build(road.layout));
+        ASSERT_NO_FATAL_FAILURE(Afresh(road.layout));
         ASSERT_NO_FATAL_FAILURE(road.act(*this));
         vcl::DrainPostedMessages();
         EXPECT_EQ(Hot(), nullptr) << "a cell is hot with the pointer off the cells";
@@ -271,22 +160,14 @@ TEST_F(RestingPointerTest, TheGridMovedAndSizedUnderTheRestingPointerLightsWhatI
     };
     for (const Move& m : moves) {
         SCOPED_TRACE(m.name);
-        TearDown();
-        SetUp();
-        ASSERT_NO_FATAL_FAILURE(Build(m.layout));
+        ASSERT_NO_FATAL_FAILURE(Afresh(m.layout));
         const QPoint screen = g->Peer()->mapToGlobal(at);
         g->SetBounds(g->Left() + m.dx, g->Top() + m.dy, g->Width() - m.dx, g->Height() - m.dy);
         vcl::DrainPostedMessages();
         const QPoint now = g->Peer()->mapFromGlobal(screen);
         ASSERT_NE(now, at) << "the grid did not move";
         TcxRowValueInfo* shown = g->Peer()->rect().contains(now) ? CellAt(now) : nullptr;
-        TcxRowValueInfo* lit = nullptr;
-        if (shown) {
-            const TcxEditButtonViewInfo* b = Button(shown);
-            const TRect r = b ? cxRectOffset(b->Bounds, shown->GetOrigin().X, shown->GetOrigin().Y) : TRect{};
-            if (b && cxRectPtIn(r, TPoint{now.x(), now.y()}))
-                lit = shown;
-        }
+        TcxRowValueInfo* lit = LitAt(shown, now);
         EXPECT_TRUE(testwait::SpinAtMost([&] { return Hot() == shown; }, kHotBound))
             << "the hot cell is " << (Hot() == CellAt(at) && Hot() ? "the one at the pointer's old place in the grid"
                                       : Hot()                     ? "another"
@@ -294,6 +175,24 @@ TEST_F(RestingPointerTest, TheGridMovedAndSizedUnderTheRestingPointerLightsWhatI
             << "; the pointer is over " << (shown ? (lit ? "a button" : "a cell") : "no cell");
         ExpectOnlyLit(lit);
     }
+}
+
+// The server's pointer brought to rest on the first button shown (at the fixture's `at`): its cell
+// hot and its button lit.
+void RestOnTheFirstButton(RestingPointerTest& t, TXSession& x)
+{
+    const QPoint screen = t.g->Peer()->mapToGlobal(t.at);
+    // A move to where the pointer already is makes no motion (the road before may have left it there).
+    x.Move(screen.x() + 2, screen.y());
+    x.Move(screen.x(), screen.y());
+    TcxRowValueInfo* first = t.CellAt(t.at);
+    ASSERT_TRUE(testwait::SpinAtMost(
+        [&] {
+            vcl::DrainPostedMessages();
+            return first && t.Hot() == first && RestingPointerTest::Button(first)->Data.State == ebsSelected;
+        },
+        kHotBound))
+        << "the button under the server's pointer not lit: " << x.PointerWhere();
 }
 
 // The same with the window system's pointer (Xvfb and openbox): it rests on the first button; the
@@ -315,20 +214,8 @@ TEST_F(RestingPointerTest, TheGridMovedUnderTheServersRestingPointerLightsWhatIs
     const Move moves[] = {{"moved right and narrowed", 30, 0}, {"moved down", 0, 20}};
     for (const Move& m : moves) {
         SCOPED_TRACE(m.name);
-        TearDown();
-        SetUp();
-        ASSERT_NO_FATAL_FAILURE(Build(Layout::OneRecord));
-        const QPoint screen = g->Peer()->mapToGlobal(at);
-        x.Move(screen.x() + 2, screen.y());
-        x.Move(screen.x(), screen.y());
-        TcxRowValueInfo* first = CellAt(at);
-        ASSERT_TRUE(testwait::SpinAtMost(
-            [&] {
-                vcl::DrainPostedMessages();
-                return first && Hot() == first && Button(first)->Data.State == ebsSelected;
-            },
-            kHotBound))
-            << "the button under the server's pointer not lit: " << x.PointerWhere();
+        ASSERT_NO_FATAL_FAILURE(Afresh(Layout::OneRecord));
+        ASSERT_NO_FATAL_FAILURE(RestOnTheFirstButton(*this, x));
         g->SetBounds(g->Left() + m.dx, g->Top() + m.dy, g->Width() - m.dx, g->Height() - m.dy);
         for (int i = 0; i < 20; ++i) {
             QApplication::processEvents();
@@ -336,13 +223,7 @@ TEST_F(RestingPointerTest, TheGridMovedUnderTheServersRestingPointerLightsWhatIs
         }
         const QPoint now = g->Peer()->mapFromGlobal(QCursor::pos());
         TcxRowValueInfo* shown = g->Peer()->rect().contains(now) ? CellAt(now) : nullptr;
-        TcxRowValueInfo* lit = nullptr;
-        if (shown) {
-            const TcxEditButtonViewInfo* b = Button(shown);
-            const TRect r = b ? cxRectOffset(b->Bounds, shown->GetOrigin().X, shown->GetOrigin().Y) : TRect{};
-            if (b && cxRectPtIn(r, TPoint{now.x(), now.y()}))
-                lit = shown;
-        }
+        TcxRowValueInfo* lit = LitAt(shown, now);
         EXPECT_EQ(Hot(), shown) << "the pointer at " << now.x() << "," << now.y() << " in the grid, over "
                                 << (shown ? (lit ? "a button" : "a cell") : "no cell");
         ExpectOnlyLit(lit);
@@ -362,12 +243,7 @@ TEST_F(RestingPointerTest, TheServersPointerOnTheScrollBarLightsNoCellAsTheGridS
     TXSession x;
     ASSERT_TRUE(x.Ready());
     ASSERT_NO_FATAL_FAILURE(Build(Layout::OneRecord));
-    const QPoint onButton = g->Peer()->mapToGlobal(at);
-    x.Move(onButton.x() + 2, onButton.y());
-    x.Move(onButton.x(), onButton.y());
-    TcxRowValueInfo* first = CellAt(at);
-    ASSERT_TRUE(testwait::SpinAtMost([&] { return Hot() == first && first; }, kHotBound))
-        << "the button under the server's pointer not hot: " << x.PointerWhere();
+    ASSERT_NO_FATAL_FAILURE(RestOnTheFirstButton(*this, x));
     TWinControl* bar = g->VScrollBar();
     ASSERT_TRUE(bar && g->VScrollBarVisible()) << "no vertical scroll bar shown";
     const QPoint arrow = bar->Peer()->mapToGlobal(QPoint(bar->Width() / 2, bar->Height() - 6));
@@ -420,9 +296,7 @@ TEST_F(RestingPointerTest, ADisplayTextHandlerFreeingTheGridOnALayoutUnderTheRes
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
-        TearDown();
-        SetUp();
-        ASSERT_NO_FATAL_FAILURE(Build(road.layout));
+        ASSERT_NO_FATAL_FAILURE(Afresh(road.layout));
         g->OptionsBehavior()->SetCellHints(true);
         int calls = 0;
         bool armed = false;
