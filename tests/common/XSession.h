@@ -70,6 +70,15 @@ public:
             return;
         }
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        // The input the tests give comes by the server's test keyboard; its first key switches the
+        // server's keyboard to that device, and a window manager running then drops and takes its
+        // key bindings again, missing keys meanwhile (an Alt+Tab reaching the focused window). One
+        // Shift given before the manager starts leaves nothing to switch once it runs.
+        if (const std::uint8_t shift = KeyCode(0xFFE1)) {  // Shift_L
+            xcb_test_fake_input(connection_, XCB_KEY_PRESS, shift, XCB_CURRENT_TIME, root_, 0, 0, 0);
+            xcb_test_fake_input(connection_, XCB_KEY_RELEASE, shift, XCB_CURRENT_TIME, root_, 0, 0, 0);
+            free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        }
         if (withWindowManager) {
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display_));

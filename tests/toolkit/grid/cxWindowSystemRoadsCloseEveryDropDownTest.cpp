@@ -17,7 +17,6 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
-#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWindow>
@@ -60,43 +59,16 @@ public:
     // Alt is held until the window manager's switcher has the keyboard. Let go in the same burst,
     // the release reaches the focused window before the window manager grabs the keyboard, and
     // the switcher waits for a release it never sees, taking the user's next key as its end.
-    // A window manager just started may not hold its keys yet: the key then reaches this program
-    // (seen on the wire, whatever the program does with it), and the user lets go and presses it
-    // again, as a person does when the switcher does not come.
     void KeyHolding(std::uint32_t keysym, std::uint32_t modifier, const std::function<bool()>& taken)
     {
-        struct ReachedUs : QAbstractNativeEventFilter {
-            std::uint8_t code = 0;
-            bool reached = false;
-            bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override
-            {
-                const auto* e = static_cast<const xcb_generic_event_t*>(message);
-                if ((e->response_type & 0x7f) == XCB_KEY_PRESS && static_cast<const xcb_key_press_event_t*>(message)->detail == code)
-                    reached = true;
-                return false;
-            }
-        } watch;
-        watch.code = Code(keysym);
-        qApp->installNativeEventFilter(&watch);
-        bool done = false;
-        for (int attempt = 0; attempt < 3 && !done; ++attempt) {
-            watch.reached = false;
-            Fake(XCB_KEY_PRESS, Code(modifier));
-            Fake(XCB_KEY_PRESS, Code(keysym));
-            Fake(XCB_KEY_RELEASE, Code(keysym));
-            xcb_aux_sync();
-            done = testwait::SpinAtMost([&] { return taken() || watch.reached; }, testwait::kBound) && taken();
-            if (!done) {
-                Fake(XCB_KEY_RELEASE, Code(modifier));
-                xcb_aux_sync();
-            }
-        }
-        qApp->removeNativeEventFilter(&watch);
-        EXPECT_TRUE(done) << "the window manager never took the keyboard: " << KeyboardHolder();
-        if (done) {
-            Fake(XCB_KEY_RELEASE, Code(modifier));
-            xcb_aux_sync();
-        }
+        Fake(XCB_KEY_PRESS, Code(modifier));
+        Fake(XCB_KEY_PRESS, Code(keysym));
+        Fake(XCB_KEY_RELEASE, Code(keysym));
+        xcb_aux_sync();
+        EXPECT_TRUE(testwait::SpinAtMost(taken, testwait::kBound))
+            << "the window manager never took the keyboard: " << KeyboardHolder();
+        Fake(XCB_KEY_RELEASE, Code(modifier));
+        xcb_aux_sync();
     }
     void Click(int x, int y)
     {
