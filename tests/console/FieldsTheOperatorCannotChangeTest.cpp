@@ -136,6 +136,15 @@ const std::vector<TRoadRow>& RoadsIn()
              QApplication::clipboard()->setText(Word);
              KeyClick(Qt::Key_Insert, Qt::ShiftModifier);
          }},
+        {"Backspace, Delete, Ctrl+X and Ctrl+Z", [](QLineEdit*) {
+             KeyClick(Qt::Key_End);
+             KeyClick(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+             KeyClick(Qt::Key_Home);
+             KeyClick(Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+             KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+             KeyClick(Qt::Key_X, Qt::ControlModifier, QString(QChar(0x18)));
+             Undo();
+         }},
         {"the middle button", [](QLineEdit* e) {
              if (Open(TRoad::MiddleButton))
                  Put(e, TRoad::MiddleButton, Word);
