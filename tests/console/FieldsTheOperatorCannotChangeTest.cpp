@@ -352,3 +352,40 @@ TEST(FieldsTheOperatorCannotChange, DISABLED_AWordComposedWhenTheFieldIsDisabled
         return;
     ExpectAWordComposedKeptOutOfEach({"disabled", [](QLineEdit* e, bool on) { e->setEnabled(!on); }});
 }
+
+// A log pane, which the operator reads and selects in but never edits, keeps its lines whatever an
+// input method sends it: a word committed, composed then committed, or left composed; what 显示保存
+// writes is what the program logged. Shows a fault: the pane clicked into (it then has the focus and
+// answers an input method that it takes words) takes a word sent to it, which the read-only line
+// edits refuse; the compose input method on X sends it none (see ALogPaneTakesNoWordTypedIntoIt). Expected: the lines logged ("提示：" first). Seen: "34提示：" after the word
+// committed, "3434提示：" after the word composed and committed (a word left composed and keys add
+// nothing).
+TEST(FieldsTheOperatorCannotChange, DISABLED_ALogPaneTakesNoInputMethodWord)
+{
+    MainWindowHarness h(TMeterTime{}, false);
+    h.CreateWith("测试类型=3\r\n");
+    TFrmMain& w = h.Shown();
+    TLogMemo* pane = w.MemoRes;
+    w.AddLog(pane, "68 AA AA AA AA AA AA 68 13 00 DF 16");
+    QCoreApplication::processEvents();
+    const std::vector<std::string> logged = TFrmMain::MemoLines(pane);
+    ASSERT_FALSE(logged.empty());
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
+    const std::vector<std::pair<const char*, std::function<void()>>> words = {
+        {"a word committed", [&] { Commit(pane, Word); }},
+        {"a word composed, then committed", [&] {
+             Compose(pane, Word.left(1));
+             Compose(pane, Word);
+             Commit(pane, Word);
+         }},
+        {"a word left composed", [&] { Compose(pane, Word); }},
+        {"typed keys", [&] { QTest::keyClicks(pane, Word); }},
+    };
+    for (const auto& [name, put] : words) {
+        SCOPED_TRACE(name);
+        put();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(TFrmMain::MemoLines(pane), logged);
+        EXPECT_FALSE(pane->toPlainText().contains(Word)) << pane->toPlainText().toStdString();
+    }
+}
