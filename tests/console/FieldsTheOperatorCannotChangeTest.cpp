@@ -389,3 +389,43 @@ TEST(FieldsTheOperatorCannotChange, DISABLED_ALogPaneTakesNoInputMethodWord)
         EXPECT_FALSE(pane->toPlainText().contains(Word)) << pane->toPlainText().toStdString();
     }
 }
+
+// A word composed in a field the program then makes read-only, and the input method's end of it
+// (its word cancelled, as it does when the focus leaves or the operator presses Esc): the field
+// draws no word any more, only what it holds. Shows a fault: the read-only field refuses the
+// cancel with every other input method event, so the word stays drawn. Expected: the meter's
+// number drawn as "888888888888". Seen: "34888888888888" drawn (the text is "888888888888"), and
+// the same before the composer's data; no road of the console makes a field read-only while a word
+// is composed in it today.
+TEST(FieldsTheOperatorCannotChange, DISABLED_AWordCancelledAfterTheFieldIsMadeReadOnlyIsNoLongerDrawn)
+{
+    MainWindowHarness h(TMeterTime{}, false);
+    h.CreateWith("测试类型=2\r\n");
+    TFrmMain& w = h.Shown();
+    QTest::mouseClick(w.TbtnCmdRd9010, Qt::LeftButton);
+    ASSERT_NE(w.Composer, nullptr);
+    TFrmSend& composer = *w.Composer;
+    QTest::mouseClick(composer.RadioButton3, Qt::LeftButton);
+    // Whether a word stands drawn in the edit: the caret is drawn after the word's characters, away
+    // from the edit's own caret.
+    const auto wordDrawn = [](QLineEdit* edit) {
+        const QRect drawn = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        return edit->cursorPositionAt(drawn.center()) != edit->cursorPosition();
+    };
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(w.AddressEdits[0]), composer.EditData2}) {
+        SCOPED_TRACE(NameOf(edit, edit->window()->windowTitle().toStdString()));
+        Reach(edit);
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+        KeyClick(Qt::Key_Home);
+        Compose(edit, Word);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(wordDrawn(edit)) << "the word composed is not drawn";
+        edit->setReadOnly(true);
+        QCoreApplication::processEvents();
+        Compose(edit, QString());  // the input method ends the word with nothing committed
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(wordDrawn(edit)) << "the word stands drawn in " << edit->text().toStdString();
+        edit->setReadOnly(false);
+    }
+    composer.close();
+}
