@@ -565,6 +565,38 @@ TEST_F(MeterKeysAroundCommitsOnX, AWordTypedAfterATabGoesToTheFieldTheTabMovedTo
     }
 }
 
+// From the read-only N 相电流, Shift+Tab and at once a word and a key, typed fast: they go to 密码,
+// where the Shift+Tab moved the focus, as typing "345" there gives; the word is no more lost
+// than the keys typed after it.
+TEST_F(MeterKeysAroundCommitsOnX, AWordTypedAfterAShiftTabOutOfAReadOnlyFieldGoesToTheFieldItMovedTo)
+{
+    TFrmMain& w = run->Replica();
+    Press(w.CheckBox2);
+    OpenTheLine();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(w.EdtAmpN->isReadOnly());
+    const std::string typed = Typed(w.EditPw, "345");
+    for (const char* road : {"keys", "an input method's word"}) {
+        SCOPED_TRACE(std::string("Shift+Tab out of N 相电流, then at once ") + road);
+        Empty(w.EditPw);
+        ASSERT_FALSE(HasFatalFailure());
+        const QPoint at = On(w.EdtAmpN);
+        x->Click(at.x(), at.y());
+        ASSERT_TRUE(x->ManagerRoundTrip(testwait::kBound));
+        other->Key(0xFF09, true);  // Shift+Tab
+        if (std::string(road) == "keys") {
+            x->Key('3');
+            x->Key('4');
+        } else {
+            x->Key(0xFF13);  // Pause
+            x->Key('w');     // "34"
+        }
+        x->Key('5');
+        x->Key(0xFF09);  // Tab
+        EXPECT_EQ(Shown(w.EditPw, typed), typed) << x->SelectionWhy();
+    }
+}
+
 // A log pane clicked into (to select a line, as an operator copies one) and an input method's word
 // typed there: the pane, which refuses keys, takes no word either, and its first line stays as the
 // program logged it (显示保存 writes the panes' lines).
