@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -561,6 +562,82 @@ TEST_F(MeterKeysAroundCommitsOnX, AWordTypedAfterATabGoesToTheFieldTheTabMovedTo
             continue;  // a Tab there moves to no field that takes the word
         CheckWordAfterTab(name, edit);
         ASSERT_FALSE(HasFatalFailure());
+    }
+}
+
+// From the read-only N 相电流, Shift+Tab and at once a word and a key, typed fast: they go to 密码,
+// where the Shift+Tab moved the focus, as typing "345" there gives; the word is no more lost
+// than the keys typed after it. Shows a fault, in two runs of three: the word's commit, made while
+// the Shift+Tab still waits to be delivered, is sent to N 相电流 and refused there at once, where it
+// used to wait for its turn and go to 密码 behind the Shift+Tab. Expected: "000345", as after the
+// keys. Seen: "000005", the word lost.
+TEST_F(MeterKeysAroundCommitsOnX, DISABLED_AWordTypedAfterAShiftTabOutOfAReadOnlyFieldGoesToTheFieldItMovedTo)
+{
+    TFrmMain& w = run->Replica();
+    Press(w.CheckBox2);
+    OpenTheLine();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(w.EdtAmpN->isReadOnly());
+    const std::string typed = Typed(w.EditPw, "345");
+    for (const char* road : {"keys", "an input method's word"}) {
+        SCOPED_TRACE(std::string("Shift+Tab out of N 相电流, then at once ") + road);
+        Empty(w.EditPw);
+        ASSERT_FALSE(HasFatalFailure());
+        const QPoint at = On(w.EdtAmpN);
+        x->Click(at.x(), at.y());
+        ASSERT_TRUE(x->ManagerRoundTrip(testwait::kBound));
+        other->Key(0xFF09, true);  // Shift+Tab
+        if (std::string(road) == "keys") {
+            x->Key('3');
+            x->Key('4');
+        } else {
+            x->Key(0xFF13);  // Pause
+            x->Key('w');     // "34"
+        }
+        x->Key('5');
+        x->Key(0xFF09);  // Tab
+        EXPECT_EQ(Shown(w.EditPw, typed), typed) << x->SelectionWhy();
+    }
+}
+
+// A log pane clicked into (to select a line, as an operator copies one) and an input method's word
+// typed there: the pane, which refuses keys, takes no word either, and its first line stays as the
+// program logged it (显示保存 writes the panes' lines).
+TEST_F(MeterKeysAroundCommitsOnX, ALogPaneTakesNoWordTypedIntoIt)
+{
+    OpenTheLine();
+    ASSERT_FALSE(HasFatalFailure());
+    TFrmMain& w = run->Replica();
+    QPlainTextEdit* pane = w.MemoRes;
+    ASSERT_TRUE(pane->isVisibleTo(&w)) << "the pane is not shown";
+    QWidget* view = pane->viewport();
+    // The start of the pane's first line.
+    const QPoint first = On(view) - QPoint(view->width() / 2 - 4, view->height() / 2 - pane->fontMetrics().height() / 2 - 3);
+    // The first line as a triple click selects it, once it is `wanted`; what it was at the bound
+    // otherwise.
+    const auto firstLine = [&](const std::string& wanted) {
+        EXPECT_TRUE(x->ManagerRoundTrip(testwait::kBound)) << "the window manager did not answer";
+        std::string seen;
+        WaitUntil([&] {
+            x->Click(first.x(), first.y(), 1, 3);
+            return WaitUntil([&] { return (seen = x->PrimaryText(std::chrono::seconds(1)).value_or("")) == wanted; },
+                             std::chrono::seconds(5));
+        }, testwait::kBound);
+        return seen;
+    };
+    const std::string logged = "提示：\n";  // the pane's first line, as the program starts
+    ASSERT_EQ(firstLine(logged), logged) << x->SelectionWhy();
+    for (const char* road : {"keys", "an input method's word"}) {
+        SCOPED_TRACE(road);
+        x->Click(first.x(), first.y());
+        if (std::string(road) == "keys") {
+            x->Key('3');
+            x->Key('4');
+        } else {
+            x->Key(0xFF13);  // Pause
+            x->Key('w');     // "34"
+        }
+        EXPECT_EQ(firstLine(logged), logged) << x->SelectionWhy();
     }
 }
 
