@@ -9,7 +9,7 @@
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
+#include <QWidget>
 #include <QString>
 #include <QVariant>
 #include <QWindow>
@@ -226,17 +226,25 @@ bool TConsoleApplication::notify(QObject* receiver, QEvent* event)
     // Opened before the handler runs and closed after the error box: what either frees waits
     // for the end of this event, or of the event it is nested in (a modal loop's).
     const rtl::DispatchScope dispatch;
-    // A field the operator cannot change takes no input method's word, as it takes no key: an input
-    // method (or a word held for its turn) may still send one to it, and the edit would type it.
-    if (event->type() == QEvent::InputMethod) {
-        if (const auto* edit = qobject_cast<const QLineEdit*>(receiver); edit && edit->isReadOnly())
-            return true;
-    }
     if (commitsInOrder) {
         if (event->type() == QEvent::InputMethod && commitsInOrder->Hold(*static_cast<QInputMethodEvent*>(event)))
             return true;
         commitsInOrder->Delivered(event);
         if (commitsInOrder->Release(receiver, event))
+            return true;
+    }
+    // What the operator cannot change (a read-only field, a log pane, a disabled field) takes no
+    // input method's word, as it takes no key: an input method may still send one to it (the word
+    // it ends where its focus was as the program disabled the field), and the widget would type it.
+    // Judged where the word is delivered: a word held for its turn goes to the focus of that turn,
+    // and is judged there. The input method's end of a word, which brings nothing, still reaches
+    // it: a word composed before the field became unchangeable is no longer drawn.
+    if (event->type() == QEvent::InputMethod && receiver->isWidgetType()) {
+        const auto* widget = static_cast<QWidget*>(receiver);
+        const auto* word = static_cast<const QInputMethodEvent*>(event);
+        const bool bringsNothing = word->commitString().isEmpty() && word->preeditString().isEmpty() &&
+                                   word->replacementLength() == 0;
+        if (!bringsNothing && (!widget->isEnabled() || widget->inputMethodQuery(Qt::ImReadOnly).toBool()))
             return true;
     }
     const int depth = ++eventDepth;

@@ -567,11 +567,9 @@ TEST_F(MeterKeysAroundCommitsOnX, AWordTypedAfterATabGoesToTheFieldTheTabMovedTo
 
 // From the read-only N 相电流, Shift+Tab and at once a word and a key, typed fast: they go to 密码,
 // where the Shift+Tab moved the focus, as typing "345" there gives; the word is no more lost
-// than the keys typed after it. Shows a fault, in two runs of three: the word's commit, made while
-// the Shift+Tab still waits to be delivered, is sent to N 相电流 and refused there at once, where it
-// used to wait for its turn and go to 密码 behind the Shift+Tab. Expected: "000345", as after the
-// keys. Seen: "000005", the word lost.
-TEST_F(MeterKeysAroundCommitsOnX, DISABLED_AWordTypedAfterAShiftTabOutOfAReadOnlyFieldGoesToTheFieldItMovedTo)
+// than the keys typed after it: the word's commit, made while the Shift+Tab still waits to be
+// delivered, waits for its turn and is judged where it goes then ("000345", as after the keys).
+TEST_F(MeterKeysAroundCommitsOnX, AWordTypedAfterAShiftTabOutOfAReadOnlyFieldGoesToTheFieldItMovedTo)
 {
     TFrmMain& w = run->Replica();
     Press(w.CheckBox2);

@@ -253,11 +253,10 @@ TEST(FieldsTheOperatorCannotChange, KeepTheirTextByEveryRoad)
 
 // An input method's word sent to a disabled field, as an input method sends the word it ends to the
 // field that was its focus object when the program disabled that field (Qt moves the focus on
-// first, then tells the input method to end its word there). Shows a fault: only read-only fields
-// refuse input method events. Expected: the composer's fields of the other kinds of data keep
-// "90 10", "34" and the frame they show. Seen: "90 10 34", "34 34" and the frame with "34" after
-// it, which the composer sends once that kind is chosen again.
-TEST(FieldsTheOperatorCannotChange, DISABLED_ADisabledFieldTakesNoInputMethodWordSentToIt)
+// first, then tells the input method to end its word there): the composer's fields of the other
+// kinds of data keep "90 10", "34" and the frame they show, which the composer sends once that kind
+// is chosen again.
+TEST(FieldsTheOperatorCannotChange, ADisabledFieldTakesNoInputMethodWordSentToIt)
 {
     if (RunOnX())
         return;
@@ -343,10 +342,9 @@ TEST(FieldsTheOperatorCannotChange, AWordComposedWhenTheFieldIsMadeReadOnlyStays
     ExpectAWordComposedKeptOutOfEach({"made read-only", [](QLineEdit* e, bool on) { e->setReadOnly(on); }});
 }
 
-// The same with the field disabled. Shows a fault, as above: a disabled field takes the word sent to
-// it. Expected: the composer's identifier and data hold no "34". Seen: "34" in each, before and
+// The same with the field disabled: the composer's identifier and data hold no "34", before and
 // after the focus leaves.
-TEST(FieldsTheOperatorCannotChange, DISABLED_AWordComposedWhenTheFieldIsDisabledStaysOut)
+TEST(FieldsTheOperatorCannotChange, AWordComposedWhenTheFieldIsDisabledStaysOut)
 {
     if (RunOnX())
         return;
@@ -355,12 +353,10 @@ TEST(FieldsTheOperatorCannotChange, DISABLED_AWordComposedWhenTheFieldIsDisabled
 
 // A log pane, which the operator reads and selects in but never edits, keeps its lines whatever an
 // input method sends it: a word committed, composed then committed, or left composed; what 显示保存
-// writes is what the program logged. Shows a fault: the pane clicked into (it then has the focus and
-// answers an input method that it takes words) takes a word sent to it, which the read-only line
-// edits refuse; the compose input method on X sends it none (see ALogPaneTakesNoWordTypedIntoIt). Expected: the lines logged ("提示：" first). Seen: "34提示：" after the word
-// committed, "3434提示：" after the word composed and committed (a word left composed and keys add
-// nothing).
-TEST(FieldsTheOperatorCannotChange, DISABLED_ALogPaneTakesNoInputMethodWord)
+// writes is what the program logged. The pane clicked into has the focus and answers an input method
+// that it takes words; the word sent to it is refused as the read-only fields refuse it (the compose
+// input method on X sends it none: ALogPaneTakesNoWordTypedIntoIt).
+TEST(FieldsTheOperatorCannotChange, ALogPaneTakesNoInputMethodWord)
 {
     MainWindowHarness h(TMeterTime{}, false);
     h.CreateWith("测试类型=3\r\n");
@@ -392,12 +388,9 @@ TEST(FieldsTheOperatorCannotChange, DISABLED_ALogPaneTakesNoInputMethodWord)
 
 // A word composed in a field the program then makes read-only, and the input method's end of it
 // (its word cancelled, as it does when the focus leaves or the operator presses Esc): the field
-// draws no word any more, only what it holds. Shows a fault: the read-only field refuses the
-// cancel with every other input method event, so the word stays drawn. Expected: the meter's
-// number drawn as "888888888888". Seen: "34888888888888" drawn (the text is "888888888888"), and
-// the same before the composer's data; no road of the console makes a field read-only while a word
-// is composed in it today.
-TEST(FieldsTheOperatorCannotChange, DISABLED_AWordCancelledAfterTheFieldIsMadeReadOnlyIsNoLongerDrawn)
+// draws no word any more, only what it holds (the meter's number drawn as "888888888888", not
+// "34888888888888"), and the same before the composer's data.
+TEST(FieldsTheOperatorCannotChange, AWordCancelledAfterTheFieldIsMadeReadOnlyIsNoLongerDrawn)
 {
     MainWindowHarness h(TMeterTime{}, false);
     h.CreateWith("测试类型=2\r\n");
