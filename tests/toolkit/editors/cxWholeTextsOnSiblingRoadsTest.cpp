@@ -1,0 +1,281 @@
+// A text given whole (pasted by any of the four roads, committed in one word, dropped, set by the
+// program) is the value the text reads as once, not merely the value the other roads agree on:
+// grouped amounts are those amounts, the dates a Chinese user writes are those dates, a date
+// before the year 100 is refused and the value kept. Beside it, the roads that give a date in
+// pieces (keys, a commit a character at a time) read the same date, a word an input method
+// commits after the focus left becomes the value of every kind, and expression masks take the
+// full-width forms wherever a digit, a point or a sign is taken.
+#include "tests/toolkit/editors/EditorKindMakers.h"
+#include "tests/toolkit/editors/FullWidthMasks.h"
+#include "tests/toolkit/editors/ProgramTextRoads.h"
+
+#include "platform/vcl/Forms.h"
+#include "toolkit/editors/cxDropDownEdit.h"
+
+#include <string>
+#include <vector>
+
+using namespace cx;
+
+namespace whole_texts_sibling_roads {
+
+using namespace programtext;
+
+Variant Day(int y, int m, int d) { return Variant::FromDate(rtl::EncodeDate(y, m, d)); }
+
+class WholeTextsOnSiblingRoadsTest : public ProgramTextRoads<FixedLocaleTextTest<TextFamilyTest>> {
+protected:
+    WholeTextsOnSiblingRoadsTest()
+        : ProgramTextRoads({cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize, cxTimeEditUnit::Initialize,
+                            cxCurrencyEditUnit::Initialize, cxDropDownEditUnit::Initialize,
+                            cxDateEditUnit::Initialize, cxMemoUnit::Initialize, cxHyperLinkEditUnit::Initialize,
+                            cxButtonEditUnit::Initialize, cxCalcEditUnit::Initialize})
+    {
+    }
+    void SetUp() override
+    {
+        ProgramTextRoads::SetUp();
+        source = new TEdit(form);
+        source->SetParent(form);
+        source->SetBounds(200, 200, 140, 24);
+        source->DragMode = dmAutomatic;
+    }
+    static std::string FieldText(TcxCustomTextEdit* e)
+    {
+        return static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text();
+    }
+    // Moves the focus to the other field; what leaving raised (a refused date says so) is kept in
+    // `raised`, as the application would show it.
+    void Leave(TcxCustomTextEdit* e)
+    {
+        try {
+            Focus(e);
+            Focus(other);
+        } catch (const std::exception& x) {
+            raised = x.what();
+        }
+    }
+    // The text dragged out of another field and released over the start of the editor's field.
+    void Drop(TcxCustomTextEdit* e, const std::string& text)
+    {
+        source->SetText(text);
+        source->SelectAll();
+        const QPoint at(2, Field(e)->height() / 2);
+        QTest::mousePress(source->Box()->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseMove(Field(e), at - QPoint(1, 0));
+        QTest::mouseMove(Field(e), at);
+        QTest::mouseRelease(Field(e), Qt::LeftButton, {}, at);
+        vcl::DrainPostedMessages();
+    }
+    // The value once the text was dropped into the emptied field (a drop goes where it is released,
+    // beside the text there, as Qt's fields take it) and the focus left.
+    std::string ValueDropped(const Kind& kind, const std::string& given)
+    {
+        TcxCustomTextEdit* e = kind.make(form);
+        e->SetEditValue(kind.value);
+        Place(e, 10);
+        Focus(e);
+        Key(e, Qt::Key_A, Qt::ControlModifier);
+        Key(e, Qt::Key_Delete);
+        Drop(e, given);
+        Leave(e);
+        std::string out = TextInputTest::ValueShown(e->EditValue());
+        shown.clear();
+        e->Free();
+        return out;
+    }
+    TEdit* source = nullptr;
+    std::string raised;
+};
+
+std::vector<Kind> NumberKinds()
+{
+    return {
+        {"currency", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxCurrencyEdit(o); }, Variant(7.0)},
+        {"float spin", editorkinds::Spin(vtFloat), Variant(7.0)},
+        {"calculator", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxCalcEdit(o); }, Variant(7.0)},
+    };
+}
+
+std::vector<Kind> DateKinds()
+{
+    const Variant start = Day(2023, 1, 1);
+    return {{"date editor", editorkinds::Date(ikRegExpr), start},
+            {"date mask", editorkinds::Date(ikMask), start},
+            {"plain date", editorkinds::Date(ikStandard), start}};
+}
+
+// The roads that give a text whole: the four pastes, a commit of the whole word, the program's
+// Text, on the focused editor and on the shown form, and WM_SETTEXT.
+struct WholeRoad {
+    const char* name;
+    Road road;
+    TextInputTest::TextRoad userRoad;
+};
+const WholeRoad kWholeRoads[] = {
+    {"Ctrl+V", ByCtrlV, TextInputTest::ByPaste},
+    {"Shift+Insert", ByUserRoad, TextInputTest::ByShiftInsert},
+    {"the middle button", ByUserRoad, TextInputTest::ByMiddleButton},
+    {"the menu's 粘贴", ByUserRoad, TextInputTest::ByMenuPaste},
+    {"one commit", ByUserRoad, TextInputTest::ByOneCommit},
+    {"Text on the focused editor", TextOnTheFocusedEditor, TextInputTest::ByPaste},
+    {"Text on the shown form", TextOnTheShownForm, TextInputTest::ByPaste},
+    {"WM_SETTEXT", BySetTextMessage, TextInputTest::ByPaste},
+};
+
+// A grouped amount copied from a bill or a sheet, given whole, is that amount: the separators of
+// its thousands are dropped, full-width digits and points are the ASCII ones.
+TEST_F(WholeTextsOnSiblingRoadsTest, AGroupedAmountGivenWholeIsThatAmountByEveryRoad)
+{
+    const struct {
+        const char* text;
+        double amount;
+    } amounts[] = {{"1,234.50", 1234.5}, {"1，234。50", 1234.5}, {"12,345", 12345}, {"１，２３４．５０", 1234.5},
+                   {"1,234,567", 1234567}, {"－１２", -12}};
+    for (const Kind& kind : NumberKinds())
+        for (const auto& amount : amounts) {
+            const std::string expected = TextInputTest::ValueShown(Variant(amount.amount));
+            for (const WholeRoad& road : kWholeRoads)
+                EXPECT_EQ(ValueOnly(ValueBy(kind, amount.text, road.road, road.userRoad)), expected)
+                    << kind.name << " given \"" << amount.text << "\" by " << road.name;
+            EXPECT_EQ(ValueDropped(kind, amount.text), expected) << kind.name << " given \"" << amount.text << "\" by a drop";
+        }
+}
+
+// The dates a Chinese user writes, given whole or in pieces to every input kind, are those dates;
+// a date before the year 100 is refused and the value before it kept, whatever road brought it.
+TEST_F(WholeTextsOnSiblingRoadsTest, ADateAsAChineseUserWritesItIsThatDateByEveryRoad)
+{
+    const Variant kept = Day(2023, 1, 1);
+    const struct {
+        const char* text;
+        Variant date;
+    } dates[] = {
+        {"24/3/5", Day(2024, 3, 5)},          {"24年3月5日", Day(2024, 3, 5)},       {"2024.3.5", Day(2024, 3, 5)},
+        {"２０２４年３月５日", Day(2024, 3, 5)}, {"２０２４－０３－０５", Day(2024, 3, 5)}, {"0100-1-1", Day(100, 1, 1)},
+        {"0999-12-31", Day(999, 12, 31)},     {"1000-01-01", Day(1000, 1, 1)},     {"9999-12-31", Day(9999, 12, 31)},
+        {"0100年1月1日", Day(100, 1, 1)},       {"0099-12-31", kept},                {"0001-01-01", kept},
+    };
+    for (const Kind& kind : DateKinds())
+        for (const auto& date : dates) {
+            const std::string expected = TextInputTest::ValueShown(date.date);
+            for (const WholeRoad& road : kWholeRoads)
+                EXPECT_EQ(ValueOnly(ValueBy(kind, date.text, road.road, road.userRoad)), expected)
+                    << kind.name << " given \"" << date.text << "\" by " << road.name;
+            for (TextInputTest::TextRoad road : {TextInputTest::ByKeys, TextInputTest::ByCommitEach, TextInputTest::ByCommitWords})
+                EXPECT_EQ(ValueOnly(ValueBy(kind, date.text, ByUserRoad, road)), expected)
+                    << kind.name << " given \"" << date.text << "\" by " << TextInputTest::RoadName(road);
+            EXPECT_EQ(ValueDropped(kind, date.text), expected) << kind.name << " given \"" << date.text << "\" by a drop";
+        }
+}
+
+// A date of the first centuries the host holds, edited by a key, keeps its century: the day
+// changed is that year's day; a year before 100 shown is no year another century reads, so its
+// edit is refused and the value kept.
+TEST_F(WholeTextsOnSiblingRoadsTest, ADayEditedInADateOfTheFirstCenturiesKeepsItsYear)
+{
+    const struct {
+        Variant held;
+        const char* typed;
+        Variant stored;
+    } rows[] = {{Day(100, 1, 10), "1", Day(100, 1, 11)},
+                {Day(999, 12, 30), "1", Day(999, 12, 31)},
+                {Day(1, 1, 1), "2", Day(1, 1, 1)},
+                {Day(99, 12, 30), "1", Day(99, 12, 30)}};
+    for (const Kind& kind : DateKinds())
+        for (const auto& row : rows) {
+            TcxCustomTextEdit* e = kind.make(form);
+            e->SetEditValue(row.held);
+            Place(e, 10);
+            Focus(e);
+            const std::string before = FieldText(e);
+            Key(e, Qt::Key_End);
+            Key(e, Qt::Key_Backspace);
+            Type(e, row.typed);
+            const std::string edited = FieldText(e);
+            Leave(e);
+            EXPECT_EQ(TextInputTest::ValueShown(e->EditValue()), TextInputTest::ValueShown(row.stored))
+                << kind.name << " holding " << TextInputTest::ValueShown(row.held) << ", shown \"" << before
+                << "\", its last digit made " << row.typed << " (\"" << edited << "\")";
+            shown.clear();
+            e->Free();
+        }
+}
+
+// A word an input method commits only after the focus left the field it was composed in goes into
+// that field where its caret was, and is its value, in every kind that takes typed text.
+TEST_F(WholeTextsOnSiblingRoadsTest, AWordCommittedAfterTheFocusLeftIsTheValueOfEveryKind)
+{
+    const struct {
+        Kind kind;
+        const char* word;
+        Variant stored;
+    } rows[] = {
+        {{"memo", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxMemo(o); }, Variant(std::string("ab"))},
+         "电表", Variant(std::string("电表ab"))},
+        {{"button editor", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxButtonEdit(o); },
+          Variant(std::string("ab"))},
+         "电表", Variant(std::string("电表ab"))},
+        {{"combo box", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxComboBox(o); }, Variant(std::string("ab"))},
+         "电表", Variant(std::string("电表ab"))},
+        {{"mask [0-9]{2,6}", editorkinds::Mask(emkRegExpr, "[0-9]{2,6}"), Variant(std::string("12"))}, "３４",
+         Variant(std::string("3412"))},
+        {{"spin", editorkinds::Spin(vtInt), Variant(12)}, "34", Variant(3412)},
+        {{"currency", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxCurrencyEdit(o); }, Variant(12.0)}, "34",
+         Variant(3412.0)},
+        {{"calculator", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxCalcEdit(o); }, Variant(12.0)}, "34",
+         Variant(3412.0)},
+        {{"plain date", editorkinds::Date(ikStandard), Day(2024, 3, 1)}, "2024-3-15", Day(2024, 3, 15)},
+        {{"date editor", editorkinds::Date(ikRegExpr), Day(2024, 3, 1)}, "2024-3-15", Day(2024, 3, 15)},
+        {{"date mask", editorkinds::Date(ikMask), Day(2024, 3, 1)}, "2024-03-15", Day(2024, 3, 15)},
+    };
+    for (const auto& row : rows) {
+        TcxCustomTextEdit* e = row.kind.make(form);
+        e->SetEditValue(row.kind.value);
+        Place(e, 10, dynamic_cast<TcxMemo*>(e) ? 80 : 24);
+        Focus(e);
+        // A date is given whole over the selected text; every other word goes before the text.
+        if (dynamic_cast<TcxDateEdit*>(e))
+            Key(e, Qt::Key_A, Qt::ControlModifier);
+        else
+            Key(e, Qt::Key_Home);
+        const QPointer<QWidget> field = Field(e);
+        {
+            TestInputMethod im(TestInputMethod::DropsLater);
+            im.Compose(QString::fromUtf8("x"));
+            Click(other, CharPoint(other, 0));
+            ASSERT_TRUE(other->InnerEdit()->GetControl()->Focused()) << row.kind.name;
+            im.CommitLate(field, QString::fromUtf8(row.word));
+        }
+        const std::string shownThen = FieldText(e);
+        Leave(e);
+        EXPECT_EQ(TextInputTest::ValueShown(e->EditValue()), TextInputTest::ValueShown(row.stored))
+            << row.kind.name << " given \"" << row.word << "\" late (the field showed \"" << shownThen << "\")";
+        EXPECT_EQ(FieldText(other), "") << row.kind.name;
+        shown.clear();
+        e->Free();
+    }
+}
+
+class FullWidthSiblingMasksTest : public FullWidthMaskTest {};
+
+// Wherever an expression takes a digit, a point or a sign (a class of one, a literal, an
+// alternation of literal digits), the full-width form a Chinese input method types stands for it.
+TEST_F(FullWidthSiblingMasksTest, EveryWayAnExpressionTakesADigitPointOrSignTakesItsFullWidthForm)
+{
+    ExpectAsciiByEveryRoad(
+        {
+            {emkRegExpr, "\\d+[.]\\d", "１２。５", "12.5"},
+            {emkRegExpr, "\\d+[.]\\d", "１２．５", "12.5"},
+            {emkRegExpr, "\\+\\d+", "＋１２", "+12"},
+            {emkRegExpr, "[-]\\d+", "－１２", "-12"},
+            {emkRegExpr, "20\\d\\d", "２０２５", "2025"},
+            {emkRegExpr, "(19|20)\\d\\d-(0[1-9]|1[0-2])", "２０２５－１２", "2025-12"},
+            {emkRegExpr, "[0-9]+(\\.[0-9]{1,2})?", "３。１４", "3.14"},
+            {emkRegExprEx, "\\d+\\.\\d\\d", "１２。５０", "12.50"},
+            {emkRegExprEx, "[0-9]{4}-[0-9]{2}-[0-9]{2}", "２０２５０３０５", "2025-03-05"},
+        },
+        {ByKeys, ByOneCommit, ByCommitEach, ByPaste, ByMenuPaste}, -1);
+}
+
+} // namespace whole_texts_sibling_roads
