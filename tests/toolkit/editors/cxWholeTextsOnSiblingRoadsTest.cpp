@@ -12,6 +12,7 @@
 #include "platform/vcl/Forms.h"
 #include "toolkit/editors/cxDropDownEdit.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ protected:
         source->SetParent(form);
         source->SetBounds(200, 200, 140, 24);
         source->DragMode = dmAutomatic;
+    }
+    static void Paste(TcxCustomTextEdit* e, const QString& text)
+    {
+        Clipboard()->SetAsText(text.toStdString());
+        Key(e, Qt::Key_V, Qt::ControlModifier, "v");
     }
     static std::string FieldText(TcxCustomTextEdit* e)
     {
@@ -86,6 +92,9 @@ protected:
     }
     TEdit* source = nullptr;
     std::string raised;
+    using UndoRoad = TextInputTest::UndoRoad;
+    static constexpr UndoRoad ByCtrlZ = TextInputTest::ByCtrlZ;
+    static constexpr UndoRoad ByMenuUndo = TextInputTest::ByMenuUndo;
 };
 
 std::vector<Kind> NumberKinds()
@@ -255,6 +264,113 @@ TEST_F(WholeTextsOnSiblingRoadsTest, AWordCommittedAfterTheFocusLeftIsTheValueOf
         shown.clear();
         e->Free();
     }
+}
+
+// Every change a user makes to a part of the text is one step that Ctrl+Z and the menu's 撤消 take
+// back: the part selected and replaced by every paste road, a commit or a drop, cut or deleted by
+// the keys and the menu.
+TEST_F(WholeTextsOnSiblingRoadsTest, EveryChangeOfAPartIsOneStepForEitherUndo)
+{
+    const std::vector<Kind> kinds = {
+        {"text editor", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxTextEdit(o); },
+         Variant(std::string("电表读数"))},
+        {"memo", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxMemo(o); }, Variant(std::string("电表读数"))},
+        {"button editor", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxButtonEdit(o); },
+         Variant(std::string("电表读数"))},
+        {"hyperlink editor",
+         [](TComponent* o) -> TcxCustomTextEdit* {
+             auto* e = new TcxHyperLinkEdit(o);
+             e->Properties()->SetUsePrefix(upNever);
+             return e;
+         },
+         Variant(std::string("电表读数"))},
+        {"currency", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxCurrencyEdit(o); }, Variant(1234.0)},
+        {"spin", editorkinds::Spin(vtInt), Variant(1234)},
+    };
+    struct Change {
+        const char* name;
+        std::function<void(WholeTextsOnSiblingRoadsTest*, TcxCustomTextEdit*, const QString&)> make;
+    };
+    const auto by = [](TextInputTest::TextRoad road) {
+        return [road](WholeTextsOnSiblingRoadsTest*, TcxCustomTextEdit* e, const QString& word) {
+            TextInputTest::Give(e, word, road);
+        };
+    };
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods) {
+        return [k, mods](WholeTextsOnSiblingRoadsTest*, TcxCustomTextEdit* e, const QString&) { Key(e, k, mods); };
+    };
+    const auto menu = [](const char* caption) {
+        return [caption](WholeTextsOnSiblingRoadsTest*, TcxCustomTextEdit* e, const QString&) {
+            EXPECT_TRUE(TextInputTest::ChooseInFieldMenu(e, caption)) << "no " << caption << " to choose";
+        };
+    };
+    const Change changes[] = {
+        {"Ctrl+V", by(TextInputTest::ByPaste)},
+        {"Shift+Insert", by(TextInputTest::ByShiftInsert)},
+        {"the middle button", by(TextInputTest::ByMiddleButton)},
+        {"the menu's 粘贴", by(TextInputTest::ByMenuPaste)},
+        {"one commit", by(TextInputTest::ByOneCommit)},
+        {"keys", by(TextInputTest::ByKeys)},
+        {"Ctrl+X", key(Qt::Key_X, Qt::ControlModifier)},
+        {"Shift+Delete", key(Qt::Key_Delete, Qt::ShiftModifier)},
+        {"Delete", key(Qt::Key_Delete, Qt::NoModifier)},
+        {"the menu's 剪切", menu("剪切(&T)")},
+        {"the menu's 删除", menu("删除(&D)")},
+        {"a drop at the start",
+         [this](WholeTextsOnSiblingRoadsTest*, TcxCustomTextEdit* e, const QString& word) { Drop(e, word.toStdString()); }},
+    };
+    for (const Kind& kind : kinds)
+        for (const Change& change : changes)
+            for (UndoRoad undo : {ByCtrlZ, ByMenuUndo}) {
+                TcxCustomTextEdit* e = kind.make(form);
+                e->SetEditValue(kind.value);
+                Place(e, 10, dynamic_cast<TcxMemo*>(e) ? 80 : 24);
+                Focus(e);
+                Key(e, Qt::Key_End);
+                Key(e, Qt::Key_Left, Qt::ShiftModifier);
+                const bool number = rtl::VarIsNumeric(kind.value);
+                const std::string before = FieldText(e);
+                change.make(this, e, QString::fromUtf8(number ? "5" : "值"));
+                const std::string after = FieldText(e);
+                const std::string row = std::string(kind.name) + ", the last character selected, " + change.name + ", then " +
+                                        TextInputTest::UndoName(undo);
+                EXPECT_NE(after, before) << row << ": nothing changed";
+                TextInputTest::UndoBy(e, undo);
+                EXPECT_EQ(FieldText(e), before) << row << " (it showed \"" << after << "\")";
+                shown.clear();
+                e->Free();
+            }
+}
+
+// A text dropped at the start of a field that holds a value goes there as Ctrl+V with the caret
+// there puts it: the value is the one that paste gives.
+TEST_F(WholeTextsOnSiblingRoadsTest, ATextDroppedBeforeAValueIsWhatItsPasteThereGives)
+{
+    std::vector<Kind> kinds = NumberKinds();
+    for (const Kind& kind : DateKinds())
+        kinds.push_back(kind);
+    kinds.push_back({"spin", editorkinds::Spin(vtInt), Variant(7)});
+    for (const Kind& kind : kinds)
+        for (const char* given : {"1,234.50", "12,345", "－５", "１２", "2024-", "24/3/5", "电表"}) {
+            std::string seen[2];
+            for (int dropped = 0; dropped < 2; ++dropped) {
+                TcxCustomTextEdit* e = kind.make(form);
+                e->SetEditValue(kind.value);
+                Place(e, 10);
+                Focus(e);
+                Key(e, Qt::Key_Home);
+                if (dropped)
+                    Drop(e, given);
+                else
+                    Paste(e, QString::fromUtf8(given));
+                seen[dropped] = FieldText(e);
+                Leave(e);
+                seen[dropped] += " stored " + TextInputTest::ValueShown(e->EditValue());
+                shown.clear();
+                e->Free();
+            }
+            EXPECT_EQ(seen[1], seen[0]) << kind.name << " given \"" << given << "\" at its start by a drop (right) and Ctrl+V";
+        }
 }
 
 class FullWidthSiblingMasksTest : public FullWidthMaskTest {};
