@@ -373,6 +373,44 @@ TEST_F(WholeTextsOnSiblingRoadsTest, ATextDroppedBeforeAValueIsWhatItsPasteThere
         }
 }
 
+// A shown, focused memo whose bars and wrap the program changes again and again shows each bar
+// where its settings put it, drawn there, and none where they put none.
+TEST_F(WholeTextsOnSiblingRoadsTest, AShownMemosBarsFollowEveryChangeOfItsSettings)
+{
+    std::string lines;
+    for (int i = 0; i < 40; ++i)
+        lines += "第 " + std::to_string(i) + " 行 " + std::string(60, 'w') + "\r\n";
+    auto* memo = Place(new TcxMemo(form), 10, 120);
+    memo->SetEditValue(Variant(lines));
+    Focus(memo);
+    const struct {
+        TScrollStyle bars;
+        bool wrap;
+    } steps[] = {{ssBoth, false}, {ssNone, false}, {ssVertical, false}, {ssBoth, true},   {ssHorizontal, false},
+                 {ssNone, true},  {ssBoth, false}, {ssVertical, true},  {ssBoth, false}};
+    int n = 0;
+    for (const auto& step : steps) {
+        memo->Properties()->SetScrollBars(step.bars);
+        memo->Properties()->SetWordWrap(step.wrap);
+        vcl::DrainPostedMessages();
+        const std::string name = "step " + std::to_string(n++);
+        const bool vertical = step.bars == ssBoth || step.bars == ssVertical;
+        const bool horizontal = step.bars == ssBoth || step.bars == ssHorizontal;
+        EXPECT_EQ(memo->VScrollBar() && memo->VScrollBar()->Visible(), vertical) << name;
+        EXPECT_EQ(memo->HScrollBar() && memo->HScrollBar()->Visible(), horizontal) << name;
+        for (TcxControlScrollBar* bar : {memo->VScrollBar(), memo->HScrollBar()}) {
+            if (!bar || !bar->Visible())
+                continue;
+            const QImage drawn = bar->Peer()->grab().toImage();
+            const QPoint at = bar->Peer()->mapTo(form->Peer(), QPoint(0, 0));
+            const QImage seen = form->Peer()->grab(QRect(at, bar->Peer()->size())).toImage();
+            EXPECT_EQ(seen.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32))
+                << name << (bar == memo->VScrollBar() ? ", the vertical bar" : ", the horizontal bar");
+        }
+    }
+    memo->Free();
+}
+
 class FullWidthSiblingMasksTest : public FullWidthMaskTest {};
 
 // Wherever an expression takes a digit, a point or a sign (a class of one, a literal, an
