@@ -411,6 +411,40 @@ TEST_F(WholeTextsOnSiblingRoadsTest, AShownMemosBarsFollowEveryChangeOfItsSettin
     memo->Free();
 }
 
+// The popup editor, with no control lent to it, takes a text as the text editor does: every road
+// stores what Ctrl+V stores, and one Ctrl+Z gives the text before back.
+TEST_F(WholeTextsOnSiblingRoadsTest, APopupEditorWithoutAPanelTakesATextAlikeByEveryRoad)
+{
+    const Kind kind{"popup editor", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxPopupEdit(o); },
+                    Variant(std::string("旧值"))};
+    const Kind textEditor{"text editor", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxTextEdit(o); },
+                          Variant(std::string("旧值"))};
+    for (const std::string& given : {std::string("电表读数"), std::string("1,234.50"), std::string("24/3/5"),
+                                     std::string("12\00134"), std::string(90, '8')}) {
+        const std::string reference = ValueOnly(ValueBy(kind, given.c_str(), ByCtrlV));
+        EXPECT_EQ(reference, ValueOnly(ValueBy(textEditor, given.c_str(), ByCtrlV)))
+            << "\"" << Escaped(given) << "\" by Ctrl+V, beside the text editor";
+        for (TextInputTest::TextRoad road : TextInputTest::kEveryRoad) {
+            EXPECT_EQ(ValueOnly(ValueBy(kind, given.c_str(), ByUserRoad, road)), reference)
+                << "\"" << Escaped(given) << "\" by " << TextInputTest::RoadName(road);
+            TcxCustomTextEdit* e = kind.make(form);
+            e->SetEditValue(kind.value);
+            Place(e, 10);
+            Focus(e);
+            Key(e, Qt::Key_A, Qt::ControlModifier);
+            const std::string before = FieldText(e);
+            TextInputTest::Give(e, QString::fromStdString(given), road);
+            if (auto* dropDown = dynamic_cast<TcxCustomDropDownEdit*>(e); dropDown && dropDown->DroppedDown())
+                dropDown->SetDroppedDown(false);
+            Key(e, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(FieldText(e), before) << "\"" << Escaped(given) << "\" by " << TextInputTest::RoadName(road)
+                                            << ", then Ctrl+Z";
+            shown.clear();
+            e->Free();
+        }
+    }
+}
+
 class FullWidthSiblingMasksTest : public FullWidthMaskTest {};
 
 // Wherever an expression takes a digit, a point or a sign (a class of one, a literal, an
