@@ -445,6 +445,40 @@ TEST_F(WholeTextsOnSiblingRoadsTest, APopupEditorWithoutAPanelTakesATextAlikeByE
     }
 }
 
+// A day picked in the calendar of a date of the first centuries (or of the last year) is stored
+// as picked, and leaving the editor says nothing, in the three input kinds.
+TEST_F(WholeTextsOnSiblingRoadsTest, ADayPickedInTheFirstCenturiesIsStoredWithoutAWord)
+{
+    const struct {
+        Variant held, picked;
+    } rows[] = {{Day(100, 1, 10), Day(100, 1, 11)}, {Day(999, 12, 30), Day(999, 12, 31)}, {Day(500, 6, 5), Day(500, 6, 6)},
+                {Day(9999, 12, 30), Day(9999, 12, 31)}};
+    for (const Kind& kind : DateKinds())
+        for (const auto& row : rows) {
+            auto* e = static_cast<TcxDateEdit*>(kind.make(form));
+            e->SetEditValue(row.held);
+            Place(e, 10);
+            Focus(e);
+            Key(e, Qt::Key_F4);
+            SpinUntil([&] { return e->DroppedDown() && e->Calendar() && e->Calendar()->Showing(); });
+            ASSERT_TRUE(e->DroppedDown()) << kind.name;
+            QTest::keyClick(e->Calendar()->Peer(), Qt::Key_Right);
+            QTest::keyClick(e->Calendar()->Peer(), Qt::Key_Return);
+            vcl::DrainPostedMessages();
+            SpinUntil([&] { return !e->DroppedDown(); });
+            const std::string picked = FieldText(e);
+            raised.clear();
+            Leave(e);
+            EXPECT_EQ(TextInputTest::ValueShown(e->EditValue()), TextInputTest::ValueShown(row.picked))
+                << kind.name << " holding " << TextInputTest::ValueShown(row.held) << ", the next day picked (\"" << picked
+                << "\")";
+            EXPECT_EQ(raised, "") << kind.name << " holding " << TextInputTest::ValueShown(row.held);
+            EXPECT_EQ(shown, std::vector<std::string>{}) << kind.name << " holding " << TextInputTest::ValueShown(row.held);
+            shown.clear();
+            e->Free();
+        }
+}
+
 class FullWidthSiblingMasksTest : public FullWidthMaskTest {};
 
 // Wherever an expression takes a digit, a point or a sign (a class of one, a literal, an
