@@ -73,9 +73,9 @@ protected:
         QTest::mouseRelease(Field(e), Qt::LeftButton, {}, at);
         vcl::DrainPostedMessages();
     }
-    // The value once the text was dropped into the emptied field (a drop goes where it is released,
-    // beside the text there, as Qt's fields take it) and the focus left.
-    std::string ValueDropped(const Kind& kind, const std::string& given)
+    // The value once the text was dropped (or pasted by Ctrl+V) into the emptied field (a drop goes
+    // where it is released, beside the text there, as Qt's fields take it) and the focus left.
+    std::string ValueDropped(const Kind& kind, const std::string& given, bool dropped = true)
     {
         TcxCustomTextEdit* e = kind.make(form);
         e->SetEditValue(kind.value);
@@ -83,7 +83,10 @@ protected:
         Focus(e);
         Key(e, Qt::Key_A, Qt::ControlModifier);
         Key(e, Qt::Key_Delete);
-        Drop(e, given);
+        if (dropped)
+            Drop(e, given);
+        else
+            Paste(e, QString::fromStdString(given));
         Leave(e);
         std::string out = TextInputTest::ValueShown(e->EditValue());
         shown.clear();
@@ -476,6 +479,27 @@ TEST_F(WholeTextsOnSiblingRoadsTest, ADayPickedInTheFirstCenturiesIsStoredWithou
             EXPECT_EQ(shown, std::vector<std::string>{}) << kind.name << " holding " << TextInputTest::ValueShown(row.held);
             shown.clear();
             e->Free();
+        }
+}
+
+// A cell copied from a sheet comes with its line break (and a row of cells with tabs between):
+// such a text given whole is one value by every road that gives it whole, as the table of texts
+// is: a drop, every paste, a commit and the program's Text.
+TEST_F(WholeTextsOnSiblingRoadsTest, ATextCopiedFromASheetIsOneValueByEveryWholeRoad)
+{
+    std::vector<Kind> kinds = NumberKinds();
+    for (const Kind& kind : DateKinds())
+        kinds.push_back(kind);
+    kinds.push_back({"text editor", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxTextEdit(o); },
+                     Variant(std::string("旧值"))});
+    for (const Kind& kind : kinds)
+        for (const char* given : {"1,234.50\r\n", "2024-3-5\r\n", " 1,234.50 ", "1,234.50\t电表\r\n"}) {
+            const std::string reference = ValueOnly(ValueBy(kind, given, ByCtrlV));
+            for (const WholeRoad& road : kWholeRoads)
+                EXPECT_EQ(ValueOnly(ValueBy(kind, given, road.road, road.userRoad)), reference)
+                    << kind.name << " given \"" << Escaped(given) << "\" by " << road.name;
+            EXPECT_EQ(ValueDropped(kind, given), ValueDropped(kind, given, false))
+                << kind.name << " given \"" << Escaped(given) << "\" by a drop and by Ctrl+V into the emptied field";
         }
 }
 
