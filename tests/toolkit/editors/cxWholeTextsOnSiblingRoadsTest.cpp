@@ -503,6 +503,57 @@ TEST_F(WholeTextsOnSiblingRoadsTest, ATextCopiedFromASheetIsOneValueByEveryWhole
         }
 }
 
+// What a user copies out of a focused field (Ctrl+A, Ctrl+C) and pastes into another field of the
+// same kind is the value it came from, every kind and every year, the amounts shown with their
+// thousands too.
+TEST_F(WholeTextsOnSiblingRoadsTest, ATextCopiedOutOfAFieldAndPastedIntoAnotherIsItsValue)
+{
+    const auto dateTime = [](TcxInputKind input) {
+        return [input](TComponent* o) -> TcxCustomTextEdit* {
+            auto* e = new TcxDateEdit(o);
+            e->Properties()->SetInputKind(input);
+            e->Properties()->SetKind(ckDateTime);
+            return e;
+        };
+    };
+    const auto grouped = [](TComponent* o) -> TcxCustomTextEdit* {
+        auto* e = new TcxCurrencyEdit(o);
+        e->Properties()->SetUseThousandSeparator(true);
+        return e;
+    };
+    std::vector<std::pair<Kind, Variant>> rows;
+    for (const Kind& kind : DateKinds())
+        for (const Variant& day : {Day(100, 1, 10), Day(999, 12, 31), Day(1000, 1, 1), Day(9999, 12, 31), Day(2024, 3, 5)})
+            rows.push_back({kind, day});
+    for (TcxInputKind input : {ikRegExpr, ikMask, ikStandard})
+        for (double at : {rtl::EncodeDate(100, 1, 10) + 0.75, rtl::EncodeDate(2024, 3, 5) + 0.5})
+            rows.push_back({Kind{"date and time", dateTime(input), Variant()}, Variant::FromDate(at)});
+    for (const Kind& kind : NumberKinds())
+        rows.push_back({kind, Variant(-1234567.25)});
+    rows.push_back({Kind{"currency showing thousands", grouped, Variant()}, Variant(-1234567.25)});
+    for (const auto& [kind, value] : rows) {
+        TcxCustomTextEdit* from = kind.make(form);
+        from->SetEditValue(value);
+        Place(from, 10);
+        TcxCustomTextEdit* to = kind.make(form);
+        to->SetEditValue(rtl::VarType(value) == rtl::varDate ? Day(2023, 1, 1) : Variant(7.0));
+        Place(to, 40);
+        Focus(from);
+        Key(from, Qt::Key_A, Qt::ControlModifier);
+        Key(from, Qt::Key_C, Qt::ControlModifier);
+        const std::string copied = Clipboard()->AsText();
+        Focus(to);
+        Key(to, Qt::Key_A, Qt::ControlModifier);
+        Key(to, Qt::Key_V, Qt::ControlModifier, "v");
+        Leave(to);
+        EXPECT_EQ(TextInputTest::ValueShown(to->EditValue()), TextInputTest::ValueShown(value))
+            << kind.name << ": \"" << copied << "\" copied and pasted";
+        shown.clear();
+        from->Free();
+        to->Free();
+    }
+}
+
 class FullWidthSiblingMasksTest : public FullWidthMaskTest {};
 
 // Wherever an expression takes a digit, a point or a sign (a class of one, a literal, an
