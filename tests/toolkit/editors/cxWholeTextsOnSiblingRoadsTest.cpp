@@ -117,6 +117,30 @@ std::vector<Kind> DateKinds()
             {"plain date", editorkinds::Date(ikStandard), start}};
 }
 
+// A moment as the date kinds hold it: the day, and the time of day away from it (before 1899-12-30
+// the day counts down, the time still counts forward into the day).
+Variant Moment(int y, int m, int d, double hours)
+{
+    const double day = rtl::EncodeDate(y, m, d);
+    return Variant::FromDate(day < 0 ? day - hours / 24 : day + hours / 24);
+}
+
+// The date and time editors, in the three input kinds, holding 2023-01-01 08:00.
+std::vector<Kind> DateTimeKinds()
+{
+    std::vector<Kind> kinds;
+    for (TcxInputKind input : {ikRegExpr, ikMask, ikStandard})
+        kinds.push_back({input == ikRegExpr ? "date and time editor" : input == ikMask ? "date and time mask" : "plain date and time",
+                         [input](TComponent* o) -> TcxCustomTextEdit* {
+                             auto* e = new TcxDateEdit(o);
+                             e->Properties()->SetInputKind(input);
+                             e->Properties()->SetKind(ckDateTime);
+                             return e;
+                         },
+                         Moment(2023, 1, 1, 8)});
+    return kinds;
+}
+
 // The roads that give a text whole: the four pastes, a commit of the whole word, the program's
 // Text, on the focused editor and on the shown form, and WM_SETTEXT.
 struct WholeRoad {
@@ -508,14 +532,6 @@ TEST_F(WholeTextsOnSiblingRoadsTest, ATextCopiedFromASheetIsOneValueByEveryWhole
 // thousands too.
 TEST_F(WholeTextsOnSiblingRoadsTest, ATextCopiedOutOfAFieldAndPastedIntoAnotherIsItsValue)
 {
-    const auto dateTime = [](TcxInputKind input) {
-        return [input](TComponent* o) -> TcxCustomTextEdit* {
-            auto* e = new TcxDateEdit(o);
-            e->Properties()->SetInputKind(input);
-            e->Properties()->SetKind(ckDateTime);
-            return e;
-        };
-    };
     const auto grouped = [](TComponent* o) -> TcxCustomTextEdit* {
         auto* e = new TcxCurrencyEdit(o);
         e->Properties()->SetUseThousandSeparator(true);
@@ -525,9 +541,9 @@ TEST_F(WholeTextsOnSiblingRoadsTest, ATextCopiedOutOfAFieldAndPastedIntoAnotherI
     for (const Kind& kind : DateKinds())
         for (const Variant& day : {Day(100, 1, 10), Day(999, 12, 31), Day(1000, 1, 1), Day(9999, 12, 31), Day(2024, 3, 5)})
             rows.push_back({kind, day});
-    for (TcxInputKind input : {ikRegExpr, ikMask, ikStandard})
-        for (double at : {rtl::EncodeDate(100, 1, 10) + 0.75, rtl::EncodeDate(2024, 3, 5) + 0.5})
-            rows.push_back({Kind{"date and time", dateTime(input), Variant()}, Variant::FromDate(at)});
+    for (const Kind& kind : DateTimeKinds())
+        for (const Variant& at : {Moment(100, 1, 10, 18), Moment(2024, 3, 5, 12)})
+            rows.push_back({kind, at});
     for (const Kind& kind : NumberKinds())
         rows.push_back({kind, Variant(-1234567.25)});
     rows.push_back({Kind{"currency showing thousands", grouped, Variant()}, Variant(-1234567.25)});
@@ -552,6 +568,44 @@ TEST_F(WholeTextsOnSiblingRoadsTest, ATextCopiedOutOfAFieldAndPastedIntoAnotherI
         from->Free();
         to->Free();
     }
+}
+
+struct MomentRow {
+    const char* text;
+    Variant moment;
+};
+std::vector<MomentRow> Moments()
+{
+    return {{"0100-1-10 18:00", Moment(100, 1, 10, 18)},     {"24/3/5 12:30", Moment(2024, 3, 5, 12.5)},
+            {"2024年3月5日 12:30", Moment(2024, 3, 5, 12.5)}, {"9999-12-31 23:00", Moment(9999, 12, 31, 23)},
+            {"0099-12-31 10:00", Moment(2023, 1, 1, 8)}};
+}
+
+// A date with its time of day, as a Chinese user writes it (no seconds), given whole is that
+// moment in the three input kinds; before the year 100 it is refused and the value kept.
+TEST_F(WholeTextsOnSiblingRoadsTest, ADateAndTimeGivenWholeIsThatMoment)
+{
+    for (const Kind& kind : DateTimeKinds())
+        for (const MomentRow& row : Moments()) {
+            const std::string expected = TextInputTest::ValueShown(row.moment);
+            for (const WholeRoad& road : kWholeRoads)
+                EXPECT_EQ(ValueOnly(ValueBy(kind, row.text, road.road, road.userRoad)), expected)
+                    << kind.name << " given \"" << row.text << "\" by " << road.name;
+        }
+}
+
+// The same moments typed, or committed a character at a time, are the moments their paste reads.
+// Disabled: it shows a fault. Expected: "2024-3-5 12:30" typed over the whole field of a date and
+// time editor or mask stores 2024-03-05 12:30, as its paste and the plain editor do. Seen: the
+// field shows "2024-3-5 12:30:" (the mask "2024-03-05 12:30:  ") and leaving raises
+// "Invalid Date", the value kept; only a text typed with its seconds is taken.
+TEST_F(WholeTextsOnSiblingRoadsTest, DISABLED_ADateAndTimeTypedWithoutItsSecondsIsTheMomentItsPasteReads)
+{
+    for (const Kind& kind : DateTimeKinds())
+        for (const MomentRow& row : Moments())
+            for (TextInputTest::TextRoad road : {TextInputTest::ByKeys, TextInputTest::ByCommitEach})
+                EXPECT_EQ(ValueOnly(ValueBy(kind, row.text, ByUserRoad, road)), TextInputTest::ValueShown(row.moment))
+                    << kind.name << " given \"" << row.text << "\" by " << TextInputTest::RoadName(road);
 }
 
 class FullWidthSiblingMasksTest : public FullWidthMaskTest {};
