@@ -608,6 +608,66 @@ TEST_F(WholeTextsOnSiblingRoadsTest, DISABLED_ADateAndTimeTypedWithoutItsSeconds
                     << kind.name << " given \"" << row.text << "\" by " << TextInputTest::RoadName(road);
 }
 
+// A date editor holding a date with its time of day (a value read from a date-and-time column)
+// takes a new day typed, pasted or edited by a digit as that day, and keeps the time.
+class DateHoldingATimeTest : public WholeTextsOnSiblingRoadsTest {
+protected:
+    void ExpectTheDayTakenAndTheTimeKept(TcxInputKind input)
+    {
+        const struct {
+            const char* name;
+            std::function<void(TcxCustomTextEdit*)> give;
+            int day;   // of March 2024, or of January 2023 for the edit of the day's digit
+        } roads[] = {
+            {"\"2024-3-1\" typed", [](TcxCustomTextEdit* e) { TextInputTest::Give(e, "2024-3-1", TextInputTest::ByKeys); }, 1},
+            {"\"2024-3-2\" typed", [](TcxCustomTextEdit* e) { TextInputTest::Give(e, "2024-3-2", TextInputTest::ByKeys); }, 2},
+            {"\"2024-3-12\" typed", [](TcxCustomTextEdit* e) { TextInputTest::Give(e, "2024-3-12", TextInputTest::ByKeys); }, 12},
+            {"\"2024-03-01\" pasted", [](TcxCustomTextEdit* e) { TextInputTest::Give(e, "2024-03-01", TextInputTest::ByPaste); }, 1},
+            {"\"2024-03-02\" committed", [](TcxCustomTextEdit* e) { TextInputTest::Give(e, "2024-03-02", TextInputTest::ByOneCommit); }, 2},
+            {"the day's last digit made 2",
+             [](TcxCustomTextEdit* e) {
+                 Key(e, Qt::Key_End);
+                 Key(e, Qt::Key_Backspace);
+                 Type(e, "2");
+             },
+             -2},
+        };
+        for (double hours : {8.0, 20.5})
+            for (const auto& road : roads) {
+                if (road.day < 0 && input == ikStandard)
+                    continue;   // the plain editor shows the time: its last digit is the second's
+                auto* e = Place(new TcxDateEdit(form), 10);
+                e->Properties()->SetInputKind(input);
+                e->SetEditValue(Moment(2023, 1, 1, hours));
+                Focus(e);
+                if (road.day > 0)
+                    Key(e, Qt::Key_A, Qt::ControlModifier);
+                road.give(e);
+                const std::string field = FieldText(e);
+                Leave(e);
+                const Variant expected = road.day > 0 ? Moment(2024, 3, road.day, hours) : Moment(2023, 1, -road.day, hours);
+                EXPECT_EQ(TextInputTest::ValueShown(e->EditValue()), TextInputTest::ValueShown(expected))
+                    << "input kind " << int(input) << " holding 2023-01-01 at " << hours << " o'clock, " << road.name
+                    << " (the field showed \"" << field << "\")";
+                shown.clear();
+                e->Free();
+            }
+    }
+};
+
+TEST_F(DateHoldingATimeTest, ThePlainEditorTakesTheDayAndKeepsTheTime) { ExpectTheDayTakenAndTheTimeKept(ikStandard); }
+
+// Disabled: it shows a fault. Expected: 2024-03-01 08:00 for "2024-3-1" typed or pasted into the
+// default editor holding 2023-01-01 08:00 (the day's digit edited: 2023-01-02 08:00). Seen: the
+// day read with the time's first digits after it: "2024-3-1" stores 2024-03-18 08:00 (at 20:30,
+// 2024-03-12), "2024-3-2" 2024-03-28, the edited digit 2023-01-28; silently. "2024-3-12" is right.
+TEST_F(DateHoldingATimeTest, DISABLED_TheDefaultEditorTakesTheDayAndKeepsTheTime) { ExpectTheDayTakenAndTheTimeKept(ikRegExpr); }
+
+// Disabled: it shows a fault. Expected: the date mask holding 2023-01-01 08:00 stores the day
+// typed, pasted or edited, at 08:00. Seen: every change stores Null (the value erased), silently;
+// only a value at midnight takes the change.
+TEST_F(DateHoldingATimeTest, DISABLED_TheDateMaskTakesTheDayAndKeepsTheTime) { ExpectTheDayTakenAndTheTimeKept(ikMask); }
+
 class FullWidthSiblingMasksTest : public FullWidthMaskTest {};
 
 // Wherever an expression takes a digit, a point or a sign (a class of one, a literal, an
