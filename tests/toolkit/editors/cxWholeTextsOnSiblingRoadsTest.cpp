@@ -609,10 +609,11 @@ TEST_F(WholeTextsOnSiblingRoadsTest, DISABLED_ADateAndTimeTypedWithoutItsSeconds
 }
 
 // A date editor holding a date with its time of day (a value read from a date-and-time column)
-// takes a new day typed, pasted or edited by a digit as that day, and keeps the time.
+// takes a new day typed, pasted or edited by a digit as that day, and keeps the time, whether
+// Enter or Tab ends the edit.
 class DateHoldingATimeTest : public WholeTextsOnSiblingRoadsTest {
 protected:
-    void ExpectTheDayTakenAndTheTimeKept(TcxInputKind input)
+    void ExpectTheDayTakenAndTheTimeKept(TcxInputKind input, bool enter)
     {
         const struct {
             const char* name;
@@ -644,29 +645,51 @@ protected:
                     Key(e, Qt::Key_A, Qt::ControlModifier);
                 road.give(e);
                 const std::string field = FieldText(e);
-                Leave(e);
+                try {
+                    Key(e, enter ? Qt::Key_Return : Qt::Key_Tab);
+                    Leave(e);
+                } catch (const std::exception& x) {
+                    raised = x.what();
+                }
                 const Variant expected = road.day > 0 ? Moment(2024, 3, road.day, hours) : Moment(2023, 1, -road.day, hours);
                 EXPECT_EQ(TextInputTest::ValueShown(e->EditValue()), TextInputTest::ValueShown(expected))
                     << "input kind " << int(input) << " holding 2023-01-01 at " << hours << " o'clock, " << road.name
-                    << " (the field showed \"" << field << "\")";
+                    << " (the field showed \"" << field << "\"), then " << (enter ? "Enter" : "Tab");
                 shown.clear();
                 e->Free();
             }
     }
 };
 
-TEST_F(DateHoldingATimeTest, ThePlainEditorTakesTheDayAndKeepsTheTime) { ExpectTheDayTakenAndTheTimeKept(ikStandard); }
+TEST_F(DateHoldingATimeTest, ThePlainEditorTakesTheDayAndKeepsTheTime)
+{
+    ExpectTheDayTakenAndTheTimeKept(ikStandard, false);
+    ExpectTheDayTakenAndTheTimeKept(ikStandard, true);
+}
+
+TEST_F(DateHoldingATimeTest, EnterTakesTheDayAndKeepsTheTimeInEveryInputKind)
+{
+    for (TcxInputKind input : {ikRegExpr, ikMask})
+        ExpectTheDayTakenAndTheTimeKept(input, true);
+}
 
 // Disabled: it shows a fault. Expected: 2024-03-01 08:00 for "2024-3-1" typed or pasted into the
-// default editor holding 2023-01-01 08:00 (the day's digit edited: 2023-01-02 08:00). Seen: the
-// day read with the time's first digits after it: "2024-3-1" stores 2024-03-18 08:00 (at 20:30,
-// 2024-03-12), "2024-3-2" 2024-03-28, the edited digit 2023-01-28; silently. "2024-3-12" is right.
-TEST_F(DateHoldingATimeTest, DISABLED_TheDefaultEditorTakesTheDayAndKeepsTheTime) { ExpectTheDayTakenAndTheTimeKept(ikRegExpr); }
+// default editor holding 2023-01-01 08:00 and Tab (the day's digit edited: 2023-01-02 08:00), as
+// Enter stores. Seen, with Tab as with a click elsewhere: the day read with the time's first digits
+// after it: "2024-3-1" stores 2024-03-18 08:00 (at 20:30, 2024-03-12), "2024-3-2" 2024-03-28, the
+// edited digit 2023-01-28; silently. "2024-3-12" is right.
+TEST_F(DateHoldingATimeTest, DISABLED_TheDefaultEditorLeftByTabTakesTheDayAndKeepsTheTime)
+{
+    ExpectTheDayTakenAndTheTimeKept(ikRegExpr, false);
+}
 
 // Disabled: it shows a fault. Expected: the date mask holding 2023-01-01 08:00 stores the day
-// typed, pasted or edited, at 08:00. Seen: every change stores Null (the value erased), silently;
-// only a value at midnight takes the change.
-TEST_F(DateHoldingATimeTest, DISABLED_TheDateMaskTakesTheDayAndKeepsTheTime) { ExpectTheDayTakenAndTheTimeKept(ikMask); }
+// typed, pasted or edited at 08:00 when Tab (or a click elsewhere) ends the edit, as Enter stores.
+// Seen: every change stores Null (the value erased), silently; a value at midnight is taken.
+TEST_F(DateHoldingATimeTest, DISABLED_TheDateMaskLeftByTabTakesTheDayAndKeepsTheTime)
+{
+    ExpectTheDayTakenAndTheTimeKept(ikMask, false);
+}
 
 class FullWidthSiblingMasksTest : public FullWidthMaskTest {};
 
