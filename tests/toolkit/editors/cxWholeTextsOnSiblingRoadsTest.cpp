@@ -613,6 +613,7 @@ TEST_F(WholeTextsOnSiblingRoadsTest, DISABLED_ADateAndTimeTypedWithoutItsSeconds
 // Enter or Tab ends the edit.
 class DateHoldingATimeTest : public WholeTextsOnSiblingRoadsTest {
 protected:
+    void ExpectOneValueTypedOrPasted(TcxInputKind input);
     void ExpectTheDayTakenAndTheTimeKept(TcxInputKind input, bool enter)
     {
         const struct {
@@ -689,6 +690,42 @@ TEST_F(DateHoldingATimeTest, DISABLED_TheDefaultEditorLeftByTabTakesTheDayAndKee
 TEST_F(DateHoldingATimeTest, DISABLED_TheDateMaskLeftByTabTakesTheDayAndKeepsTheTime)
 {
     ExpectTheDayTakenAndTheTimeKept(ikMask, false);
+}
+
+// A date with a time of day given to a date editor (a cell copied from a date-and-time column) is
+// one value whether typed or pasted, Enter ending the edit.
+void DateHoldingATimeTest::ExpectOneValueTypedOrPasted(TcxInputKind input)
+{
+    std::string seen[2];
+    for (TextInputTest::TextRoad road : {TextInputTest::ByPaste, TextInputTest::ByKeys}) {
+        auto* e = Place(new TcxDateEdit(form), 10);
+        e->Properties()->SetInputKind(input);
+        e->SetEditValue(Moment(2023, 1, 1, 8));
+        Focus(e);
+        Key(e, Qt::Key_A, Qt::ControlModifier);
+        TextInputTest::Give(e, "2024-3-5 12:30", road);
+        const std::string field = FieldText(e);
+        Key(e, Qt::Key_Return);
+        Leave(e);
+        seen[road == TextInputTest::ByKeys] = TextInputTest::ValueShown(e->EditValue()) + " (shown \"" + field + "\")";
+        shown.clear();
+        e->Free();
+    }
+    EXPECT_EQ(seen[1], seen[0]) << "input kind " << int(input) << ", typed (left) and pasted";
+}
+
+TEST_F(DateHoldingATimeTest, ADateWithATimeIsOneValueTypedOrPastedInTheMaskAndThePlainEditor)
+{
+    ExpectOneValueTypedOrPasted(ikMask);
+    ExpectOneValueTypedOrPasted(ikStandard);
+}
+
+// Disabled: it shows a fault. Expected: "2024-3-5 12:30" typed and pasted into the default editor
+// holding 2023-01-01 08:00 store one value. Seen: typed, the field takes "2024-3-5" and stores
+// 2024-03-05 08:00; pasted, the date-only field shows "2024-3-5 12:30:00" and stores 12:30.
+TEST_F(DateHoldingATimeTest, DISABLED_ADateWithATimeIsOneValueTypedOrPastedInTheDefaultEditor)
+{
+    ExpectOneValueTypedOrPasted(ikRegExpr);
 }
 
 class FullWidthSiblingMasksTest : public FullWidthMaskTest {};
