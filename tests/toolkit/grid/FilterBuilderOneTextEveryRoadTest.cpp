@@ -227,4 +227,41 @@ TEST_F(FilterOneTextEveryRoadTest, OneUndoInAValueGivesTheTextBackAfterEveryRoad
             }
 }
 
+// A value given whole (Ctrl+V) is the value its text reads as: a grouped amount that amount, the
+// dates a Chinese user writes those dates, a date of the first centuries that date; a date before
+// the year 100 is refused or no date, never a date of another century.
+TEST_F(FilterOneTextEveryRoadTest, AValueGivenWholeIsTheValueItsTextReads)
+{
+    NewBuilder();
+    const auto day = [](int y, int m, int d) { return TextInputTest::ValueShown(Variant::FromDate(rtl::EncodeDate(y, m, d))); };
+    const struct {
+        int item;
+        const char* text;
+        std::string value;   // empty: refused, or no value
+    } rows[] = {{3, "1,234.50", TextInputTest::ValueShown(Variant(1234.5))},
+                {3, "１，２３４．５０", TextInputTest::ValueShown(Variant(1234.5))},
+                {4, "24/3/5", day(2024, 3, 5)},
+                {4, "24年3月5日", day(2024, 3, 5)},
+                {4, "2024.3.5", day(2024, 3, 5)},
+                {4, "２０２４年３月５日", day(2024, 3, 5)},
+                {4, "0100-01-01", day(100, 1, 1)},
+                {4, "0999-12-31", day(999, 12, 31)},
+                {4, "0099-12-31", ""},
+                {4, "0001-01-01", ""}};
+    for (const auto& row : rows)
+        for (Road road : {Road::CtrlV, Road::OneCommit}) {
+            const Variant initial = row.item == 3 ? Variant(7.0) : Variant::FromDate(rtl::EncodeDate(2023, 1, 1));
+            TcxConditionViewInfo* c = Open(row.item, initial);
+            ASSERT_NE(c, nullptr) << row.text << ": no editor opened";
+            Give(QString::fromUtf8(row.text), road);
+            const std::string seen = Take(c);
+            if (row.value.empty()) {
+                EXPECT_TRUE(seen.rfind("(refused", 0) == 0 || seen == "(null)" || seen == day(2023, 1, 1))
+                    << "\"" << row.text << "\" by " << kRoadNames[int(road)] << ": " << seen;
+            } else {
+                EXPECT_EQ(seen, row.value) << "\"" << row.text << "\" by " << kRoadNames[int(road)];
+            }
+        }
+}
+
 } // namespace filter_one_text_every_road

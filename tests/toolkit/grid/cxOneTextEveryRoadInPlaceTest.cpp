@@ -11,6 +11,7 @@
 
 #include <QInputMethodEvent>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -267,6 +268,35 @@ TEST_F(OneTextEveryRoadInPlaceTest, ACommaTypedIntoANumbersCellIsItsDecimalKey)
         }
         EXPECT_EQ(StoredBy(kind, "1,234.50", Road::Keys).rfind("\"1.23", 0), 0u) << kind.name;
     }
+}
+
+// A whole text pasted into a cell, and a date typed there, store the value the text reads as: the
+// grouped amount that amount, the dates a Chinese user writes those dates, a date of the first
+// centuries that date; a date before the year 100 is refused and the cell keeps its value.
+TEST_F(OneTextEveryRoadInPlaceTest, AWholeTextStoresInTheCellTheValueItReads)
+{
+    const std::vector<CellKind> kinds = CellKinds();
+    const auto kind = [&](const char* name) {
+        return *std::find_if(kinds.begin(), kinds.end(), [&](const CellKind& k) { return k.name == std::string(name); });
+    };
+    // The cell holds the text of its value, a date as the locale writes it.
+    const auto day = [](int y, int m, int d) {
+        return "\"" + rtl::FormatDateTime("yyyy-m-d", rtl::EncodeDate(y, m, d)) + "\"";
+    };
+    for (const char* name : {"currency", "float spin", "calculator"})
+        for (const char* text : {"1,234.50", "１，２３４．５０", "1，234。50"})
+            EXPECT_EQ(StoredBy(kind(name), text, Road::CtrlV), "\"1234.5\"") << name << " cell given \"" << text << "\"";
+    const struct {
+        const char* text;
+        std::string stored;
+    } dates[] = {{"24/3/5", day(2024, 3, 5)},      {"24年3月5日", day(2024, 3, 5)},  {"2024.3.5", day(2024, 3, 5)},
+                 {"２０２４年３月５日", day(2024, 3, 5)}, {"0100-1-1", day(100, 1, 1)},   {"0999-12-31", day(999, 12, 31)},
+                 {"0099-12-31", day(2023, 1, 1)},  {"0001-01-01", day(2023, 1, 1)}};
+    for (const char* name : {"date editor", "date mask", "plain date"})
+        for (const auto& date : dates)
+            for (Road road : {Road::CtrlV, Road::Keys, Road::OneCommit})
+                EXPECT_EQ(StoredBy(kind(name), date.text, road), date.stored)
+                    << name << " cell given \"" << date.text << "\" by " << kRoadNames[int(road)];
 }
 
 } // namespace one_text_every_road_in_place
