@@ -778,7 +778,23 @@ TcxVirtualVerticalGrid* MultiGridOf(HostSubject& s) { return dynamic_cast<TcxVir
 TcxEditorRow* MultiRowOf(HostSubject& s, int index) { return dynamic_cast<TcxEditorRow*>(MultiGridOf(s)->Rows()->GetRow(index)); }
 int FieldOf(HostSubject& s, int row) { return MultiRowOf(s, row)->Properties()->EditContainer()->DataItemIndex(); }
 
+std::vector<HostCall> MultiRecordGridCallsAsBuilt();
+
+// Each grid is laid out and painted before the call: a paint the host's timer waits through would
+// otherwise ask the rows' display texts before the call is made.
 std::vector<HostCall> MultiRecordGridCalls()
+{
+    std::vector<HostCall> calls = MultiRecordGridCallsAsBuilt();
+    for (HostCall& c : calls)
+        c.build = [build = c.build](HostProgram& t) {
+            HostSubject s = build(t);
+            HostProgram::Settle();
+            return s;
+        };
+    return calls;
+}
+
+std::vector<HostCall> MultiRecordGridCallsAsBuilt()
 {
     // The grid focused on its second record's last value, its editor open, a value typed in it.
     const auto typedIn = [](HostProgram& t) {
