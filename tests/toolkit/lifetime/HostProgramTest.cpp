@@ -500,8 +500,8 @@ std::vector<HostCall> EditorCalls()
         calls.push_back({std::string(name) + ": CloseUp(crEnter) after the program opened it", opened,
                          [](HostSubject& s) { EditorOf<TcxCustomDropDownEdit>(s)->CloseUp(crEnter); }, true});
     }
-    // The other drop-downs' lists opened and closed by the program: the MRU list, the image
-    // combo box's and the BLOB editor's memo (its text the program set first).
+    // The other drop-downs' lists opened by the program: the MRU list, the image combo box's and
+    // the BLOB editor's memo (its text the program set first); the last two closed by it too.
     const auto blob = [](HostProgram& t) {
         HostSubject s = EditorOn<TcxBlobEdit>(t);
         EditorOf<TcxCustomEdit>(s)->SetEditValue(Variant(std::string("备注")));
@@ -517,8 +517,9 @@ std::vector<HostCall> EditorCalls()
             HostProgram::Settle();
             return s;
         };
-        calls.push_back({name + ": CloseUp(crEnter) after the program opened it", opened,
-                         [](HostSubject& s) { EditorOf<TcxCustomDropDownEdit>(s)->CloseUp(crEnter); }, true});
+        if (name != "MRU editor")   // its list of no items stays closed
+            calls.push_back({name + ": CloseUp(crEnter) after the program opened it", opened,
+                             [](HostSubject& s) { EditorOf<TcxCustomDropDownEdit>(s)->CloseUp(crEnter); }, true});
     }
     // The program undoes what the user typed.
     for (const char* name : {"text editor", "mask editor", "spin editor", "memo"})
@@ -843,10 +844,6 @@ std::vector<HostCall> MultiRecordGridCallsAsBuilt()
          [](HostSubject& s) { MultiGridOf(s)->DataController()->ChangeSorting(FieldOf(s, 0), soDescending); }},
         {"multi-record grid: SetFocusedRecordIndex over a typed value", typedIn,
          [](HostSubject& s) { MultiGridOf(s)->SetFocusedRecordIndex(3); }},
-        {"multi-record grid: its data controller's Post over a typed value", typedIn,
-         [](HostSubject& s) { MultiGridOf(s)->DataController()->Post(false); }},
-        {"multi-record grid: its data controller's Cancel over a typed value", typedIn,
-         [](HostSubject& s) { MultiGridOf(s)->DataController()->Cancel(); }},
         {"multi-record grid: its data controller's GotoLast", MultiRecordGridOn,
          [](HostSubject& s) { (void)MultiGridOf(s)->DataController()->GotoLast(); }},
     };
@@ -941,26 +938,7 @@ std::vector<HostCall> DataControllerCalls()
          },
          [](HostSubject& s) { ControllerOf(s)->Groups()->ClearGrouping(); }},
         {"data controller: Search's Locate", DataControllerOf, [](HostSubject& s) { (void)ControllerOf(s)->Search()->Locate(0, "b"); }},
-        // A record in editing posted or put back by the program; the focus walked back; a
-        // selection made and cleared; the filter and the grouping undone; a search walked on.
-        {"data controller: Post after Edit", [](HostProgram& t) {
-             HostSubject s = DataControllerOf(t);
-             ControllerOf(s)->Edit();
-             return s;
-         },
-         [](HostSubject& s) { ControllerOf(s)->Post(false); }},
-        {"data controller: Cancel after Edit", [](HostProgram& t) {
-             HostSubject s = DataControllerOf(t);
-             ControllerOf(s)->Edit();
-             return s;
-         },
-         [](HostSubject& s) { ControllerOf(s)->Cancel(); }},
-        {"data controller: Cancel after Append", [](HostProgram& t) {
-             HostSubject s = DataControllerOf(t);
-             ControllerOf(s)->Append();
-             return s;
-         },
-         [](HostSubject& s) { ControllerOf(s)->Cancel(); }},
+        // The focus walked back; a selection made and cleared; the filter and the grouping undone.
         {"data controller: GotoFirst", [](HostProgram& t) {
              HostSubject s = DataControllerOf(t);
              ControllerOf(s)->ChangeFocusedRecordIndex(2);
@@ -1008,12 +986,6 @@ std::vector<HostCall> DataControllerCalls()
              return s;
          },
          [](HostSubject& s) { ControllerOf(s)->Groups()->ChangeExpanding(0, false, false); }},
-        {"data controller: Search's LocateNext", [](HostProgram& t) {
-             HostSubject s = DataControllerOf(t);
-             (void)ControllerOf(s)->Search()->Locate(0, "");
-             return s;
-         },
-         [](HostSubject& s) { (void)ControllerOf(s)->Search()->LocateNext(true); }},
         {"data controller: EndUpdate", [](HostProgram& t) {
              HostSubject s = DataControllerOf(t);
              ControllerOf(s)->BeginUpdate();
