@@ -1052,6 +1052,56 @@ TEST_F(VclHintTest, TheHostFreesTheHintWindowAndTheNextHintMakesANewOne)
     }
 }
 
+// The hint window freed by OnShowHint, then the hint cancelled by the user's other roads: a typed
+// key, the wheel, or the hide pause running out. The application finds nothing gone, and the next
+// hint shows in a new window.
+TEST_F(VclHintTest, AHintWindowFreedByOnShowHintIsForgottenWhateverCancelsTheHint)
+{
+    ASSERT_TRUE(Activate(form));
+    struct Cancel {
+        const char* how;
+        std::function<void()> act;
+    };
+    const Cancel cancels[] = {
+        {"a typed key", [] {
+             QWidget* w = QApplication::focusWidget();
+             ASSERT_NE(w, nullptr) << "no field has the focus for the key";
+             QTest::keyClick(w, Qt::Key_5);
+         }},
+        {"the wheel", [this] {
+             const QPointF at(6, 6);
+             QWheelEvent wheel(at, a->Peer()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                               Qt::NoScrollPhase, false);
+             QApplication::sendEvent(a->Peer(), &wheel);
+         }},
+        {"the hide pause", [] {}},   // shortened below, before the hint shows
+    };
+    for (const Cancel& cancel : cancels) {
+        SCOPED_TRACE(cancel.how);
+        bool freed = false;
+        Application->OnShowHint = [&freed](std::string&, bool&, THintInfo&) {
+            if (THintWindow* w = Application->HintWindow(); w && !freed) {
+                freed = true;
+                w->Free();
+            }
+        };
+        Application->HintHidePause = std::string(cancel.how) == "the hide pause" ? 50 : 2500;
+        QTest::mouseMove(form->Peer(), QPoint(250, 150));
+        QTest::mouseMove(a->Peer(), QPoint(5, 5));
+        ASSERT_TRUE(SpinUntil([&] { return freed; })) << "OnShowHint was never asked";
+        Application->OnShowHint = nullptr;
+        ASSERT_TRUE(SpinUntil([] { return rtl::PendingFreeCount() == 0; }));
+        cancel.act();
+        EXPECT_TRUE(SpinUntil([&] { return !HintShown(); }));
+        Application->HintHidePause = 2500;
+        QTest::mouseMove(form->Peer(), QPoint(250, 150));
+        QTest::mouseMove(a->Peer(), QPoint(5, 5));
+        ASSERT_TRUE(SpinUntil([&] { return HintShown(); }));
+        EXPECT_EQ(Application->HintWindow()->Caption(), "电表设置");
+        Application->CancelHint();
+    }
+}
+
 } // namespace
 
 namespace {

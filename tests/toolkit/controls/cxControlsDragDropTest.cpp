@@ -444,4 +444,111 @@ TEST_F(DragWhoseControlGoes, FreedTheDragEndsAndTheCursorComesBack)
     Play(roads, std::size(roads));
 }
 
+// The drag's sibling ends, with the control on a form of its own: the user's Esc and release,
+// the control or its form hidden, its form freed outside any event, by a timer or by the drag's
+// own move. However it ends, the pointer is nobody's, the cursor is the one before the drag and
+// the drag object goes.
+struct SiblingRoad {
+    const char* name;
+    bool freesTheForm;
+    std::function<void(DragControl*, TForm*)> act;   // after the pointer moved with the drag
+};
+
+void ByAHostTimer(const std::function<void()>& act)
+{
+    bool made = false;
+    auto* timer = new TTimer(nullptr);
+    timer->SetInterval(1);
+    timer->SetOnTimer([&made, timer, act](rtl::TObject*) {
+        timer->SetEnabled(false);
+        made = true;
+        act();
+    });
+    EXPECT_TRUE(SpinUntil([&made] { return made; })) << "the timer never ticked";
+    timer->Free();
+}
+
+void PlaySiblingRoads(const std::vector<SiblingRoad>& roads, TForm* mainForm)
+{
+    auto Fixed = [] () -> vcl::FixedSystemFacade& { return static_cast<vcl::FixedSystemFacade&>(vcl::System()); };
+    for (const SiblingRoad& road : roads) {
+        SCOPED_TRACE(road.name);
+        Screen->SetCursor(crDefault);
+        auto* second = new TForm(nullptr);
+        second->SetBounds(160, 160, 300, 200);
+        ASSERT_TRUE(Activate(second));
+        auto* d = new DragControl(second);
+        d->SetParent(second);
+        d->SetBounds(10, 40, 120, 60);
+        Fixed().dragThreshold = 4;
+        RecordingDragObject::immediate = true;
+        Fixed().cursor = ScreenOf(d, 20, 20);
+        QTest::mousePress(d->Peer(), Qt::LeftButton, {}, QPoint(20, 20));
+        ASSERT_EQ(d->DragAndDropState(), ddsInProcess);
+        QTest::mouseMove(d->Peer(), QPoint(70, 20));
+        ASSERT_EQ(Screen->Cursor(), crDrag);
+        const vcl::Alive alive(d), formAlive(second);
+        road.act(d, second);
+        RecordingDragObject::onMove = nullptr;
+        vcl::DrainPostedMessages();
+        SpinUntil([] { return rtl::PendingFreeCount() == 0; });
+        EXPECT_EQ(bool(formAlive), !road.freesTheForm);
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_EQ(Screen->Cursor(), crDefault);
+        if (alive) {
+            EXPECT_EQ(d->DragAndDropState(), ddsNone);
+        }
+        EXPECT_EQ(liveObjects, 0);
+        if (vcl::input::MouseButtonHeld())
+            QTest::mouseRelease(alive ? d->Peer() : mainForm->Peer(), Qt::LeftButton, {}, QPoint(20, 20));
+        if (formAlive)
+            second->Free();
+        Screen->SetCursor(crDefault);
+        SpinUntil([] { return rtl::PendingFreeCount() == 0; });
+        ASSERT_TRUE(Activate(mainForm));
+    }
+}
+
+TEST_F(DragWhoseControlGoes, OnEveryOtherRoadTheDragEndsAndTheCursorComesBack)
+{
+    PlaySiblingRoads(
+        {
+            {"the user presses Esc", false,
+             [](DragControl* d, TForm*) {
+                 QWidget* w = QApplication::focusWidget();
+                 QTest::keyClick(w ? w : d->Peer(), Qt::Key_Escape);
+             }},
+            {"the user releases the button", false,
+             [](DragControl* d, TForm*) { QTest::mouseRelease(d->Peer(), Qt::LeftButton, {}, QPoint(70, 20)); }},
+            {"the program hides its form", false, [](DragControl*, TForm* f) { f->Hide(); }},
+            {"the program frees its form outside any event", true, [](DragControl*, TForm* f) { f->Free(); }},
+            {"a timer frees its form", true, [](DragControl*, TForm* f) { ByAHostTimer([f] { f->Free(); }); }},
+            {"the drag's next move frees its form", true,
+             [](DragControl* d, TForm* f) {
+                 RecordingDragObject::onMove = [f] { f->Free(); };
+                 QTest::mouseMove(d->Peer(), QPoint(80, 20));
+             }},
+        },
+        form);
+}
+
+// The control alone hidden while its own drag is under way (its form stays): the drag should end
+// as when the control is disabled or its form hidden. Seen: it goes on unseen, the pointer held by
+// the hidden control, the drag cursor on the screen and the drag object alive, until the user
+// releases the button.
+TEST_F(DragWhoseControlGoes, DISABLED_HiddenTheDragEndsAndTheCursorComesBack)
+{
+    PlaySiblingRoads(
+        {
+            {"the program hides it", false, [](DragControl* d, TForm*) { d->SetVisible(false); }},
+            {"a timer hides it", false, [](DragControl* d, TForm*) { ByAHostTimer([d] { d->SetVisible(false); }); }},
+            {"the drag's next move hides it", false,
+             [](DragControl* d, TForm*) {
+                 RecordingDragObject::onMove = [d] { d->SetVisible(false); };
+                 QTest::mouseMove(d->Peer(), QPoint(80, 20));
+             }},
+        },
+        form);
+}
+
 } // namespace

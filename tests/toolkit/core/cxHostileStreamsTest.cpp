@@ -450,3 +450,36 @@ TEST(cxHostileStreams, AListIsJudgedOnItsOwnBytesAndWhatEachImageCosts)
             EXPECT_EQ(Picture(target), before);
     }
 }
+
+namespace {
+
+// Four lists read one after another from one stream (a form's file with four lists), each of one
+// compressed 4096 x 4096 picture: 132 KB in all, more than a four-item list of the same pictures
+// that is refused above. The stream should keep to the budget of its bytes however many lists it
+// holds (a later list refused once the stream's bytes are spent). Seen: every list reads, each
+// taking the one largest picture a list is always allowed: 1.2 GB resident under the sanitizers
+// for 132 KB, and N such lists N times that, whatever the stream's bytes.
+TEST(cxHostileStreams, DISABLED_ManyListsInOneStreamKeepToTheBudgetOfItsBytes)
+{
+    const std::vector<Byte> one = ListOfPictures(MaxImageSide, 1, MaxImageSide, MaxImageSide);
+    std::vector<Byte> bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    TMemoryStream stream(bytes);
+    rtl::TReader reader(&stream, 4096);
+    std::vector<std::unique_ptr<TcxImageList>> lists;
+    int read = 0;
+    bool refused = false;
+    for (int i = 0; i < 4 && !refused; ++i) {
+        lists.push_back(std::make_unique<TcxImageList>(nullptr));
+        try {
+            lists.back()->ReadState(&reader);
+            ++read;
+        } catch (const rtl::EReadError&) {
+            refused = true;
+        }
+    }
+    EXPECT_TRUE(refused) << read << " lists of a largest picture each read from " << bytes.size() << " bytes";
+}
+
+} // namespace

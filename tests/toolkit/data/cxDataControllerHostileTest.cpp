@@ -585,3 +585,53 @@ TEST(DataControllerFaults, AHandlerThatThrowsLeavesNoLockOrUpdateBehind)
         EXPECT_EQ(dc.GetValue(0, a).ToInteger(), 42);
     }
 }
+
+namespace {
+
+// The deepest the sort's stack went below the caller's, seen from the compare it calls.
+struct StackProbe {
+    std::uintptr_t top = 0, deepest = 0;
+    int answer = 0;
+    std::mt19937 random{7};
+    bool drawn = false;
+};
+
+int ProbeCompare(void* info, int, int)
+{
+    auto* p = static_cast<StackProbe*>(info);
+    volatile char here = 0;
+    const auto at = reinterpret_cast<std::uintptr_t>(&here);
+    p->deepest = std::max(p->deepest, p->top - at);
+    return p->drawn ? int(p->random() % 3) - 1 : p->answer;
+}
+
+std::uintptr_t StackOfASort(int n, int answer, bool drawn)
+{
+    std::vector<int> list(static_cast<std::size_t>(n));
+    std::iota(list.begin(), list.end(), 0);
+    StackProbe probe;
+    probe.answer = answer;
+    probe.drawn = drawn;
+    volatile char top = 0;
+    probe.top = reinterpret_cast<std::uintptr_t>(&top);
+    QuickSortList(list.data(), 0, n - 1, &ProbeCompare, &probe);
+    return probe.deepest;
+}
+
+} // namespace
+
+// A compare handler that always answers "less" (or always "greater") is no order either: the sort
+// should still go no deeper than a sort of answers drawn at random (the smaller part recursed
+// into, the larger one looped over), so that a list of many records cannot run the stack out.
+// Seen: always "less" recurses once a record: 4,000 records take 390 KB of stack against 7 KB for
+// answers at random (some 97 bytes a record under the sanitizers), so about 86,000 records run out
+// a stack of 8 MB. Always "greater" stays shallow; both ask the handler n * n / 2 times.
+TEST(DataControllerFaults, DISABLED_ACompareThatAlwaysAnswersTheSameKeepsTheSortShallow)
+{
+    const std::uintptr_t random = StackOfASort(4000, 0, true);
+    for (const int answer : {-1, 1}) {
+        SCOPED_TRACE(answer);
+        const std::uintptr_t same = StackOfASort(4000, answer, false);
+        EXPECT_LE(same, 4 * random) << same << " bytes of stack against " << random << " for answers at random";
+    }
+}

@@ -202,7 +202,15 @@ protected:
         ATimerFreesItsForm,
         TheUserPressesEsc,
         ATimerDisablesItsForm,
-        ATimerFreesTheAnchorWindow
+        ATimerFreesTheAnchorWindow,
+        // The anchor freed through its accessor, then the panning ended by a sibling road.
+        TheAnchorFreedThenEsc,
+        TheAnchorFreedThenTheGridFreed,
+        TheAnchorFreedThenAnotherFormActivated,
+        TheAnchorFreedThenTheHeldButtonReleased,
+        // The user holds the middle button, drags past the anchor and lets go.
+        TheHeldButtonReleased,
+        TheHeldButtonReleasedOverAFreedGrid
     };
     static constexpr std::pair<Act, const char*> kActs[] = {
         {Act::FreesTheGrid, "its OnTopRowIndexChanged frees it"},
@@ -226,11 +234,18 @@ protected:
     {
         return act == Act::ATimerFreesTheGrid || act == Act::ATimerDisablesTheGrid || act == Act::ATimerHidesItsForm ||
                act == Act::ATimerFreesItsForm || act == Act::TheUserPressesEsc || act == Act::ATimerDisablesItsForm ||
-               act == Act::ATimerFreesTheAnchorWindow;
+               act == Act::ATimerFreesTheAnchorWindow || act >= Act::TheAnchorFreedThenEsc;
+    }
+    // The middle button stays down from the press until the act lets it go.
+    static bool Held(Act act)
+    {
+        return act == Act::TheAnchorFreedThenTheHeldButtonReleased || act == Act::TheHeldButtonReleased ||
+               act == Act::TheHeldButtonReleasedOverAFreedGrid;
     }
     static bool Frees(Act act)
     {
-        return act == Act::FreesTheGrid || act == Act::FreesItsForm || act == Act::ATimerFreesTheGrid || act == Act::ATimerFreesItsForm;
+        return act == Act::FreesTheGrid || act == Act::FreesItsForm || act == Act::ATimerFreesTheGrid || act == Act::ATimerFreesItsForm ||
+               act == Act::TheAnchorFreedThenTheGridFreed || act == Act::TheHeldButtonReleasedOverAFreedGrid;
     }
 
     static int ShownAnchors()
@@ -323,13 +338,44 @@ protected:
                         else
                             ADD_FAILURE() << "no field has the focus for the Esc";
                         break;
+                    case Act::TheAnchorFreedThenEsc:
+                    case Act::TheAnchorFreedThenTheGridFreed:
+                    case Act::TheAnchorFreedThenAnotherFormActivated:
+                    case Act::TheAnchorFreedThenTheHeldButtonReleased: {
+                        if (TWinControl* anchor = grid->PanningAnchorWindow())
+                            anchor->Free();
+                        else
+                            ADD_FAILURE() << "the grid hands out no anchor window while it pans";
+                        if (act == Act::TheAnchorFreedThenEsc) {
+                            if (QWidget* w = QApplication::focusWidget())
+                                QTest::keyClick(w, Qt::Key_Escape);
+                            else
+                                ADD_FAILURE() << "no field has the focus for the Esc";
+                        } else if (act == Act::TheAnchorFreedThenTheGridFreed) {
+                            grid->Free();
+                        } else if (act == Act::TheAnchorFreedThenAnotherFormActivated) {
+                            form->Show();
+                            form->SetFocus();
+                        } else {
+                            vcl::input::InjectMouse(WM_MBUTTONUP, {at.X, at.Y + 100}, 0);
+                        }
+                        break;
+                    }
+                    case Act::TheHeldButtonReleased:
+                        vcl::input::InjectMouse(WM_MBUTTONUP, {at.X, at.Y + 100}, 0);
+                        break;
+                    case Act::TheHeldButtonReleasedOverAFreedGrid:
+                        grid->Free();
+                        vcl::input::InjectMouse(WM_MBUTTONUP, {at.X, at.Y + 100}, 0);
+                        break;
                     default: break;
                     }
                 });
         });
         endClicks = std::make_unique<QObject>();
         vcl::input::InjectMouse(WM_MBUTTONDOWN, at, MK_MBUTTON);
-        vcl::input::InjectMouse(WM_MBUTTONUP, at, 0);
+        if (!Held(act))
+            vcl::input::InjectMouse(WM_MBUTTONUP, at, 0);
         EXPECT_TRUE(SpinUntil([this, grid, &alive] { return acted && ThePanningEnded(grid, alive); }))
             << "the panning never ended";
         endClicks.reset();
@@ -418,6 +464,28 @@ TEST_F(GridFreedWhileTheUserPansIt, TheAnchorFreedThroughItsAccessorLeavesNoPann
 {
     PlayCase(Act::ATimerFreesTheAnchorWindow);
     Screen->SetCursor(crDefault);   // the cursor it leaves would meet the tests after it
+}
+
+// The panning ended by the held middle button let go past the anchor, with the grid alive or freed
+// just before; and, once the host freed the anchor, by Esc, by the grid freed, by another form
+// activated or by the held button let go: no anchor, the default cursor, nobody holds the mouse.
+TEST_F(GridFreedWhileTheUserPansIt, EveryOtherEndLeavesNoAnchorAndNoPanningCursor)
+{
+    const std::pair<Act, const char*> acts[] = {
+        {Act::TheHeldButtonReleased, "the user lets the held middle button go"},
+        {Act::TheHeldButtonReleasedOverAFreedGrid, "a timer frees the grid, then the held button goes up"},
+        {Act::TheAnchorFreedThenEsc, "the host frees the anchor, then the user presses Esc"},
+        {Act::TheAnchorFreedThenTheGridFreed, "the host frees the anchor, then the grid"},
+        {Act::TheAnchorFreedThenAnotherFormActivated, "the host frees the anchor, then activates another form"},
+        {Act::TheAnchorFreedThenTheHeldButtonReleased, "the host frees the anchor, then the held button goes up"},
+    };
+    for (const auto& [act, what] : acts) {
+        SCOPED_TRACE(what);
+        Screen->SetCursor(crDefault);
+        PlayCase(act);
+        Screen->SetCursor(crDefault);
+        ASSERT_FALSE(HasFatalFailure());
+    }
 }
 
 } // namespace

@@ -500,6 +500,27 @@ std::vector<HostCall> EditorCalls()
         calls.push_back({std::string(name) + ": CloseUp(crEnter) after the program opened it", opened,
                          [](HostSubject& s) { EditorOf<TcxCustomDropDownEdit>(s)->CloseUp(crEnter); }, true});
     }
+    // The other drop-downs' lists opened by the program: the MRU list, the image combo box's and
+    // the BLOB editor's memo (its text the program set first); the last two closed by it too.
+    const auto blob = [](HostProgram& t) {
+        HostSubject s = EditorOn<TcxBlobEdit>(t);
+        EditorOf<TcxCustomEdit>(s)->SetEditValue(Variant(std::string("备注")));
+        return s;
+    };
+    for (const auto& [name, build] : std::vector<std::pair<std::string, std::function<HostSubject(HostProgram&)>>>{
+             {"MRU editor", kindOf("MRU editor")}, {"image combo box", kindOf("image combo box")}, {"BLOB editor", blob}}) {
+        calls.push_back({name + ": SetDroppedDown", build,
+                         [](HostSubject& s) { EditorOf<TcxCustomDropDownEdit>(s)->SetDroppedDown(true); }});
+        const auto opened = [build = build](HostProgram& t) {
+            HostSubject s = build(t);
+            EditorOf<TcxCustomDropDownEdit>(s)->SetDroppedDown(true);
+            HostProgram::Settle();
+            return s;
+        };
+        if (name != "MRU editor")   // its list of no items stays closed
+            calls.push_back({name + ": CloseUp(crEnter) after the program opened it", opened,
+                             [](HostSubject& s) { EditorOf<TcxCustomDropDownEdit>(s)->CloseUp(crEnter); }, true});
+    }
     // The program undoes what the user typed.
     for (const char* name : {"text editor", "mask editor", "spin editor", "memo"})
         calls.push_back({std::string(name) + ": Undo after a typed value",
@@ -719,6 +740,115 @@ std::vector<HostCall> GridCalls()
     };
 }
 
+// A multi-record grid on the panel: three text rows over six records, the second focused, its data
+// controller and filter among the holders (a record focused, posted, deleted or filtered away
+// tells the grid, whose handlers free what the call works on).
+HostSubject MultiRecordGridOn(HostProgram& t)
+{
+    auto* grid = new TcxVirtualVerticalGrid(t.Form());
+    grid->SetParent(t.Panel());
+    grid->SetBounds(0, 0, 400, 200);
+    grid->SetLayoutStyle(lsMultiRecordView);
+    grid->OptionsView()->SetRowHeaderWidth(60);
+    grid->OptionsView()->SetValueWidth(60);
+    std::vector<Holder> holders{{grid}};
+    std::vector<TcxEditorRow*> rows;
+    for (int i = 0; i < 3; ++i) {
+        auto* row = grid->Add<TcxEditorRow>();
+        row->Properties()->SetCaption(std::string(1, char('a' + i)));
+        row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+        holders.push_back({row->Properties()});
+        rows.push_back(row);
+    }
+    auto* dc = grid->DataController();
+    dc->SetRecordCount(6);
+    const char* const names[] = {"apple", "banana", "cherry", "date", "elder", "fig"};
+    for (int r = 0; r < 6; ++r)
+        for (TcxEditorRow* row : rows)
+            dc->SetValue(r, row->Properties()->EditContainer()->DataItemIndex(), Variant(std::string(names[r])));
+    grid->SetFocusedRecordIndex(1);
+    holders.push_back({dc});
+    holders.push_back({dc->Filter()});
+    grid->HandleNeeded();
+    grid->LayoutChanged();
+    HostProgram::Settle();
+    return HostSubject{holders, {{"the grid", grid}, {"its panel", t.Panel()}, {"its form", t.Form()}, {"a row", rows[2]}}};
+}
+
+TcxVirtualVerticalGrid* MultiGridOf(HostSubject& s) { return dynamic_cast<TcxVirtualVerticalGrid*>(s.holders[0].object); }
+TcxEditorRow* MultiRowOf(HostSubject& s, int index) { return dynamic_cast<TcxEditorRow*>(MultiGridOf(s)->Rows()->GetRow(index)); }
+int FieldOf(HostSubject& s, int row) { return MultiRowOf(s, row)->Properties()->EditContainer()->DataItemIndex(); }
+
+std::vector<HostCall> MultiRecordGridCallsAsBuilt();
+
+// Each grid is laid out and painted before the call: a paint the host's timer waits through would
+// otherwise ask the rows' display texts before the call is made.
+std::vector<HostCall> MultiRecordGridCalls()
+{
+    std::vector<HostCall> calls = MultiRecordGridCallsAsBuilt();
+    for (HostCall& c : calls)
+        c.build = [build = c.build](HostProgram& t) {
+            HostSubject s = build(t);
+            HostProgram::Settle();
+            return s;
+        };
+    return calls;
+}
+
+std::vector<HostCall> MultiRecordGridCallsAsBuilt()
+{
+    // The grid focused on its second record's last value, its editor open, a value typed in it.
+    const auto typedIn = [](HostProgram& t) {
+        HostSubject s = MultiRecordGridOn(t);
+        MultiGridOf(s)->SetFocus();
+        MultiGridOf(s)->FocusRow(MultiRowOf(s, 2));
+        MultiGridOf(s)->ShowEdit();
+        HostProgram::Settle();
+        HostProgram::Type(QStringLiteral("7"));
+        return s;
+    };
+    const auto filtered = [](HostProgram& t) {
+        HostSubject s = MultiRecordGridOn(t);
+        auto* dc = MultiGridOf(s)->DataController();
+        dc->Filter()->AddItem(nullptr, MultiRowOf(s, 0)->Properties()->EditContainer(), foGreater, Variant(std::string("c")), "c");
+        HostProgram::Settle();
+        return s;
+    };
+    return {
+        {"multi-record grid: SetFocusedRecordIndex", MultiRecordGridOn, [](HostSubject& s) { MultiGridOf(s)->SetFocusedRecordIndex(4); }},
+        {"multi-record grid: ApplyFilter", filtered, [](HostSubject& s) { MultiGridOf(s)->ApplyFilter(); }},
+        {"multi-record grid: its filter cleared while active",
+         [filtered](HostProgram& t) {
+             HostSubject s = filtered(t);
+             MultiGridOf(s)->ApplyFilter();
+             HostProgram::Settle();
+             return s;
+         },
+         [](HostSubject& s) { MultiGridOf(s)->DataController()->Filter()->Clear(); }},
+        {"multi-record grid: its data controller's DeleteFocused", MultiRecordGridOn,
+         [](HostSubject& s) { MultiGridOf(s)->DataController()->DeleteFocused(); }},
+        {"multi-record grid: its data controller's Append", MultiRecordGridOn,
+         [](HostSubject& s) { MultiGridOf(s)->DataController()->Append(); }},
+        {"multi-record grid: its data controller's Insert", MultiRecordGridOn,
+         [](HostSubject& s) { MultiGridOf(s)->DataController()->Insert(); }},
+        {"multi-record grid: its data controller's SetRecordCount below the focused record",
+         [](HostProgram& t) {
+             HostSubject s = MultiRecordGridOn(t);
+             MultiGridOf(s)->SetFocusedRecordIndex(5);
+             return s;
+         },
+         [](HostSubject& s) { MultiGridOf(s)->DataController()->SetRecordCount(2); }},
+        {"multi-record grid: its data controller's SetValue of the focused record", MultiRecordGridOn,
+         [](HostSubject& s) { MultiGridOf(s)->DataController()->SetValue(1, FieldOf(s, 2), Variant(std::string("新"))); }},
+        {"multi-record grid: its data controller's ChangeSorting", MultiRecordGridOn,
+         [](HostSubject& s) { MultiGridOf(s)->DataController()->ChangeSorting(FieldOf(s, 0), soDescending); }},
+        {"multi-record grid: SetFocusedRecordIndex over a typed value", typedIn,
+         [](HostSubject& s) { MultiGridOf(s)->SetFocusedRecordIndex(3); }},
+        {"multi-record grid: its data controller's GotoLast", MultiRecordGridOn,
+         [](HostSubject& s) { (void)MultiGridOf(s)->DataController()->GotoLast(); }},
+    };
+}
+
 // A data controller of the host's own (no control shows it): two fields, three records, the
 // first focused.
 HostSubject DataControllerOf(HostProgram& t)
@@ -808,6 +938,54 @@ std::vector<HostCall> DataControllerCalls()
          },
          [](HostSubject& s) { ControllerOf(s)->Groups()->ClearGrouping(); }},
         {"data controller: Search's Locate", DataControllerOf, [](HostSubject& s) { (void)ControllerOf(s)->Search()->Locate(0, "b"); }},
+        // The focus walked back; a selection made and cleared; the filter and the grouping undone.
+        {"data controller: GotoFirst", [](HostProgram& t) {
+             HostSubject s = DataControllerOf(t);
+             ControllerOf(s)->ChangeFocusedRecordIndex(2);
+             return s;
+         },
+         [](HostSubject& s) { (void)ControllerOf(s)->GotoFirst(); }},
+        {"data controller: GotoPrev", [](HostProgram& t) {
+             HostSubject s = DataControllerOf(t);
+             ControllerOf(s)->ChangeFocusedRecordIndex(2);
+             return s;
+         },
+         [](HostSubject& s) { (void)ControllerOf(s)->GotoPrev(); }},
+        {"data controller: InsertRecord", DataControllerOf, [](HostSubject& s) { (void)ControllerOf(s)->InsertRecord(1); }},
+        {"data controller: SelectAll", [](HostProgram& t) {
+             HostSubject s = DataControllerOf(t);
+             ControllerOf(s)->SetMultiSelect(true);
+             return s;
+         },
+         [](HostSubject& s) { ControllerOf(s)->SelectAll(); }},
+        {"data controller: ClearSelection after SelectAll", [](HostProgram& t) {
+             HostSubject s = DataControllerOf(t);
+             ControllerOf(s)->SetMultiSelect(true);
+             ControllerOf(s)->SelectAll();
+             return s;
+         },
+         [](HostSubject& s) { ControllerOf(s)->ClearSelection(); }},
+        {"data controller: the active filter cleared", [](HostProgram& t) {
+             HostSubject s = DataControllerOf(t);
+             ControllerOf(s)->Filter()->AddItem(nullptr, ControllerOf(s)->Items[1], foGreater, 0, "0");
+             ControllerOf(s)->Filter()->SetActive(true);
+             return s;
+         },
+         [](HostSubject& s) { ControllerOf(s)->Filter()->Clear(); }},
+        {"data controller: the filter made inactive", [](HostProgram& t) {
+             HostSubject s = DataControllerOf(t);
+             ControllerOf(s)->Filter()->AddItem(nullptr, ControllerOf(s)->Items[1], foGreater, 0, "0");
+             ControllerOf(s)->Filter()->SetActive(true);
+             return s;
+         },
+         [](HostSubject& s) { ControllerOf(s)->Filter()->SetActive(false); }},
+        {"data controller: a group collapsed", [](HostProgram& t) {
+             HostSubject s = DataControllerOf(t);
+             ControllerOf(s)->Groups()->ChangeGrouping(0, 0);
+             ControllerOf(s)->Groups()->FullExpand();
+             return s;
+         },
+         [](HostSubject& s) { ControllerOf(s)->Groups()->ChangeExpanding(0, false, false); }},
         {"data controller: EndUpdate", [](HostProgram& t) {
              HostSubject s = DataControllerOf(t);
              ControllerOf(s)->BeginUpdate();
@@ -822,7 +1000,7 @@ const std::vector<HostCall>& AllCalls()
 {
     static const std::vector<HostCall> all = [] {
         std::vector<HostCall> calls;
-        for (auto family : {EditorCalls, ContainerCalls, GridCalls, DataControllerCalls})
+        for (auto family : {EditorCalls, ContainerCalls, GridCalls, MultiRecordGridCalls, DataControllerCalls})
             for (HostCall& c : family())
                 calls.push_back(std::move(c));
         return calls;

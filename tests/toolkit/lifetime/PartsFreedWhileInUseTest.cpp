@@ -1098,6 +1098,34 @@ TEST_F(PartsFreedWhileInUse, ARowFreedWhileTheGridWalksItsLayoutOutsideAnyDispat
     }
 }
 
+// After such a layout, asked by the program outside any event, no dispatch stays open: the next
+// Free of the program's (a field it drops from its set-up) destroys at once and adds nothing to
+// what waits for the loop.
+TEST_F(PartsFreedWhileInUse, AfterALayoutOutsideAnyDispatchTheProgramsNextFreeIsImmediate)
+{
+    for (const bool aRowFreed : {true, false}) {
+        SCOPED_TRACE(aRowFreed ? "a display text frees a row" : "no handler frees anything");
+        Fresh();
+        TcxVerticalGrid* grid = ShowGrid(3, form);
+        ASSERT_FALSE(rtl::Dispatching());
+        rtl::TObject* row = aRowFreed ? Row(grid, 2) : nullptr;
+        Row(grid, 1)->Properties()->OnGetDisplayText = [&row](TcxCustomEditorRowProperties*, int, std::string&) {
+            if (row)
+                FreeOnce(row)();
+        };
+        grid->LayoutChanged();
+        Row(grid, 1)->Properties()->OnGetDisplayText = {};
+        EXPECT_FALSE(rtl::Dispatching());
+        const int waitingAfterTheLayout = rtl::PendingFreeCount();
+        auto* field = new TEdit(form);
+        field->SetParent(form);
+        field->Free();
+        EXPECT_FALSE(rtl::FreePending(field));
+        EXPECT_EQ(rtl::PendingFreeCount(), waitingAfterTheLayout);
+        Spin();
+    }
+}
+
 // A display text that asks the grid for a new layout every time it is asked (it sets something
 // the layout depends on): the grid stays usable, a click on a row's value focuses that row.
 TEST_F(PartsFreedWhileInUse, AGridWhoseDisplayTextAsksForALayoutEveryTimeTakesClicks)
