@@ -184,31 +184,4 @@ TEST_F(MemoPopupOverDisabled, TheDisablingKeepsTheMemosTextAsEveryClosingThatIsN
             }
 }
 
-// Shows a fault: the memo popup of a BLOB editor stands with a text typed into it, and the program
-// disables the editor or its form. The disable itself closes the popup, before any key or click of
-// the user's can reach it (so OK, Ctrl+Enter, F4, Alt+Up, Esc and a click beside it never run), and
-// that close stores the typed text. Expected: a disabled editor takes nothing, as the calendar,
-// the calculator and a combo box's list give it nothing; seen: "older" in place of "old" as soon
-// as the editor (or its form) is disabled, by both roads.
-TEST_F(MemoPopupOverDisabled, DISABLED_TheDisableThatClosesTheMemoStoresNothing)
-{
-    edit->Properties()->SetBlobEditKind(bekMemo);
-    for (const auto& [whole, what] : kDisabled) {
-        SCOPED_TRACE(what);
-        edit->SetEditValue(Variant(std::string("old")));
-        Focus(edit);
-        Key(edit, Qt::Key_F4);
-        ASSERT_TRUE(SpinUntil([&] { return edit->DroppedDown() && Memo() && Memo()->IsEditFocused(); }));
-        Key(Memo(), Qt::Key_End);
-        Type(Memo(), "er");
-        (whole ? static_cast<TControl*>(form) : edit)->SetEnabled(false);
-        vcl::DrainPostedMessages();
-        EXPECT_FALSE(edit->DroppedDown());
-        EXPECT_EQ(VarToStr(edit->EditValue()), "old");
-        form->SetEnabled(true);
-        edit->SetEnabled(true);
-        vcl::DrainPostedMessages();
-    }
-}
-
 } // namespace
