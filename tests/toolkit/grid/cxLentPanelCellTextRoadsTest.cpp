@@ -50,6 +50,21 @@ protected:
         QCoreApplication::sendEvent(w, &commit);
         Turn();
     }
+    // The user's Esc on the popup once it holds the focus. A popup shown before the focus reached
+    // it (a loaded machine) is closed by its editor: an Esc then would end the cell's editing, a
+    // key the user never typed at a standing popup.
+    static void CloseByEsc(TcxCustomDropDownEdit* e)
+    {
+        if (!e || !e->DroppedDown())
+            return;
+        QWidget* w = QApplication::focusWidget();
+        TcxCustomEditPopupWindow* popup = e->PopupWindow();
+        QWidget* window = popup ? popup->Peer() : nullptr;
+        if (w && window && (w == window || window->isAncestorOf(w)))
+            QTest::keyClick(w, Qt::Key_Escape);
+        if (e->DroppedDown())
+            e->SetDroppedDown(false);
+    }
     void Play(Given given, Close close, bool thenTheCell);
 };
 
@@ -152,10 +167,7 @@ void LentPanelCellTextTest::Play(Given given, Close close, bool thenTheCell)
         }
         if (typeNext() || ++idle < 10)
             return;
-        if (QWidget* w = QApplication::focusWidget())
-            QTest::keyClick(w, Qt::Key_Escape);
-        if (PopupShows())
-            CellEditor()->SetDroppedDown(false);
+        CloseByEsc(CellEditor());
     });
     closer.start();
     const std::string fieldBefore = field->Text();
@@ -172,7 +184,12 @@ void LentPanelCellTextTest::Play(Given given, Close close, bool thenTheCell)
             while (typeNext())
                 Turn();
         }
-        SpinUntil([&] { return pending.empty() && !PopupShows(); });
+        // Every key typed and the popup closed, and the text landed: a word the input method
+        // gave may still wait behind keys the platform reads ahead.
+        SpinUntil([&] {
+            return pending.empty() && !PopupShows() &&
+                   (!CellEditor() || CellText(CellEditor()) != cellBefore || field->Text() != fieldBefore);
+        });
         Turn();
         const std::string cell = CellEditor() ? CellText(CellEditor()) : "(closed)";
         const std::string inPanel = field->Text();
@@ -241,10 +258,7 @@ TEST_F(LentPanelCellTextTest, TextTypedIntoAStandingPopupEditorGoesWholeToOnePla
         }
         if (++idle < 10)
             return;
-        if (QWidget* w = QApplication::focusWidget())
-            QTest::keyClick(w, Qt::Key_Escape);
-        if (shows())
-            edit->SetDroppedDown(false);
+        CloseByEsc(edit);
     });
     closer.start();
     for (Given road : {Given::Keys, Given::Commit}) {
@@ -266,7 +280,10 @@ TEST_F(LentPanelCellTextTest, TextTypedIntoAStandingPopupEditorGoesWholeToOnePla
                 Turn();
             }
         }
-        SpinUntil([&] { return pending.empty() && !shows(); });
+        SpinUntil([&] {
+            return pending.empty() && !shows() &&
+                   (static_cast<TCustomEdit*>(edit->InnerEdit()->GetControl())->Text() != "旧值" || !field->Text().empty());
+        });
         Turn();
         const std::string text = static_cast<TCustomEdit*>(edit->InnerEdit()->GetControl())->Text();
         const bool whole = (text == "电表读数" && field->Text().empty()) || (text == "旧值" && field->Text() == "电表读数");
