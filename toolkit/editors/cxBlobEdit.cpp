@@ -370,10 +370,12 @@ void TcxBlobEditViewInfo::Offset(int dx, int dy)
     IconRect = cxRectOffset(IconRect, dx, dy);
 }
 
-void TcxBlobEditPopupWindow::DoPopupControlKey(char16_t key)
+void TcxBlobEditPopupWindow::DoPopupControlChars(const std::u16string& chars)
 {
-    if (auto* blob = dynamic_cast<TcxCustomBlobEdit*>(Edit()))
-        blob->DoPopupControlChar(key);
+    const vcl::Alive alive(this);
+    for (char16_t c : chars)
+        if (auto* blob = alive ? dynamic_cast<TcxCustomBlobEdit*>(Edit()) : nullptr)
+            blob->DoPopupControlChar(c);
 }
 
 void TcxBlobEditPopupWindow::Dispatch(TMessage& msg)

@@ -152,7 +152,7 @@ class TcxBlobEditViewData : public TcxCustomDropDownEditViewData {
 class TcxBlobEditPopupWindow : public TcxPopupEditPopupWindow {
     RTL_CLASS(TcxBlobEditPopupWindow, TcxPopupEditPopupWindow)
     using TcxPopupEditPopupWindow::TcxPopupEditPopupWindow;
-    void DoPopupControlKey(char16_t key) override;
+    void DoPopupControlChars(const std::u16string& chars) override;
     void Dispatch(TMessage& msg) override;
 };
 

@@ -757,24 +757,74 @@ bool TcxCustomDropDownEdit::IsEditorKey(std::uint16_t key, TShiftState shift)
 
 void TcxCustomDropDownEdit::DoEditKeyPress(char16_t& key)
 {
-    // The characters that reach the editor while a character sent to the opening popup still waits
-    // there (an input method's word, queued at once; keys typed fast) follow it, in their order:
-    // the text goes whole to one place.
-    if (IsTextChar(key) && key != VK_RETURN && popupWindow_ && popupWindow_->HandleAllocated() &&
-        IsMessageInQueue(popupWindow_->Handle(), CM_POPUPCONTROLKEY)) {
-        vcl::PostMessage(popupWindow_->Handle(), CM_POPUPCONTROLKEY, key);
+    if (typingHeldChars_) {
+        TcxCustomMaskEdit::DoEditKeyPress(key);
+        return;
+    }
+    // The characters that reach the editor while those held for the opening popup still wait
+    // (an input method's word, queued at once; keys typed fast) join them, in their order: the
+    // text goes whole to one place.
+    if (IsTextChar(key) && key != VK_RETURN && CharsWaitForPopup()) {
+        HoldForPopup(key);
         key = 0;
         return;
     }
     if (IsTextChar(key) && ActiveProperties()->ImmediateDropDown() && !DroppedDown() && !IsShowPopupQueued()) {
-        DropDown();
-        if (popupWindow_ && popupWindow_->CaptureFocus() && key != VK_RETURN && GetPopupFocusedControl()) {
-            vcl::PostMessage(popupWindow_->Handle(), CM_POPUPCONTROLKEY, key);
+        const vcl::Alive alive(this);
+        DropDown();   // OnInitPopup may free the editor
+        if (!alive)
+            return;
+        if (IsShowPopupQueued() && popupWindow_->CaptureFocus() && key != VK_RETURN && GetPopupFocusedControl()) {
+            HoldForPopup(key);
             key = 0;
             return;
         }
     }
     TcxCustomMaskEdit::DoEditKeyPress(key);
+}
+
+void TcxCustomDropDownEdit::HoldForPopup(char16_t key)
+{
+    if (!PopupWhole() || !popupWindow_->HandleAllocated()) {
+        TypeHeldCharsHere(std::u16string(1, key));   // no popup to wait for
+        return;
+    }
+    if (!CharsWaitForPopup())
+        vcl::PostMessage(popupWindow_->Handle(), CM_POPUPCONTROLKEY);
+    charsForPopup_.push_back(key);
+}
+
+bool TcxCustomDropDownEdit::CharsWaitForPopup()
+{
+    if (charsForPopup_.empty())
+        return false;
+    if (PopupWhole() && popupWindow_->HandleAllocated() && IsMessageInQueue(popupWindow_->Handle(), CM_POPUPCONTROLKEY))
+        return true;
+    TypeHeldCharsHere(std::exchange(charsForPopup_, {}));
+    return false;
+}
+
+void TcxCustomDropDownEdit::GiveHeldCharsToPopup()
+{
+    const std::u16string chars = std::exchange(charsForPopup_, {});
+    if (chars.empty())
+        return;
+    // The focus is judged as the text arrives: the popup took it when it showed (its first
+    // focusable control), and keeps it while it stands.
+    TWinControl* focused = FindControl(::GetFocus());
+    if (DroppedDown() && focused && (focused == popupWindow_ || popupWindow_->ContainsControl(focused)))
+        popupWindow_->DoPopupControlChars(chars);
+    else
+        TypeHeldCharsHere(chars);
+}
+
+void TcxCustomDropDownEdit::TypeHeldCharsHere(const std::u16string& chars)
+{
+    // Typed as the keys would have typed them had the popup not been asked for: the editor's own
+    // rules apply, and they open no popup again.
+    const vcl::Alive alive(this);
+    FlagScope typing(typingHeldChars_, true, alive);
+    TypeCharacters(chars);
 }
 
 bool TcxCustomDropDownEdit::GetScrollLookupDataList(TcxEditScrollCause cause)
@@ -819,7 +869,7 @@ void TcxCustomDropDownEdit::ActivateByKey(char16_t key, TcxCustomEditData*& edit
     if (IsTextChar(key) && p->ImmediateDropDown() && !p->ImmediatePopup() && !SendActivationKey(key))
         DropDown();
     if (!SendActivationKey(key) && popupWindow_ && GetPopupFocusedControl())
-        vcl::PostMessage(popupWindow_->Handle(), CM_POPUPCONTROLKEY, key);
+        HoldForPopup(key);
 }
 
 void TcxCustomDropDownEdit::ActivateByMouse(TShiftState shift, int x, int y, TcxCustomEditData*& editData)
@@ -831,6 +881,8 @@ void TcxCustomDropDownEdit::ActivateByMouse(TShiftState shift, int x, int y, Tcx
 
 bool TcxCustomDropDownEdit::Deactivate()
 {
+    // The editing is over: an in-place editor serves the next cell, which gets nothing of it.
+    charsForPopup_.clear();
     CloseUp(crUnknown);
     if (TcxCustomDropDownEditData* data = DropDownEditData(); data && popupSizeChanged_)
         data->PopupSizeStored = true;

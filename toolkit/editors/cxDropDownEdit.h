@@ -272,7 +272,10 @@ protected:
     void Paint() override;
     void Resize() override;
     void DoClosed() override;
-    virtual void DoPopupControlKey(char16_t key);
+    // Types the characters its editor held for it into the control that has the focus in the
+    // window, all of them into that one control.
+    virtual void DoPopupControlChars(const std::u16string& chars);
+    friend class TcxCustomDropDownEdit;
 
 private:
     void SetCloseButtonState(int state);
@@ -342,6 +345,8 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
     virtual void PopupWindowCloseQuery(TObject* sender, bool& canClose);
     // A queued show found the editor gone from the screen: the popup is finalized instead.
     void PopupShowCancelled() { DoFinalizePopup(); }
+    // The popup window's turn for the characters held for it (HoldForPopup).
+    void GiveHeldCharsToPopup();
     // Whether neither the editor nor (for a popup that takes the focus itself) its popup has the
     // focus. A popup stands only while its editor has the focus, since a list open beside the
     // focus would stand where no key of the user reaches it (Esc goes to the focused field): one
@@ -419,9 +424,20 @@ protected:
     void InitializeViewData(TcxCustomEditViewData* viewData) override;
     bool IsShowPopupQueued() const;
     bool ActivatingByMouse() const { return activatingByMouse_; }
+    // A typed character that opened the popup, and those typed after it until the popup takes
+    // them, wait here as one text: at its turn (CM_POPUPCONTROLKEY) it goes whole to the popup's
+    // focused control when the popup stands and holds the focus, and otherwise whole into the
+    // editor's own field, where it was typed (a popup that never showed, or closed before it could
+    // take it: the program closed it, the application was left). No character is dropped on the
+    // way, and none goes to one place while the others go to another.
+    void HoldForPopup(char16_t key);
 
 private:
     void Construct();
+    // Whether held characters still wait for their message; held ones whose message is gone (the
+    // popup's window made again) are typed into the editor's field now.
+    bool CharsWaitForPopup();
+    void TypeHeldCharsHere(const std::u16string& chars);
     void RefreshPopupWindow();
     void HandleDropDownByPaste();
     // Fires the event of the own properties, then the repository item's; false when a handler
@@ -451,6 +467,8 @@ private:
     // it gives back: a popup that leaves the text as it found it leaves that step too.
     std::u16string undoneBeforePopup_;
     bool stepBeforePopup_ = false;
+    std::u16string charsForPopup_;   // typed for the popup, not taken by it yet (HoldForPopup)
+    bool typingHeldChars_ = false;
 
 protected:
     // Set while the popup writes its own value through the program's roads (a day chosen), which

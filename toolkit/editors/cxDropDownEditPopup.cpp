@@ -417,18 +417,20 @@ void TcxCustomEditPopupWindow::DoClosed()
     TcxCustomPopupWindow::DoClosed();
 }
 
-void TcxCustomEditPopupWindow::DoPopupControlKey(char16_t key)
+void TcxCustomEditPopupWindow::DoPopupControlChars(const std::u16string& chars)
 {
-    if (!IsVisible())
-        return;
-    if (HWND focus = ::GetFocus())
-        vcl::SendMessage(focus, WM_CHAR, key, 0);
+    // A handler of the first character may close the window: the rest follow it all the same.
+    const HWND focus = ::GetFocus();
+    for (char16_t c : chars)
+        if (vcl::IsWindow(focus))
+            vcl::SendMessage(focus, WM_CHAR, c, 0);
 }
 
 void TcxCustomEditPopupWindow::Dispatch(TMessage& msg)
 {
     if (msg.Msg == CM_POPUPCONTROLKEY) {
-        DoPopupControlKey(char16_t(msg.WParam));
+        if (TcxCustomDropDownEdit* edit = Edit())
+            edit->GiveHeldCharsToPopup();
         return;
     }
     // Tab is the form's focus key before it is a key: the editor's Tab rule comes first.

@@ -19,7 +19,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lent_panel_cell_text {
@@ -49,6 +51,21 @@ protected:
         commit.setCommitString(word);
         QCoreApplication::sendEvent(w, &commit);
         Turn();
+    }
+    // The user's Esc on the popup once it holds the focus. A popup shown before the focus reached
+    // it (a loaded machine) is closed by its editor: an Esc then would end the cell's editing, a
+    // key the user never typed at a standing popup.
+    static void CloseByEsc(TcxCustomDropDownEdit* e)
+    {
+        if (!e || !e->DroppedDown())
+            return;
+        QWidget* w = QApplication::focusWidget();
+        TcxCustomEditPopupWindow* popup = e->PopupWindow();
+        QWidget* window = popup ? popup->Peer() : nullptr;
+        if (w && window && (w == window || window->isAncestorOf(w)))
+            QTest::keyClick(w, Qt::Key_Escape);
+        if (e->DroppedDown())
+            e->SetDroppedDown(false);
     }
     void Play(Given given, Close close, bool thenTheCell);
 };
@@ -144,6 +161,7 @@ void LentPanelCellTextTest::Play(Given given, Close close, bool thenTheCell)
         }
         if (!wasShown) {
             wasShown = true;
+            idle = 0;   // each showing stands its own while before the Esc
             ++shows;
             QWidget* w = QApplication::focusWidget();
             focusInPopup = w ? w->metaObject()->className() + std::string(w->window() == w ? "" : " in ") +
@@ -152,10 +170,7 @@ void LentPanelCellTextTest::Play(Given given, Close close, bool thenTheCell)
         }
         if (typeNext() || ++idle < 10)
             return;
-        if (QWidget* w = QApplication::focusWidget())
-            QTest::keyClick(w, Qt::Key_Escape);
-        if (PopupShows())
-            CellEditor()->SetDroppedDown(false);
+        CloseByEsc(CellEditor());
     });
     closer.start();
     const std::string fieldBefore = field->Text();
@@ -172,7 +187,12 @@ void LentPanelCellTextTest::Play(Given given, Close close, bool thenTheCell)
             while (typeNext())
                 Turn();
         }
-        SpinUntil([&] { return pending.empty() && !PopupShows(); });
+        // Every key typed and the popup closed, and the text landed: a word the input method
+        // gave may still wait behind keys the platform reads ahead.
+        SpinUntil([&] {
+            return pending.empty() && !PopupShows() &&
+                   (!CellEditor() || CellText(CellEditor()) != cellBefore || field->Text() != fieldBefore);
+        });
         Turn();
         const std::string cell = CellEditor() ? CellText(CellEditor()) : "(closed)";
         const std::string inPanel = field->Text();
@@ -229,13 +249,17 @@ TEST_F(LentPanelCellTextTest, DISABLED_TextTypedIntoAStandingPopupEditorGoesWhol
     };
     std::vector<QChar> pending;
     int idle = 0;
+    bool wasShown = false;
     QTimer closer;
     closer.setInterval(20);
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (!shows()) {
             idle = 0;
+            wasShown = false;
             return;
         }
+        if (!std::exchange(wasShown, true))
+            idle = 0;
         if (!pending.empty()) {
             const QChar c = pending.front();
             pending.erase(pending.begin());
@@ -245,10 +269,7 @@ TEST_F(LentPanelCellTextTest, DISABLED_TextTypedIntoAStandingPopupEditorGoesWhol
         }
         if (++idle < 10)
             return;
-        if (QWidget* w = QApplication::focusWidget())
-            QTest::keyClick(w, Qt::Key_Escape);
-        if (shows())
-            edit->SetDroppedDown(false);
+        CloseByEsc(edit);
     });
     closer.start();
     for (Given road : {Given::Keys, Given::Commit}) {
@@ -270,7 +291,10 @@ TEST_F(LentPanelCellTextTest, DISABLED_TextTypedIntoAStandingPopupEditorGoesWhol
                 Turn();
             }
         }
-        SpinUntil([&] { return pending.empty() && !shows(); });
+        SpinUntil([&] {
+            return pending.empty() && !shows() &&
+                   (static_cast<TCustomEdit*>(edit->InnerEdit()->GetControl())->Text() != "旧值" || !field->Text().empty());
+        });
         Turn();
         const std::string text = static_cast<TCustomEdit*>(edit->InnerEdit()->GetControl())->Text();
         const bool whole = (text == "电表读数" && field->Text().empty()) || (text == "旧值" && field->Text() == "电表读数");
@@ -278,6 +302,69 @@ TEST_F(LentPanelCellTextTest, DISABLED_TextTypedIntoAStandingPopupEditorGoesWhol
                            << "\", the panel's field \"" << field->Text() << "\"";
     }
     closer.stop();
+    edit->Properties()->SetPopupControl(nullptr);
+    edit->Free();
+}
+
+// The order a loaded machine gives: the popup a character opened shows and takes the focus, and
+// Qt's events run (the loop's look at what is pending) before the characters held for it arrive;
+// among them a close of the popup (the program's, as a timer's handler may close it). Seen: the
+// text vanished, the editor kept 旧值 and the panel's field stayed empty. Expected: the text whole
+// in the editor's field, where it was typed: a word committed, or the key that opened the popup.
+TEST_F(LentPanelCellTextTest, TextForAPopupClosedBeforeItArrivesLandsWholeInTheEditor)
+{
+    auto* edit = new TcxPopupEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(10, 250, 200, 24);
+    edit->Properties()->SetPopupControl(panel);
+    ASSERT_TRUE(Activate(form));
+    const auto text = [edit] { return static_cast<TCustomEdit*>(edit->InnerEdit()->GetControl())->Text(); };
+    const auto shows = [edit] {
+        TcxCustomEditPopupWindow* w = edit->DroppedDown() ? edit->PopupWindow() : nullptr;
+        return w && w->Peer() && w->Peer()->isVisible();
+    };
+    const struct {
+        Given road;
+        const char* given;
+    } cases[] = {{Given::Commit, "电表读数"}, {Given::Keys, "电"}};
+    for (const auto& c : cases) {
+        const std::string by = kGivenNames[int(c.road)];
+        const std::string given = c.given;
+        field->SetText("");
+        edit->SetEditValue(Variant(std::string("旧值")));
+        edit->InnerTextEditControl()->SetFocus();
+        SpinUntil([&] { return edit->InnerTextEditControl()->Focused(); });
+        edit->SelectAll();
+        // Looks again at each of Qt's turns until the popup stands, and closes it.
+        bool armed = true;
+        std::string atClose;
+        std::function<void()> closeOnceItStands;
+        closeOnceItStands = [&] {
+            if (!armed)
+                return;
+            if (!shows()) {
+                QMetaObject::invokeMethod(qApp, closeOnceItStands, Qt::QueuedConnection);
+                return;
+            }
+            armed = false;
+            atClose = "the editor \"" + text() + "\", the panel's field \"" + field->Text() + "\"";
+            edit->SetDroppedDown(false);
+        };
+        QMetaObject::invokeMethod(qApp, closeOnceItStands, Qt::QueuedConnection);
+        if (c.road == Given::Commit) {
+            Word(QString::fromUtf8(c.given));
+        } else if (QWidget* w = FocusOrFail()) {
+            const QChar key = QString::fromUtf8(c.given).front();
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key(key.unicode()), QString(key), Qt::NoModifier);
+        }
+        SpinUntil([&] { return !armed && !shows() && (text() != "旧值" || !field->Text().empty()); });
+        armed = false;
+        Turn();
+        EXPECT_EQ(atClose, "the editor \"旧值\", the panel's field \"\"")
+            << by << ": the text arrived before the popup closed";
+        EXPECT_EQ(text(), given) << by;
+        EXPECT_EQ(field->Text(), "") << by;
+    }
     edit->Properties()->SetPopupControl(nullptr);
     edit->Free();
 }
