@@ -222,9 +222,7 @@ TEST_F(LentPanelCellTextTest, TextGivenToALentPanelInACellStaysInItsField)
 // into the cell opens the popup and every key vanishes (the cell keeps 旧值, the panel's field stays
 // empty); committed by an input method as one word, the 电 vanishes and the cell shows 表读数.
 // Expected: the text whole in one place, the cell's field or the popup's focused field.
-// Shows a fault on a loaded machine (three copies at once, or a full test run): the input method's
-// word vanishes, or the cell's editing ends ("(closed)", the popup never seen); passes alone.
-TEST_F(LentPanelCellTextTest, DISABLED_TextTypedIntoAClosedCellGoesWholeToOnePlace)
+TEST_F(LentPanelCellTextTest, TextTypedIntoAClosedCellGoesWholeToOnePlace)
 {
     Play(Given::Nothing, Close::Esc, true);
 }
@@ -233,9 +231,7 @@ TEST_F(LentPanelCellTextTest, DISABLED_TextTypedIntoAClosedCellGoesWholeToOnePla
 // opens the popup and every key vanishes (sent to the lent panel, which takes no characters; the
 // editor keeps 旧值); committed as one word, the 电 vanishes and the editor shows 表读数; pasted, it
 // is the editor's text. Expected: the text whole in one place by every road.
-// Shows a fault on a loaded machine, as above: the input method's word vanishes (the editor keeps
-// 旧值, the panel's field stays empty); passes alone.
-TEST_F(LentPanelCellTextTest, DISABLED_TextTypedIntoAStandingPopupEditorGoesWholeToOnePlace)
+TEST_F(LentPanelCellTextTest, TextTypedIntoAStandingPopupEditorGoesWholeToOnePlace)
 {
     auto* edit = new TcxPopupEdit(form);
     edit->SetParent(form);
