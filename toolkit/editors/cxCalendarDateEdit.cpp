@@ -35,9 +35,23 @@ std::string TrimRight(std::string s)
     return s;
 }
 
+// A date and time typed without its seconds, as a user writes it ("2024-3-5 12:30"), ends in the
+// time separator the expression mask writes after the minutes (the one character it can take
+// next), or in the seconds' blanks of the positional mask; the same text pasted has no seconds at
+// all. The field's text is read without that unfinished part, so that what is typed is the moment
+// its paste is.
+std::string WithoutUnfinishedSeconds(const std::string& text)
+{
+    std::string s = TrimRight(text);
+    const char separator = rtl::FormatSettings().TimeSeparator;
+    if (s.size() > 1 && s.back() == separator && s.find(separator) + 1 != s.size())
+        s.pop_back();
+    return s;
+}
+
 bool ParseWithController(const std::string& text, TDateTime& date)
 {
-    return cxStrToDateTime(text, !cxFormatController()->UseDelphiDateTimeFormats(), date);
+    return cxStrToDateTime(WithoutUnfinishedSeconds(text), !cxFormatController()->UseDelphiDateTimeFormats(), date);
 }
 
 [[noreturn]] void RaiseConvertError() { throw EConvertError(cxGetResourceString(&cxSEditDateConvertError)); }
@@ -324,7 +338,7 @@ bool TcxCustomDateEditProperties::IsValueBoundsDefined()
 bool TcxCustomDateEditProperties::ReadsAsDate(const std::string& text, TDateTime& date)
 {
     try {
-        return TextToDateEx(text, date);
+        return TextToDateEx(WithoutUnfinishedSeconds(text), date);
     } catch (const Exception&) {
         return false;
     }
@@ -432,9 +446,12 @@ void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& displayValue, st
                 else
                     dateEdit->savedTime_ = 0;
             }
-            // The text the editor shows for the date: a date-only mask cannot take the kept time,
-            // which the value carries anyway.
-            PrepareDisplayValue(Variant::FromDate(date), displayValue, !dateEdit || dateEdit->InternalFocused());
+            // The text goes back into the field and is read there for the value, however the edit
+            // ends (Enter, Tab, a click elsewhere): so it is the field's own form of the date, the
+            // one it shows while edited, never the form shown once the focus has gone (a date-only
+            // mask cannot take the kept time, which the value carries anyway, and would fold the
+            // time's digits into the day).
+            PrepareDisplayValue(Variant::FromDate(date), displayValue, true);
         }
     } else if (!error && dateEdit) {
         // An empty text or a Null fallback: the value is Null and the remembered time goes, so a
@@ -659,7 +676,13 @@ bool TcxCustomDateEdit::GivenDateText(const std::u16string& given, std::u16strin
     TDateTime date = NullDate;
     if (!IsMasked() || !TextToDateEx(Utf16ToUtf8(given), date))
         return false;
-    text = Utf8ToUtf16(ActiveProperties()->CanonicalText(date));
+    // The text the field shows for that date while edited: a date-only mask shows no time, so a
+    // time given with the day goes as the mask takes it typed (the kept time stays), not as a
+    // text the mask could never hold.
+    TcxCustomDateEditProperties* p = ActiveProperties();
+    if (!p->NeedShowTime(true, date))
+        date = DatePart(date);
+    text = Utf8ToUtf16(p->CanonicalText(date));
     return true;
 }
 

@@ -594,12 +594,10 @@ TEST_F(WholeTextsOnSiblingRoadsTest, ADateAndTimeGivenWholeIsThatMoment)
         }
 }
 
-// The same moments typed, or committed a character at a time, are the moments their paste reads.
-// Disabled: it shows a fault. Expected: "2024-3-5 12:30" typed over the whole field of a date and
-// time editor or mask stores 2024-03-05 12:30, as its paste and the plain editor do. Seen: the
-// field shows "2024-3-5 12:30:" (the mask "2024-03-05 12:30:  ") and leaving raises
-// "Invalid Date", the value kept; only a text typed with its seconds is taken.
-TEST_F(WholeTextsOnSiblingRoadsTest, DISABLED_ADateAndTimeTypedWithoutItsSecondsIsTheMomentItsPasteReads)
+// The same moments typed, or committed a character at a time, are the moments their paste reads:
+// the field typed without seconds ends in the separator the expression mask writes after the
+// minutes ("2024-3-5 12:30:"), or in the positional mask's blank seconds, and is that moment.
+TEST_F(WholeTextsOnSiblingRoadsTest, ADateAndTimeTypedWithoutItsSecondsIsTheMomentItsPasteReads)
 {
     for (const Kind& kind : DateTimeKinds())
         for (const MomentRow& row : Moments())
@@ -674,20 +672,17 @@ TEST_F(DateHoldingATimeTest, EnterTakesTheDayAndKeepsTheTimeInEveryInputKind)
         ExpectTheDayTakenAndTheTimeKept(input, true);
 }
 
-// Disabled: it shows a fault. Expected: 2024-03-01 08:00 for "2024-3-1" typed or pasted into the
-// default editor holding 2023-01-01 08:00 and Tab (the day's digit edited: 2023-01-02 08:00), as
-// Enter stores. Seen, with Tab as with a click elsewhere: the day read with the time's first digits
-// after it: "2024-3-1" stores 2024-03-18 08:00 (at 20:30, 2024-03-12), "2024-3-2" 2024-03-28, the
-// edited digit 2023-01-28; silently. "2024-3-12" is right.
-TEST_F(DateHoldingATimeTest, DISABLED_TheDefaultEditorLeftByTabTakesTheDayAndKeepsTheTime)
+// Left by Tab (or a click elsewhere) the default editor stores what Enter stores: "2024-3-1" is the
+// 1st at the kept time, never a day with the time's first digits after it (2024-03-18 for 08:00,
+// 2024-03-12 for 20:30), and the day's digit edited is that day.
+TEST_F(DateHoldingATimeTest, TheDefaultEditorLeftByTabTakesTheDayAndKeepsTheTime)
 {
     ExpectTheDayTakenAndTheTimeKept(ikRegExpr, false);
 }
 
-// Disabled: it shows a fault. Expected: the date mask holding 2023-01-01 08:00 stores the day
-// typed, pasted or edited at 08:00 when Tab (or a click elsewhere) ends the edit, as Enter stores.
-// Seen: every change stores Null (the value erased), silently; a value at midnight is taken.
-TEST_F(DateHoldingATimeTest, DISABLED_TheDateMaskLeftByTabTakesTheDayAndKeepsTheTime)
+// Left by Tab (or a click elsewhere) the date mask stores the day at the kept time, as Enter does;
+// the value is never erased to Null by a text the mask cannot hold.
+TEST_F(DateHoldingATimeTest, TheDateMaskLeftByTabTakesTheDayAndKeepsTheTime)
 {
     ExpectTheDayTakenAndTheTimeKept(ikMask, false);
 }
@@ -720,10 +715,9 @@ TEST_F(DateHoldingATimeTest, ADateWithATimeIsOneValueTypedOrPastedInTheMaskAndTh
     ExpectOneValueTypedOrPasted(ikStandard);
 }
 
-// Disabled: it shows a fault. Expected: "2024-3-5 12:30" typed and pasted into the default editor
-// holding 2023-01-01 08:00 store one value. Seen: typed, the field takes "2024-3-5" and stores
-// 2024-03-05 08:00; pasted, the date-only field shows "2024-3-5 12:30:00" and stores 12:30.
-TEST_F(DateHoldingATimeTest, DISABLED_ADateWithATimeIsOneValueTypedOrPastedInTheDefaultEditor)
+// The default editor's date-only field takes the day of "2024-3-5 12:30" typed or pasted alike (it
+// shows no time), and the value keeps its time.
+TEST_F(DateHoldingATimeTest, ADateWithATimeIsOneValueTypedOrPastedInTheDefaultEditor)
 {
     ExpectOneValueTypedOrPasted(ikRegExpr);
 }
