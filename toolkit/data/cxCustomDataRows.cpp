@@ -10,16 +10,17 @@ namespace cx {
 // The scans stop at the ends of the part being sorted, not only at the pivot: a compare handler
 // whose answers are no order (a value that changes while the rows are sorted) would otherwise
 // carry them past it. The list then comes out in some order, every item once.
+// Only the smaller part of each split is sorted by a call of its own; the larger one is taken on by
+// the loop, so the stack holds at most log2(n) calls whatever the handler answers (one that always
+// answers "less" splits off one item at a time). The two parts are sorted independently, so which
+// goes first changes nothing in the order that comes out.
 void QuickSortList(int* list, int l, int r, int (*compare)(void* info, int a, int b), void* info)
 {
-    // An empty part (a caller's list of no rows: 0, -1) has no pivot to read.
-    if (l > r)
-        return;
-    int i, j;
-    do {
-        i = l;
-        j = r;
-        int pivot = list[(l + r) >> 1];
+    // An empty part (a caller's list of no rows: 0, -1) or a single item is sorted already.
+    while (l < r) {
+        int i = l;
+        int j = r;
+        const int pivot = list[(l + r) >> 1];
         do {
             while (i < r && compare(info, list[i], pivot) < 0)
                 ++i;
@@ -31,10 +32,15 @@ void QuickSortList(int* list, int l, int r, int (*compare)(void* info, int a, in
                 --j;
             }
         } while (i <= j);
-        if (l < j)
+        // Here j < i, l <= j + 1 and i - 1 <= r: both parts are shorter than [l, r].
+        if (j - l < r - i) {
             QuickSortList(list, l, j, compare, info);
-        l = i;
-    } while (i < r);
+            l = i;
+        } else {
+            QuickSortList(list, i, r, compare, info);
+            r = j;
+        }
+    }
 }
 
 // --- sorting field lists ---------------------------------------------------------------------------

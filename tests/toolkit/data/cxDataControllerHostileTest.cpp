@@ -621,12 +621,10 @@ std::uintptr_t StackOfASort(int n, int answer, bool drawn)
 } // namespace
 
 // A compare handler that always answers "less" (or always "greater") is no order either: the sort
-// should still go no deeper than a sort of answers drawn at random (the smaller part recursed
-// into, the larger one looped over), so that a list of many records cannot run the stack out.
-// Seen: always "less" recurses once a record: 4,000 records take 390 KB of stack against 7 KB for
-// answers at random (some 97 bytes a record under the sanitizers), so about 86,000 records run out
-// a stack of 8 MB. Always "greater" stays shallow; both ask the handler n * n / 2 times.
-TEST(DataControllerFaults, DISABLED_ACompareThatAlwaysAnswersTheSameKeepsTheSortShallow)
+// goes no deeper than a sort of answers drawn at random (the smaller part recursed into, the larger
+// one looped over), so that a list of many records cannot run the stack out (once it recursed
+// once a record, and some 86,000 records ran out a stack of 8 MB under the sanitizers).
+TEST(DataControllerFaults, ACompareThatAlwaysAnswersTheSameKeepsTheSortShallow)
 {
     const std::uintptr_t random = StackOfASort(4000, 0, true);
     for (const int answer : {-1, 1}) {
