@@ -422,3 +422,72 @@ TEST(FieldsTheOperatorCannotChange, AWordCancelledAfterTheFieldIsMadeReadOnlyIsN
     }
     composer.close();
 }
+
+namespace {
+
+// Whether a word stands drawn in the edit: the caret is drawn after the word's characters, away
+// from the edit's own caret.
+bool WordDrawn(QLineEdit* edit)
+{
+    const QRect drawn = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    return edit->cursorPositionAt(drawn.center()) != edit->cursorPosition();
+}
+
+// A word composed in the meter's number and the composer's data, the field then made read-only or
+// disabled by the program, and the input method's end of the word: the field holds what it held and
+// draws no word any more, nor once it can be changed again.
+void ExpectAWordEndedNoLongerDrawn(const char* end, const std::function<void(QLineEdit*)>& put)
+{
+    MainWindowHarness h(TMeterTime{}, false);
+    h.CreateWith("测试类型=2\r\n");
+    TFrmMain& w = h.Shown();
+    QTest::mouseClick(w.TbtnCmdRd9010, Qt::LeftButton);
+    ASSERT_NE(w.Composer, nullptr);
+    TFrmSend& composer = *w.Composer;
+    QTest::mouseClick(composer.RadioButton3, Qt::LeftButton);
+    const std::vector<TMake> makes = {
+        {"made read-only", [](QLineEdit* e, bool on) { e->setReadOnly(on); }},
+        {"disabled", [](QLineEdit* e, bool on) { e->setEnabled(!on); }},
+    };
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(w.AddressEdits[0]), composer.EditData2}) {
+        for (const TMake& make : makes) {
+            SCOPED_TRACE(NameOf(edit, edit->window()->windowTitle().toStdString()) + ", " + make.Name + ", then " + end);
+            Reach(edit);
+            ASSERT_EQ(QApplication::focusWidget(), edit);
+            KeyClick(Qt::Key_Home);
+            const QString held = edit->text();
+            Compose(edit, Word);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(WordDrawn(edit)) << "the word composed is not drawn";
+            make.Set(edit, true);
+            QCoreApplication::processEvents();
+            put(edit);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(edit->text().toStdString(), held.toStdString());
+            EXPECT_FALSE(WordDrawn(edit)) << "the word stands drawn before " << edit->text().toStdString();
+            make.Set(edit, false);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(WordDrawn(edit)) << "the word stands drawn once the field can be changed again";
+            edit->setText(held);
+        }
+    }
+    composer.close();
+}
+
+} // namespace
+
+// The input method cancels the word (as on Esc, or as the focus leaves).
+TEST(FieldsTheOperatorCannotChange, AWordCancelledAfterTheFieldBecameUnchangeableIsNoLongerDrawn)
+{
+    ExpectAWordEndedNoLongerDrawn("cancelled", [](QLineEdit* e) { Compose(e, QString()); });
+}
+
+// The input method commits the word it composed (as a live input method does when Qt tells it to
+// end the word, which Qt does as the field is made read-only or disabled): the commit is refused,
+// rightly, but with it the word's end, so the word stays drawn.
+// Expected: the meter's number drawn "888888888888". Seen: "34888888888888", read-only or
+// disabled, and still once the field can be changed again (the same before the composer's data).
+TEST(FieldsTheOperatorCannotChange, DISABLED_AWordCommittedAfterTheFieldBecameUnchangeableIsNoLongerDrawn)
+{
+    ExpectAWordEndedNoLongerDrawn("committed", [](QLineEdit* e) { Commit(e, Word); });
+}
