@@ -598,6 +598,82 @@ TEST_F(MeterKeysAroundCommitsOnX, AWordTypedAfterAShiftTabOutOfAReadOnlyFieldGoe
     }
 }
 
+// A click out of the read-only N 相电流 into a field beside it, or out of that field into N 相电流,
+// and at once, typed fast, a word (or its keys) and a key: both go where the keys go, each road as
+// the other. Into a field that takes them, what the click there and typing "345" give; into
+// N 相电流, nothing, and the field left keeps what it held.
+TEST_F(MeterKeysAroundCommitsOnX, AWordTypedAtOnceAfterAClickToOrFromAReadOnlyFieldGoesWhereItsKeysGo)
+{
+    TFrmMain& w = run->Replica();
+    Press(w.CheckBox2);
+    OpenTheLine();
+    ASSERT_FALSE(HasFatalFailure());
+    QLineEdit* readOnly = w.EdtAmpN;
+    ASSERT_TRUE(readOnly->isReadOnly());
+    const std::string shown = readOnly->text().toStdString();
+    // What a field emptied and left, then clicked in the middle and "345" typed gives, on the
+    // window made here.
+    const auto clickedAndTyped = [&](QLineEdit* edit) {
+        edit->setFocus();
+        edit->clear();
+        readOnly->setFocus();
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+        for (const QChar c : QStringLiteral("345"))
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier);
+        if (edit->hasFocus())
+            edit->clearFocus();
+        return edit->text().toStdString();
+    };
+    struct TRow {
+        const char* Name;
+        QLineEdit* From;
+        QLineEdit* To;
+    };
+    const TRow rows[] = {
+        {"out of N 相电流 into 密码", readOnly, w.EditPw},
+        {"out of N 相电流 into 表号名单1", readOnly, w.AddressEdits[0]},
+        {"out of 密码 into N 相电流", w.EditPw, readOnly},
+        {"out of 表号名单1 into N 相电流", w.AddressEdits[0], readOnly},
+    };
+    for (const TRow& row : rows) {
+        for (const char* road : {"keys", "an input method's word"}) {
+            SCOPED_TRACE(std::string("a click ") + row.Name + ", then at once " + road);
+            const std::string from = row.From->isReadOnly() ? shown : Typed(row.From, "");
+            const std::string to = row.To->isReadOnly() ? shown : clickedAndTyped(row.To);
+            if (!row.To->isReadOnly()) {
+                Empty(row.To);
+                ASSERT_FALSE(HasFatalFailure());
+            }
+            if (row.From->isReadOnly()) {
+                const QPoint at = On(row.From);
+                x->Click(at.x(), at.y());
+                ASSERT_TRUE(x->ManagerRoundTrip(testwait::kBound));
+            } else {
+                Empty(row.From);
+                ASSERT_FALSE(HasFatalFailure());
+            }
+            const QPoint at = On(row.To);
+            x->Click(at.x(), at.y());
+            // Once the window manager has let the click through (it holds a click in its grab, and
+            // keys sent at once overtake it, whatever road they take): the click then waits in
+            // the program's queue with the keys behind it, read in one batch.
+            ASSERT_TRUE(x->ManagerRoundTrip(testwait::kBound));
+            if (std::string(road) == "keys") {
+                x->Key('3');
+                x->Key('4');
+            } else {
+                x->Key(0xFF13);  // Pause
+                x->Key('w');     // "34"
+            }
+            x->Key('5');
+            x->Key(0xFF09);  // Tab
+            EXPECT_EQ(Shown(row.To, to), to) << "the field clicked: " << x->SelectionWhy();
+            EXPECT_EQ(Shown(row.From, from), from) << "the field left: " << x->SelectionWhy();
+        }
+    }
+}
+
 // A log pane clicked into (to select a line, as an operator copies one) and an input method's word
 // typed there: the pane, which refuses keys, takes no word either, and its first line stays as the
 // program logged it (显示保存 writes the panes' lines).
