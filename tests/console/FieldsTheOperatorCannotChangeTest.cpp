@@ -491,3 +491,94 @@ TEST(FieldsTheOperatorCannotChange, DISABLED_AWordCommittedAfterTheFieldBecameUn
 {
     ExpectAWordEndedNoLongerDrawn("committed", [](QLineEdit* e) { Commit(e, Word); });
 }
+
+namespace {
+
+// Every field of `top` the operator can change, where it stands now.
+std::vector<QLineEdit*> ChangeableFields(QWidget* top)
+{
+    std::vector<QLineEdit*> fields;
+    for (QLineEdit* edit : top->findChildren<QLineEdit*>()) {
+        if (edit->isVisible() && edit->isEnabled() && !edit->isReadOnly())
+            fields.push_back(edit);
+    }
+    return fields;
+}
+
+// Each field reached as the operator reaches it and emptied, then the word committed whole, and
+// composed then committed: the field holds the word each time.
+void ExpectEveryFieldTakesTheWord(const std::string& host, const std::vector<QLineEdit*>& fields)
+{
+    EXPECT_FALSE(fields.empty()) << host;
+    const std::vector<std::pair<const char*, std::function<void(QLineEdit*)>>> words = {
+        {"committed whole", [](QLineEdit* e) { Commit(e, Word); }},
+        {"composed, then committed", [](QLineEdit* e) {
+             Compose(e, Word.left(1));
+             Compose(e, Word);
+             Commit(e, Word);
+         }},
+    };
+    for (QLineEdit* edit : fields) {
+        const QString shown = edit->text();
+        for (const auto& [name, put] : words) {
+            SCOPED_TRACE(NameOf(edit, host) + ", a word " + name);
+            // An editable combo box has the focus for its edit, and hands the edit its words; a
+            // click in the port's edit opens the list of ports, which then holds the activation.
+            if (qobject_cast<QComboBox*>(edit->parentWidget())) {
+                QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(4, edit->height() / 2));
+                QCoreApplication::processEvents();
+                if (QWidget* popup = QApplication::activePopupWidget())
+                    popup->close();
+            } else {
+                Reach(edit);
+            }
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_TRUE(focus == edit || (focus && focus->focusProxy() == edit) || focus == edit->parentWidget())
+                << (focus ? focus->metaObject()->className() : "nothing focused");
+            KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+            KeyClick(Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+            put(edit);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(edit->text().contains(Word)) << edit->text().toStdString();
+            edit->setText(shown);
+        }
+    }
+}
+
+} // namespace
+
+// The other side of the fields kept: every field the operator can change, on the main window, the
+// composer (each kind of data), the serial dialog and the parameter dialogs, takes an input
+// method's word.
+TEST(FieldsTheOperatorCannotChange, EveryFieldTheOperatorCanChangeTakesAnInputMethodWord)
+{
+    MainWindowHarness h(TMeterTime{}, false);
+    h.CreateWith("测试类型=2\r\n");
+    TFrmMain& w = h.Shown();
+    QTest::mouseClick(w.CheckBox2, Qt::LeftButton);
+    ExpectEveryFieldTakesTheWord("main window", ChangeableFields(&w));
+    QTest::mouseClick(w.TbtnCmdRd9010, Qt::LeftButton);
+    ASSERT_NE(w.Composer, nullptr);
+    TFrmSend& composer = *w.Composer;
+    for (QRadioButton* kind : {composer.RadioButton1, composer.RadioButton2, composer.RadioButton3}) {
+        QTest::mouseClick(kind, Qt::LeftButton);
+        ExpectEveryFieldTakesTheWord("composer " + kind->text().toStdString(), ChangeableFields(&composer));
+    }
+    composer.close();
+    TDlgComSet comSet;
+    comSet.show();
+    comSet.activateWindow();
+    ASSERT_TRUE(SpinUntil([&] { return comSet.isActiveWindow(); })) << "串口设置 never became active";
+    ExpectEveryFieldTakesTheWord("串口设置", ChangeableFields(&comSet));
+    comSet.hide();
+    TDlgKwhInput kwh;
+    TDlgBackNum backNum;
+    TDlgCircleNum circle;
+    TDlgSelfBack self;
+    TDlgSucNum sucNum;
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&kwh, &backNum, &circle, &self, &sucNum}) {
+        dialog->show();
+        ExpectEveryFieldTakesTheWord(dialog->windowTitle().toStdString(), ChangeableFields(dialog));
+        dialog->hide();
+    }
+}
