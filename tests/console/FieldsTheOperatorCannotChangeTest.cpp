@@ -159,6 +159,15 @@ const std::vector<TRoadRow>& RoadsIn()
              Commit(e, Word);
          }, true},
         {"a word left composed", [](QLineEdit* e) { Compose(e, Word); }, true},
+        // An input method that takes back what it committed deletes the characters before the
+        // caret: a replacement that brings no text.
+        {"an input method's deletion before the caret", [](QLineEdit* e) {
+             if (QApplication::focusWidget() == e)
+                 KeyClick(Qt::Key_End);
+             QInputMethodEvent deletion;
+             deletion.setCommitString(QString(), -2, 2);
+             QApplication::sendEvent(e, &deletion);
+         }, true},
         // From the field before it, a Tab and at once a word, which goes where the focus is then.
         {"a word typed behind a Tab", [](QLineEdit* e) {
              QWidget* before = e->previousInFocusChain();
