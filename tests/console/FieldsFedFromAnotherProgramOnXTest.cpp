@@ -183,6 +183,21 @@ protected:
             button->click();
         QCoreApplication::processEvents();
     }
+    // What a field emptied and left for `away`, then clicked in the middle and `text` typed gives
+    // once it is left, on the window made here.
+    static std::string ClickedAndTyped(QLineEdit* edit, QWidget* away, const std::string& text)
+    {
+        edit->setFocus();
+        edit->clear();
+        away->setFocus();
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+        for (const QChar c : QString::fromStdString(text))
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier);
+        if (edit->hasFocus())
+            edit->clearFocus();
+        return edit->text().toStdString();
+    }
     // What typing `text` into the field gives once the field is left, on the window made here.
     static std::string Typed(QLineEdit* edit, const std::string& text)
     {
@@ -598,6 +613,68 @@ TEST_F(MeterKeysAroundCommitsOnX, AWordTypedAfterAShiftTabOutOfAReadOnlyFieldGoe
     }
 }
 
+// A click out of the read-only N 相电流 into a field beside it, or out of that field into N 相电流,
+// and at once, typed fast, a word (or its keys) and a key: both go where the keys go, each road as
+// the other. Into a field that takes them, what the click there and typing "345" give; into
+// N 相电流, nothing, and the field left keeps what it held.
+TEST_F(MeterKeysAroundCommitsOnX, AWordTypedAtOnceAfterAClickToOrFromAReadOnlyFieldGoesWhereItsKeysGo)
+{
+    TFrmMain& w = run->Replica();
+    Press(w.CheckBox2);
+    OpenTheLine();
+    ASSERT_FALSE(HasFatalFailure());
+    QLineEdit* readOnly = w.EdtAmpN;
+    ASSERT_TRUE(readOnly->isReadOnly());
+    const std::string shown = readOnly->text().toStdString();
+    struct TRow {
+        const char* Name;
+        QLineEdit* From;
+        QLineEdit* To;
+    };
+    const TRow rows[] = {
+        {"out of N 相电流 into 密码", readOnly, w.EditPw},
+        {"out of N 相电流 into 表号名单1", readOnly, w.AddressEdits[0]},
+        {"out of 密码 into N 相电流", w.EditPw, readOnly},
+        {"out of 表号名单1 into N 相电流", w.AddressEdits[0], readOnly},
+    };
+    for (const TRow& row : rows) {
+        for (const char* road : {"keys", "an input method's word"}) {
+            SCOPED_TRACE(std::string("a click ") + row.Name + ", then at once " + road);
+            const std::string from = row.From->isReadOnly() ? shown : Typed(row.From, "");
+            const std::string to = row.To->isReadOnly() ? shown : ClickedAndTyped(row.To, readOnly, "345");
+            if (!row.To->isReadOnly()) {
+                Empty(row.To);
+                ASSERT_FALSE(HasFatalFailure());
+            }
+            if (row.From->isReadOnly()) {
+                const QPoint at = On(row.From);
+                x->Click(at.x(), at.y());
+                ASSERT_TRUE(x->ManagerRoundTrip(testwait::kBound));
+            } else {
+                Empty(row.From);
+                ASSERT_FALSE(HasFatalFailure());
+            }
+            const QPoint at = On(row.To);
+            x->Click(at.x(), at.y());
+            // Once the window manager has let the click through (it holds a click in its grab, and
+            // keys sent at once overtake it, whatever road they take): the click then waits in
+            // the program's queue with the keys behind it, read in one batch.
+            ASSERT_TRUE(x->ManagerRoundTrip(testwait::kBound));
+            if (std::string(road) == "keys") {
+                x->Key('3');
+                x->Key('4');
+            } else {
+                x->Key(0xFF13);  // Pause
+                x->Key('w');     // "34"
+            }
+            x->Key('5');
+            x->Key(0xFF09);  // Tab
+            EXPECT_EQ(Shown(row.To, to), to) << "the field clicked: " << x->SelectionWhy();
+            EXPECT_EQ(Shown(row.From, from), from) << "the field left: " << x->SelectionWhy();
+        }
+    }
+}
+
 // A log pane clicked into (to select a line, as an operator copies one) and an input method's word
 // typed there: the pane, which refuses keys, takes no word either, and its first line stays as the
 // program logged it (显示保存 writes the panes' lines).
@@ -636,6 +713,64 @@ TEST_F(MeterKeysAroundCommitsOnX, ALogPaneTakesNoWordTypedIntoIt)
             x->Key('w');     // "34"
         }
         EXPECT_EQ(firstLine(logged), logged) << x->SelectionWhy();
+    }
+}
+
+// A click out of 密码 into a log pane, or out of the pane into 密码, and at once, typed fast, a
+// word (or its keys) and a key: the pane takes neither road and its first line stays as the program
+// logged it; 密码 takes both alike when clicked, and keeps what it held when left.
+TEST_F(MeterKeysAroundCommitsOnX, AWordTypedAtOnceAfterAClickToOrFromALogPaneGoesWhereItsKeysGo)
+{
+    OpenTheLine();
+    ASSERT_FALSE(HasFatalFailure());
+    TFrmMain& w = run->Replica();
+    QPlainTextEdit* pane = w.MemoRes;
+    ASSERT_TRUE(pane->isVisibleTo(&w)) << "the pane is not shown";
+    QWidget* view = pane->viewport();
+    const QPoint first = On(view) - QPoint(view->width() / 2 - 4, view->height() / 2 - pane->fontMetrics().height() / 2 - 3);
+    const auto firstLine = [&](const std::string& wanted) {
+        EXPECT_TRUE(x->ManagerRoundTrip(testwait::kBound)) << "the window manager did not answer";
+        std::string seen;
+        WaitUntil([&] {
+            x->Click(first.x(), first.y(), 1, 3);
+            return WaitUntil([&] { return (seen = x->PrimaryText(std::chrono::seconds(1)).value_or("")) == wanted; },
+                             std::chrono::seconds(5));
+        }, testwait::kBound);
+        return seen;
+    };
+    const std::string logged = "提示：\n";
+    QLineEdit* password = w.EditPw;
+    const std::string left = Typed(password, "");
+    const std::string typed = ClickedAndTyped(password, pane, "345");
+    for (const bool intoThePane : {true, false}) {
+        for (const char* road : {"keys", "an input method's word"}) {
+            SCOPED_TRACE(std::string(intoThePane ? "a click out of 密码 into the pane" : "a click out of the pane into 密码") +
+                         ", then at once " + road);
+            Empty(password);
+            ASSERT_FALSE(HasFatalFailure());
+            if (intoThePane) {
+                x->Click(first.x(), first.y());
+            } else {
+                x->Click(first.x(), first.y());
+                ASSERT_TRUE(x->ManagerRoundTrip(testwait::kBound));
+                const QPoint at = On(password);
+                x->Click(at.x(), at.y());
+            }
+            ASSERT_TRUE(x->ManagerRoundTrip(testwait::kBound));
+            if (std::string(road) == "keys") {
+                x->Key('3');
+                x->Key('4');
+            } else {
+                x->Key(0xFF13);  // Pause
+                x->Key('w');     // "34"
+            }
+            x->Key('5');
+            if (!intoThePane)
+                x->Key(0xFF09);  // Tab
+            EXPECT_EQ(firstLine(logged), logged) << x->SelectionWhy();
+            const std::string wanted = intoThePane ? left : typed;
+            EXPECT_EQ(Shown(password, wanted), wanted) << x->SelectionWhy();
+        }
     }
 }
 

@@ -159,6 +159,15 @@ const std::vector<TRoadRow>& RoadsIn()
              Commit(e, Word);
          }, true},
         {"a word left composed", [](QLineEdit* e) { Compose(e, Word); }, true},
+        // An input method that takes back what it committed deletes the characters before the
+        // caret: a replacement that brings no text.
+        {"an input method's deletion before the caret", [](QLineEdit* e) {
+             if (QApplication::focusWidget() == e)
+                 KeyClick(Qt::Key_End);
+             QInputMethodEvent deletion;
+             deletion.setCommitString(QString(), -2, 2);
+             QApplication::sendEvent(e, &deletion);
+         }, true},
         // From the field before it, a Tab and at once a word, which goes where the focus is then.
         {"a word typed behind a Tab", [](QLineEdit* e) {
              QWidget* before = e->previousInFocusChain();
@@ -421,4 +430,164 @@ TEST(FieldsTheOperatorCannotChange, AWordCancelledAfterTheFieldIsMadeReadOnlyIsN
         edit->setReadOnly(false);
     }
     composer.close();
+}
+
+namespace {
+
+// Whether a word stands drawn in the edit: the caret is drawn after the word's characters, away
+// from the edit's own caret.
+bool WordDrawn(QLineEdit* edit)
+{
+    const QRect drawn = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    return edit->cursorPositionAt(drawn.center()) != edit->cursorPosition();
+}
+
+// A word composed in the meter's number and the composer's data, the field then made read-only or
+// disabled by the program, and the input method's end of the word: the field holds what it held and
+// draws no word any more, nor once it can be changed again.
+void ExpectAWordEndedNoLongerDrawn(const char* end, const std::function<void(QLineEdit*)>& put)
+{
+    MainWindowHarness h(TMeterTime{}, false);
+    h.CreateWith("测试类型=2\r\n");
+    TFrmMain& w = h.Shown();
+    QTest::mouseClick(w.TbtnCmdRd9010, Qt::LeftButton);
+    ASSERT_NE(w.Composer, nullptr);
+    TFrmSend& composer = *w.Composer;
+    QTest::mouseClick(composer.RadioButton3, Qt::LeftButton);
+    const std::vector<TMake> makes = {
+        {"made read-only", [](QLineEdit* e, bool on) { e->setReadOnly(on); }},
+        {"disabled", [](QLineEdit* e, bool on) { e->setEnabled(!on); }},
+    };
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(w.AddressEdits[0]), composer.EditData2}) {
+        for (const TMake& make : makes) {
+            SCOPED_TRACE(NameOf(edit, edit->window()->windowTitle().toStdString()) + ", " + make.Name + ", then " + end);
+            Reach(edit);
+            ASSERT_EQ(QApplication::focusWidget(), edit);
+            KeyClick(Qt::Key_Home);
+            const QString held = edit->text();
+            Compose(edit, Word);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(WordDrawn(edit)) << "the word composed is not drawn";
+            make.Set(edit, true);
+            QCoreApplication::processEvents();
+            put(edit);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(edit->text().toStdString(), held.toStdString());
+            EXPECT_FALSE(WordDrawn(edit)) << "the word stands drawn before " << edit->text().toStdString();
+            make.Set(edit, false);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(WordDrawn(edit)) << "the word stands drawn once the field can be changed again";
+            edit->setText(held);
+        }
+    }
+    composer.close();
+}
+
+} // namespace
+
+// The input method cancels the word (as on Esc, or as the focus leaves).
+TEST(FieldsTheOperatorCannotChange, AWordCancelledAfterTheFieldBecameUnchangeableIsNoLongerDrawn)
+{
+    ExpectAWordEndedNoLongerDrawn("cancelled", [](QLineEdit* e) { Compose(e, QString()); });
+}
+
+// The input method commits the word it composed (as a live input method does when Qt tells it to
+// end the word, which Qt does as the field is made read-only or disabled): the commit is refused,
+// rightly, but with it the word's end, so the word stays drawn.
+// Expected: the meter's number drawn "888888888888". Seen: "34888888888888", read-only or
+// disabled, and still once the field can be changed again (the same before the composer's data).
+TEST(FieldsTheOperatorCannotChange, DISABLED_AWordCommittedAfterTheFieldBecameUnchangeableIsNoLongerDrawn)
+{
+    ExpectAWordEndedNoLongerDrawn("committed", [](QLineEdit* e) { Commit(e, Word); });
+}
+
+namespace {
+
+// Every field of `top` the operator can change, where it stands now.
+std::vector<QLineEdit*> ChangeableFields(QWidget* top)
+{
+    std::vector<QLineEdit*> fields;
+    for (QLineEdit* edit : top->findChildren<QLineEdit*>()) {
+        if (edit->isVisible() && edit->isEnabled() && !edit->isReadOnly())
+            fields.push_back(edit);
+    }
+    return fields;
+}
+
+// Each field reached as the operator reaches it and emptied, then the word committed whole, and
+// composed then committed: the field holds the word each time.
+void ExpectEveryFieldTakesTheWord(const std::string& host, const std::vector<QLineEdit*>& fields)
+{
+    EXPECT_FALSE(fields.empty()) << host;
+    const std::vector<std::pair<const char*, std::function<void(QLineEdit*)>>> words = {
+        {"committed whole", [](QLineEdit* e) { Commit(e, Word); }},
+        {"composed, then committed", [](QLineEdit* e) {
+             Compose(e, Word.left(1));
+             Compose(e, Word);
+             Commit(e, Word);
+         }},
+    };
+    for (QLineEdit* edit : fields) {
+        const QString shown = edit->text();
+        for (const auto& [name, put] : words) {
+            SCOPED_TRACE(NameOf(edit, host) + ", a word " + name);
+            // An editable combo box has the focus for its edit, and hands the edit its words; a
+            // click in the port's edit opens the list of ports, which then holds the activation.
+            if (qobject_cast<QComboBox*>(edit->parentWidget())) {
+                QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(4, edit->height() / 2));
+                QCoreApplication::processEvents();
+                if (QWidget* popup = QApplication::activePopupWidget())
+                    popup->close();
+            } else {
+                Reach(edit);
+            }
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_TRUE(focus == edit || (focus && focus->focusProxy() == edit) || focus == edit->parentWidget())
+                << (focus ? focus->metaObject()->className() : "nothing focused");
+            KeyClick(Qt::Key_A, Qt::ControlModifier, QString(QChar(0x01)));
+            KeyClick(Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+            put(edit);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(edit->text().contains(Word)) << edit->text().toStdString();
+            edit->setText(shown);
+        }
+    }
+}
+
+} // namespace
+
+// The other side of the fields kept: every field the operator can change, on the main window, the
+// composer (each kind of data), the serial dialog and the parameter dialogs, takes an input
+// method's word.
+TEST(FieldsTheOperatorCannotChange, EveryFieldTheOperatorCanChangeTakesAnInputMethodWord)
+{
+    MainWindowHarness h(TMeterTime{}, false);
+    h.CreateWith("测试类型=2\r\n");
+    TFrmMain& w = h.Shown();
+    QTest::mouseClick(w.CheckBox2, Qt::LeftButton);
+    ExpectEveryFieldTakesTheWord("main window", ChangeableFields(&w));
+    QTest::mouseClick(w.TbtnCmdRd9010, Qt::LeftButton);
+    ASSERT_NE(w.Composer, nullptr);
+    TFrmSend& composer = *w.Composer;
+    for (QRadioButton* kind : {composer.RadioButton1, composer.RadioButton2, composer.RadioButton3}) {
+        QTest::mouseClick(kind, Qt::LeftButton);
+        ExpectEveryFieldTakesTheWord("composer " + kind->text().toStdString(), ChangeableFields(&composer));
+    }
+    composer.close();
+    TDlgComSet comSet;
+    comSet.show();
+    comSet.activateWindow();
+    ASSERT_TRUE(SpinUntil([&] { return comSet.isActiveWindow(); })) << "串口设置 never became active";
+    ExpectEveryFieldTakesTheWord("串口设置", ChangeableFields(&comSet));
+    comSet.hide();
+    TDlgKwhInput kwh;
+    TDlgBackNum backNum;
+    TDlgCircleNum circle;
+    TDlgSelfBack self;
+    TDlgSucNum sucNum;
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&kwh, &backNum, &circle, &self, &sucNum}) {
+        dialog->show();
+        ExpectEveryFieldTakesTheWord(dialog->windowTitle().toStdString(), ChangeableFields(dialog));
+        dialog->hide();
+    }
 }
