@@ -237,15 +237,19 @@ bool TConsoleApplication::notify(QObject* receiver, QEvent* event)
     // input method's word, as it takes no key: an input method may still send one to it (the word
     // it ends where its focus was as the program disabled the field), and the widget would type it.
     // Judged where the word is delivered: a word held for its turn goes to the focus of that turn,
-    // and is judged there. The input method's end of a word, which brings nothing, still reaches
-    // it: a word composed before the field became unchangeable is no longer drawn.
+    // and is judged there. What it brings is dropped, and the end of a word it also is still
+    // reaches the widget: a word composed before the field became unchangeable, cancelled or
+    // committed there, is no longer drawn.
     if (event->type() == QEvent::InputMethod && receiver->isWidgetType()) {
-        const auto* widget = static_cast<QWidget*>(receiver);
+        auto* widget = static_cast<QWidget*>(receiver);
         const auto* word = static_cast<const QInputMethodEvent*>(event);
         const bool bringsNothing = word->commitString().isEmpty() && word->preeditString().isEmpty() &&
                                    word->replacementLength() == 0;
-        if (!bringsNothing && (!widget->isEnabled() || widget->inputMethodQuery(Qt::ImReadOnly).toBool()))
+        if (!bringsNothing && (!widget->isEnabled() || widget->inputMethodQuery(Qt::ImReadOnly).toBool())) {
+            QInputMethodEvent end;
+            QCoreApplication::sendEvent(widget, &end);
             return true;
+        }
     }
     const int depth = ++eventDepth;
     bool handled = false;

@@ -492,11 +492,10 @@ TEST(FieldsTheOperatorCannotChange, AWordCancelledAfterTheFieldBecameUnchangeabl
 }
 
 // The input method commits the word it composed (as a live input method does when Qt tells it to
-// end the word, which Qt does as the field is made read-only or disabled): the commit is refused,
-// rightly, but with it the word's end, so the word stays drawn.
-// Expected: the meter's number drawn "888888888888". Seen: "34888888888888", read-only or
-// disabled, and still once the field can be changed again (the same before the composer's data).
-TEST(FieldsTheOperatorCannotChange, DISABLED_AWordCommittedAfterTheFieldBecameUnchangeableIsNoLongerDrawn)
+// end the word, which Qt does as the field is made read-only or disabled): the commit's text is
+// refused and its end of the word kept, so the meter's number is drawn "888888888888", read-only or
+// disabled, and once the field can be changed again (the same before the composer's data).
+TEST(FieldsTheOperatorCannotChange, AWordCommittedAfterTheFieldBecameUnchangeableIsNoLongerDrawn)
 {
     ExpectAWordEndedNoLongerDrawn("committed", [](QLineEdit* e) { Commit(e, Word); });
 }
