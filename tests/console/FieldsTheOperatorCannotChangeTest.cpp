@@ -445,7 +445,8 @@ bool WordDrawn(QLineEdit* edit)
 // A word composed in the meter's number and the composer's data, the field then made read-only or
 // disabled by the program, and the input method's end of the word: the field holds what it held and
 // draws no word any more, nor once it can be changed again.
-void ExpectAWordEndedNoLongerDrawn(const char* end, const std::function<void(QLineEdit*)>& put)
+void ExpectAWordEndedNoLongerDrawn(const char* end, const std::function<void(QLineEdit*)>& put,
+                                   bool selectedByTheProgram = false)
 {
     MainWindowHarness h(TMeterTime{}, false);
     h.CreateWith("测试类型=2\r\n");
@@ -469,6 +470,10 @@ void ExpectAWordEndedNoLongerDrawn(const char* end, const std::function<void(QLi
             QCoreApplication::processEvents();
             ASSERT_TRUE(WordDrawn(edit)) << "the word composed is not drawn";
             make.Set(edit, true);
+            if (selectedByTheProgram) {
+                edit->selectAll();
+                ASSERT_TRUE(edit->hasSelectedText()) << "the program's selection did not hold";
+            }
             QCoreApplication::processEvents();
             put(edit);
             QCoreApplication::processEvents();
@@ -498,6 +503,26 @@ TEST(FieldsTheOperatorCannotChange, AWordCancelledAfterTheFieldBecameUnchangeabl
 TEST(FieldsTheOperatorCannotChange, AWordCommittedAfterTheFieldBecameUnchangeableIsNoLongerDrawn)
 {
     ExpectAWordEndedNoLongerDrawn("committed", [](QLineEdit* e) { Commit(e, Word); });
+}
+
+// The input method composes a new word where the old one stood.
+TEST(FieldsTheOperatorCannotChange, AWordComposedAgainAfterTheFieldBecameUnchangeableIsNoLongerDrawn)
+{
+    ExpectAWordEndedNoLongerDrawn("composed again", [](QLineEdit* e) { Compose(e, QStringLiteral("5")); });
+}
+
+// The program selects the field's text while the word stands (a host's selectAll), and the input
+// method then ends the word by each of its roads: the end of the word that reaches the field takes
+// none of what it holds with it.
+TEST(FieldsTheOperatorCannotChange, AWordEndedInAFieldTheProgramSelectedLeavesItsTextWhole)
+{
+    const std::vector<std::pair<const char*, std::function<void(QLineEdit*)>>> ends = {
+        {"cancelled", [](QLineEdit* e) { Compose(e, QString()); }},
+        {"committed", [](QLineEdit* e) { Commit(e, Word); }},
+        {"composed again", [](QLineEdit* e) { Compose(e, QStringLiteral("5")); }},
+    };
+    for (const auto& [end, put] : ends)
+        ExpectAWordEndedNoLongerDrawn(end, put, true);
 }
 
 namespace {
