@@ -459,6 +459,7 @@ void ExpectAWordEndedNoLongerDrawn(const char* end, const std::function<void(QLi
         {"made read-only", [](QLineEdit* e, bool on) { e->setReadOnly(on); }},
         {"disabled", [](QLineEdit* e, bool on) { e->setEnabled(!on); }},
     };
+    const std::string address = w.Meter->GetAddressText();  // what the meter answers to
     for (QLineEdit* edit : {static_cast<QLineEdit*>(w.AddressEdits[0]), composer.EditData2}) {
         for (const TMake& make : makes) {
             SCOPED_TRACE(NameOf(edit, edit->window()->windowTitle().toStdString()) + ", " + make.Name + ", then " + end);
@@ -482,6 +483,7 @@ void ExpectAWordEndedNoLongerDrawn(const char* end, const std::function<void(QLi
             make.Set(edit, false);
             QCoreApplication::processEvents();
             EXPECT_FALSE(WordDrawn(edit)) << "the word stands drawn once the field can be changed again";
+            EXPECT_EQ(w.Meter->GetAddressText(), address);
             edit->setText(held);
         }
     }
