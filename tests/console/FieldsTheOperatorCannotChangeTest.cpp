@@ -527,6 +527,39 @@ TEST(FieldsTheOperatorCannotChange, AWordEndedInAFieldTheProgramSelectedLeavesIt
         ExpectAWordEndedNoLongerDrawn(end, put, true);
 }
 
+// An editable combo box takes the words for its edit: the edit made read-only, or the box disabled,
+// while a word is composed there, and the word then committed: the edit holds what it held and
+// draws no word.
+TEST(FieldsTheOperatorCannotChange, AWordCommittedToAComboBoxWhoseEditBecameUnchangeableIsNoLongerDrawn)
+{
+    const std::vector<std::pair<const char*, std::function<void(QComboBox*, bool)>>> makes = {
+        {"its edit made read-only", [](QComboBox* b, bool on) { b->lineEdit()->setReadOnly(on); }},
+        {"disabled", [](QComboBox* b, bool on) { b->setEnabled(!on); }},
+    };
+    for (const auto& [name, set] : makes) {
+        SCOPED_TRACE(name);
+        QWidget window;
+        auto* box = new QComboBox(&window);
+        box->setEditable(true);
+        box->lineEdit()->setText(QStringLiteral("88"));
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(SpinUntil([&] { return window.isActiveWindow(); })) << "the window never became active";
+        box->setFocus();
+        ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() == box; })) << "the box never took the focus";
+        box->lineEdit()->setCursorPosition(0);
+        Compose(box, Word);
+        ASSERT_TRUE(WordDrawn(box->lineEdit())) << "the word composed is not drawn";
+        set(box, true);
+        Commit(box, Word);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box->lineEdit()->text().toStdString(), "88");
+        EXPECT_FALSE(WordDrawn(box->lineEdit()));
+        set(box, false);
+        EXPECT_FALSE(WordDrawn(box->lineEdit())) << "the word stands drawn once the box can be changed again";
+    }
+}
+
 namespace {
 
 // Every field of `top` the operator can change, where it stands now.
