@@ -526,11 +526,30 @@ TPoint TControl::ScreenToClient(const TPoint& p) const
     return {p.X - o.X, p.Y - o.Y};
 }
 
+// A control that stops taking input, disabled or no longer showing (it or a parent hidden), takes
+// none inside it either: whichever of them holds the mouse (a press, a capture, a drag, a panning)
+// ends its mode first, as when a modal window opens, and the mouse is nobody's. Both roads end it
+// here, so a drag or a press ends the same way whichever made its control unreachable. The
+// handlers of the cancel may free the control (false then) or change it again. A control that is
+// going gave up its capture and its drags already (StopActing) and is told nothing more.
+bool TControl::EndMouseModeWithin()
+{
+    if (Going())
+        return true;
+    const vcl::Alive alive(this);
+    vcl::input::CancelMouseMode(this);
+    return bool(alive);
+}
+
 void TControl::SetVisible(bool v)
 {
     if (visible_ == v)
         return;
     VisibleChanging();
+    if (!v && !EndMouseModeWithin())
+        return;
+    if (visible_ == v)
+        return;   // a handler of the cancelled mouse mode hid it already
     visible_ = v;
     Perform(CM_VISIBLECHANGED, v ? 1 : 0);
     if (auto* w = dynamic_cast<TWinControl*>(this))
@@ -556,15 +575,8 @@ void TControl::SetEnabled(bool v)
 {
     if (enabled_ == v)
         return;
-    // A disabled control takes no input, nor does any inside it: whichever of them holds the
-    // mouse (a press, a capture, a panning) ends its mode first, as when a modal window opens, and
-    // the mouse is nobody's. Its handlers may free the control, or enable it again.
-    if (!v) {
-        const vcl::Alive alive(this);
-        vcl::input::CancelMouseMode(this);
-        if (!alive || enabled_ == v)
-            return;
-    }
+    if (!v && (!EndMouseModeWithin() || enabled_ == v))
+        return;   // a handler of the cancelled mouse mode freed it, or disabled it already
     enabled_ = v;
     Perform(CM_ENABLEDCHANGED);
 }

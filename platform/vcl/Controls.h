@@ -311,6 +311,7 @@ private:
     void DoActionChange(rtl::TObject* sender);
     void MarkGoing();
     void StopActing();
+    bool EndMouseModeWithin();
     TControlActionLink* actionLink_ = nullptr;
 
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;

@@ -532,11 +532,9 @@ TEST_F(DragWhoseControlGoes, OnEveryOtherRoadTheDragEndsAndTheCursorComesBack)
         form);
 }
 
-// The control alone hidden while its own drag is under way (its form stays): the drag should end
-// as when the control is disabled or its form hidden. Seen: it goes on unseen, the pointer held by
-// the hidden control, the drag cursor on the screen and the drag object alive, until the user
-// releases the button.
-TEST_F(DragWhoseControlGoes, DISABLED_HiddenTheDragEndsAndTheCursorComesBack)
+// The control alone hidden while its own drag is under way (its form stays): the drag ends as when
+// the control is disabled or its form hidden, whoever hides it.
+TEST_F(DragWhoseControlGoes, HiddenTheDragEndsAndTheCursorComesBack)
 {
     PlaySiblingRoads(
         {
