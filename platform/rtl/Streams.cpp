@@ -75,10 +75,24 @@ void TCustomMemoryStream::SaveToFile(const std::string& fileName)
     ReplaceFileWith(fileName, {reinterpret_cast<const char*>(data_.data()), data_.size()});
 }
 
+TDecodeCharge TDecodeLedger::Others(std::int64_t start) const
+{
+    TDecodeCharge sum;
+    for (const auto& [at, charge] : parts_) {
+        if (at == start)
+            continue;
+        sum.bytes += charge.bytes;
+        sum.units += charge.units;
+        sum.items += charge.items;
+    }
+    return sum;
+}
+
 std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count)
 {
     if (position_ < 0 || count <= 0)
         return 0;
+    BytesChanged();
     std::int64_t end = position_ + count;
     if (end > Size())
         data_.resize(static_cast<std::size_t>(end));
@@ -89,6 +103,7 @@ std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count)
 
 void TMemoryStream::SetSize(std::int64_t size)
 {
+    BytesChanged();
     data_.resize(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)));
     if (position_ > size)
         position_ = size;
@@ -96,6 +111,7 @@ void TMemoryStream::SetSize(std::int64_t size)
 
 void TMemoryStream::Clear()
 {
+    BytesChanged();
     data_.clear();
     position_ = 0;
 }
@@ -148,6 +164,7 @@ std::int64_t TFileStream::Write(const void* buffer, std::int64_t count)
 {
     if (count <= 0)
         return 0;
+    BytesChanged();
     return static_cast<std::int64_t>(std::fwrite(buffer, 1, static_cast<std::size_t>(count), file_));
 }
 
@@ -161,6 +178,7 @@ std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin)
 
 void TFileStream::SetSize(std::int64_t size)
 {
+    BytesChanged();
     std::fflush(file_);
     std::int64_t pos = Position();
     if (ftruncate(fileno(file_), size) != 0)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -16,6 +17,30 @@
 namespace rtl {
 
 enum TSeekOrigin { soBeginning, soCurrent, soEnd };
+
+// What was made of some bytes of a stream while reading it (pictures decoded from them): the bytes
+// judged, and what they became, in the reader's own units (pixels) and items (images).
+struct TDecodeCharge {
+    std::int64_t bytes = 0;
+    std::int64_t units = 0;
+    std::int64_t items = 0;
+};
+
+// What the readers of one stream made of its bytes, one charge for each part of the stream that
+// was judged (by where the part starts). Every reader of the stream shares it, so that an allowance
+// derived from the stream's bytes is spent once however many objects the stream holds, and the
+// same bytes read again (the stream rewound) replace their charge instead of adding another.
+// Writing to the stream forgets every charge: its bytes are no longer the ones judged.
+class TDecodeLedger {
+public:
+    // The sum of every charge but that of the part starting at `start`.
+    TDecodeCharge Others(std::int64_t start) const;
+    void Record(std::int64_t start, const TDecodeCharge& charge) { parts_[start] = charge; }
+    void Forget() { parts_.clear(); }
+
+private:
+    std::map<std::int64_t, TDecodeCharge> parts_;
+};
 
 class TStream : public TObject {
     RTL_CLASS(TStream, TObject)
@@ -37,6 +62,16 @@ class TStream : public TObject {
     // component of the same class, which is returned.
     void WriteComponent(class TComponent* instance);
     class TComponent* ReadComponent(class TComponent* instance);
+    // What has been decoded from this stream's bytes so far (a stream standing for another, one
+    // that forwards to it, answers with that one's).
+    virtual TDecodeLedger& DecodeLedger() { return ledger_; }
+
+protected:
+    // The stream's bytes changed: what was judged on the old ones no longer counts.
+    void BytesChanged() { ledger_.Forget(); }
+
+private:
+    TDecodeLedger ledger_;
 };
 
 class TCustomMemoryStream : public TStream {

@@ -135,19 +135,27 @@ void WriteBitmapValue(TWriter* writer, const std::string& name, TBitmap* bitmap)
     writer->WriteString(std::string(reinterpret_cast<const char*>(data.Memory()), size_t(data.Size())));
 }
 
-// What the items of one stream may become in memory, judged on the list's own bytes (its
-// ImageInfo, not whatever a larger stream holds after it). The list writes a picture at about the
-// size of its pixels (a blank one still takes a byte for a few dozen pixels), so those bytes
-// honestly hold at most kPixelsPerByte pixels a byte. Counted are the pictures, their masks, the
-// list images cut from them (each its pixels, its mask and what the list keeps for it besides:
-// kImagePixels) and the items (kItemPixels each); one item of a largest picture with its mask and
-// its list image is always allowed. So a list keeps at most the 4 bytes of each pixel allowed:
-// 208 MB and 256 bytes for each byte of its own (bench/imagelist_stream_bench reads the shapes
-// nearest that). The number of list images is bounded by the bytes too: each takes time to cut
-// whatever its size.
+// What the images read from one stream may become in memory, judged on the bytes of the lists it
+// holds (each list's ImageInfo or Bitmap, not whatever a larger stream holds after a list). The
+// list writes a picture at about the size of its pixels (a blank one still takes a byte for a few
+// dozen pixels), so those bytes honestly hold at most kPixelsPerByte pixels a byte. Counted are
+// the pictures, their masks, the list images cut from them (each its pixels, its mask and what the
+// list keeps for it besides: kImagePixels) and the items (kItemPixels each); one item of a largest
+// picture with its mask and its list image is always allowed, once for the whole stream. So the
+// lists of one stream keep at most the 4 bytes of each pixel allowed: 208 MB and 256 bytes for
+// each byte of theirs (bench/imagelist_stream_bench reads the shapes nearest that). The number of
+// list images is bounded by the bytes too: each takes time to cut whatever its size.
+// A budget judges one part of the stream (one list's value, starting at `start`) on top of what the
+// stream's other parts were charged already (its decode ledger), and records the part's charge once
+// it has passed, so that every list of the stream, by whichever road it makes its images, spends
+// from one allowance.
 class TDecodeBudget {
 public:
-    explicit TDecodeBudget(const TcxImageList* list) : list_(list) {}
+    TDecodeBudget(const TcxImageList* list, TStream* stream, std::int64_t start)
+        : list_(list), ledger_(stream->DecodeLedger()), start_(start), before_(ledger_.Others(start)),
+          pixels_(before_.units), images_(before_.items)
+    {
+    }
 
     void ChargeItem() { pixels_ += kItemPixels; }
 
@@ -181,8 +189,16 @@ public:
     // the list's own bytes once they are known.
     void Check(std::int64_t bytes) const
     {
-        if (pixels_ > kFreePixels + kPixelsPerByte * bytes || images_ > kImagesPerByte * std::max<std::int64_t>(bytes, 1))
+        const std::int64_t all = before_.bytes + bytes;
+        if (pixels_ > kFreePixels + kPixelsPerByte * all || images_ > kImagesPerByte * std::max<std::int64_t>(all, 1))
             throw EReadError("Error reading " + list_->ClassName() + ".ImageInfo: Invalid property value");
+    }
+
+    // The part, `bytes` long, passes on its own bytes and is charged to the stream.
+    void Commit(std::int64_t bytes)
+    {
+        Check(bytes);
+        ledger_.Record(start_, {bytes, pixels_ - before_.units, images_ - before_.items});
     }
 
 private:
@@ -197,8 +213,11 @@ private:
     static constexpr std::int64_t kFreePixels =
         kItemPixels + 2 * kSidePixels + kSidePixels + kSidePixels / 4 + kImagePixels;
     const TcxImageList* list_;
-    std::int64_t pixels_ = 0;
-    std::int64_t images_ = 0;
+    rtl::TDecodeLedger& ledger_;
+    std::int64_t start_;
+    rtl::TDecodeCharge before_;
+    std::int64_t pixels_;
+    std::int64_t images_;
 };
 
 // Walks `count` items of the collection's stream form: `item()` starts the next item,
@@ -256,7 +275,7 @@ void TcxImageInfoCollection::ReadItems(TReader* reader)
     // before it costs anything.
     const std::int64_t start = reader->Position();
     const std::int64_t rest = reader->Stream()->Size() - start;
-    TDecodeBudget budget(owner_);
+    TDecodeBudget budget(owner_, reader->Stream(), start);
     ReadItemValues(
         reader, count,
         [&] {
@@ -272,7 +291,7 @@ void TcxImageInfoCollection::ReadItems(TReader* reader)
             budget.ChargePicture(TcxBitmap::DataPictureSize(&data), prop.Name == "Image");
             budget.Check(rest);
         });
-    budget.Check(reader->Position() - start);
+    budget.Commit(reader->Position() - start);
     reader->Stream()->SetPosition(start);
     rtl::ChangeInUpdate(
         *this,
@@ -781,9 +800,9 @@ bool TcxImageList::ReadData(const std::string& name, TReader* reader)
             const FlagScope later(synchronizing_, true);   // not as the handle changes: below
             TDragImageList::ReadData(name, reader);
         }
-        TDecodeBudget budget(this);
+        TDecodeBudget budget(this, reader->Stream(), start);
         budget.ChargeListImages(Count());
-        budget.Check(reader->Position() - start);
+        budget.Commit(reader->Position() - start);
         SynchronizeImageInfo();
     } else {
         return false;

@@ -153,6 +153,7 @@ class TdxStream : public TStream {
     std::int64_t Read(void* buffer, std::int64_t count) override { return stream_->Read(buffer, count); }
     std::int64_t Write(const void* buffer, std::int64_t count) override { return stream_->Write(buffer, count); }
     std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override { return stream_->Seek(offset, origin); }
+    rtl::TDecodeLedger& DecodeLedger() override { return stream_->DecodeLedger(); }
     bool IsUnicode() const { return isUnicode_; }
     TStream* Stream() const { return stream_; }
 

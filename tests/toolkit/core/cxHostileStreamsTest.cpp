@@ -455,11 +455,10 @@ namespace {
 
 // Four lists read one after another from one stream (a form's file with four lists), each of one
 // compressed 4096 x 4096 picture: 132 KB in all, more than a four-item list of the same pictures
-// that is refused above. The stream should keep to the budget of its bytes however many lists it
-// holds (a later list refused once the stream's bytes are spent). Seen: every list reads, each
-// taking the one largest picture a list is always allowed: 1.2 GB resident under the sanitizers
-// for 132 KB, and N such lists N times that, whatever the stream's bytes.
-TEST(cxHostileStreams, DISABLED_ManyListsInOneStreamKeepToTheBudgetOfItsBytes)
+// that is refused above. The stream keeps to the budget of its bytes however many lists it holds:
+// the first list takes the one largest picture a stream is allowed, and a later one is refused,
+// while the first read again from the rewound stream is the same bytes, charged once.
+TEST(cxHostileStreams, ManyListsInOneStreamKeepToTheBudgetOfItsBytes)
 {
     const std::vector<Byte> one = ListOfPictures(MaxImageSide, 1, MaxImageSide, MaxImageSide);
     std::vector<Byte> bytes;
@@ -480,6 +479,13 @@ TEST(cxHostileStreams, DISABLED_ManyListsInOneStreamKeepToTheBudgetOfItsBytes)
         }
     }
     EXPECT_TRUE(refused) << read << " lists of a largest picture each read from " << bytes.size() << " bytes";
+    EXPECT_EQ(read, 1);
+    // The same bytes read again (the stream rewound) are charged once, not once a reading.
+    stream.SetPosition(0);
+    rtl::TReader again(&stream, 4096);
+    TcxImageList reread(nullptr);
+    EXPECT_NO_THROW(reread.ReadState(&again));
+    EXPECT_EQ(reread.Count(), 1);
 }
 
 } // namespace
