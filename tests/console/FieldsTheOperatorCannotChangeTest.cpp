@@ -77,6 +77,36 @@ std::string NameOf(const QLineEdit* edit, const std::string& host)
     return host + ":" + (name.empty() ? "'" + edit->text().toStdString() + "'" : name);
 }
 
+// Each of the five parameter dialogs shown in turn, `act` done on it while it stands, then hidden.
+void ForEachParameterDialog(const std::function<void(QDialog*)>& act)
+{
+    TDlgKwhInput kwh;
+    TDlgBackNum backNum;
+    TDlgCircleNum circle;
+    TDlgSelfBack self;
+    TDlgSucNum sucNum;
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&kwh, &backNum, &circle, &self, &sucNum}) {
+        dialog->show();
+        act(dialog);
+        dialog->hide();
+    }
+}
+
+// The composer opened from the main window, each kind of data chosen in turn and `act` done on the
+// composer with that kind's name, then the composer closed.
+void ForEachKindOfTheComposer(TFrmMain& w, const std::function<void(TFrmSend&, const std::string& kind)>& act)
+{
+    QTest::mouseClick(w.TbtnCmdRd9010, Qt::LeftButton);
+    ASSERT_NE(w.Composer, nullptr);
+    TFrmSend& composer = *w.Composer;
+    ASSERT_TRUE(composer.isVisible());
+    for (QRadioButton* kind : {composer.RadioButton1, composer.RadioButton2, composer.RadioButton3}) {
+        QTest::mouseClick(kind, Qt::LeftButton);
+        act(composer, "composer " + kind->text().toStdString());
+    }
+    composer.close();
+}
+
 // The field as the operator reaches it: a click on it (a disabled field takes no focus; a read-only
 // one does), else the focus given as a Tab gives it.
 void Reach(QLineEdit* edit)
@@ -229,17 +259,11 @@ TEST(FieldsTheOperatorCannotChange, KeepTheirTextByEveryRoad)
     ExpectEveryFieldKept("main window", main, w.EditPw);
 
     // The composer: the fields of the other kinds of data stand disabled.
-    QTest::mouseClick(w.TbtnCmdRd9010, Qt::LeftButton);
-    ASSERT_NE(w.Composer, nullptr);
-    TFrmSend& composer = *w.Composer;
-    ASSERT_TRUE(composer.isVisible());
-    for (QRadioButton* kind : {composer.RadioButton1, composer.RadioButton2, composer.RadioButton3}) {
-        QTest::mouseClick(kind, Qt::LeftButton);
+    ForEachKindOfTheComposer(w, [](TFrmSend& composer, const std::string& kind) {
         const std::vector<QLineEdit*> fields = UnchangeableFields(&composer);
-        EXPECT_FALSE(fields.empty()) << kind->text().toStdString();
-        ExpectEveryFieldKept("composer " + kind->text().toStdString(), fields, composer.Edit6);
-    }
-    composer.close();
+        EXPECT_FALSE(fields.empty()) << kind;
+        ExpectEveryFieldKept(kind, fields, composer.Edit6);
+    });
 
     // The serial dialog's delays, and whatever a parameter dialog shows that cannot be changed.
     TDlgComSet comSet;
@@ -248,16 +272,9 @@ TEST(FieldsTheOperatorCannotChange, KeepTheirTextByEveryRoad)
     EXPECT_EQ(delays.size(), 2u);
     ExpectEveryFieldKept("串口设置", delays, comSet.CbbxNo);
     comSet.hide();
-    TDlgKwhInput kwh;
-    TDlgBackNum backNum;
-    TDlgCircleNum circle;
-    TDlgSelfBack self;
-    TDlgSucNum sucNum;
-    for (QDialog* dialog : std::initializer_list<QDialog*>{&kwh, &backNum, &circle, &self, &sucNum}) {
-        dialog->show();
+    ForEachParameterDialog([](QDialog* dialog) {
         ExpectEveryFieldKept(dialog->windowTitle().toStdString(), UnchangeableFields(dialog), dialog);
-        dialog->hide();
-    }
+    });
 }
 
 // An input method's word sent to a disabled field, as an input method sends the word it ends to the
@@ -274,15 +291,9 @@ TEST(FieldsTheOperatorCannotChange, ADisabledFieldTakesNoInputMethodWordSentToIt
     TFrmMain& w = h.Shown();
     QTest::mouseClick(w.CheckBox2, Qt::LeftButton);
     ExpectEveryFieldKept("main window", UnchangeableFields(&w), w.EditPw, TRoads::SentToADisabledField);
-    QTest::mouseClick(w.TbtnCmdRd9010, Qt::LeftButton);
-    ASSERT_NE(w.Composer, nullptr);
-    TFrmSend& composer = *w.Composer;
-    for (QRadioButton* kind : {composer.RadioButton1, composer.RadioButton2, composer.RadioButton3}) {
-        QTest::mouseClick(kind, Qt::LeftButton);
-        ExpectEveryFieldKept("composer " + kind->text().toStdString(), UnchangeableFields(&composer), composer.Edit6,
-                             TRoads::SentToADisabledField);
-    }
-    composer.close();
+    ForEachKindOfTheComposer(w, [](TFrmSend& composer, const std::string& kind) {
+        ExpectEveryFieldKept(kind, UnchangeableFields(&composer), composer.Edit6, TRoads::SentToADisabledField);
+    });
 }
 
 namespace {
@@ -625,28 +636,16 @@ TEST(FieldsTheOperatorCannotChange, EveryFieldTheOperatorCanChangeTakesAnInputMe
     TFrmMain& w = h.Shown();
     QTest::mouseClick(w.CheckBox2, Qt::LeftButton);
     ExpectEveryFieldTakesTheWord("main window", ChangeableFields(&w));
-    QTest::mouseClick(w.TbtnCmdRd9010, Qt::LeftButton);
-    ASSERT_NE(w.Composer, nullptr);
-    TFrmSend& composer = *w.Composer;
-    for (QRadioButton* kind : {composer.RadioButton1, composer.RadioButton2, composer.RadioButton3}) {
-        QTest::mouseClick(kind, Qt::LeftButton);
-        ExpectEveryFieldTakesTheWord("composer " + kind->text().toStdString(), ChangeableFields(&composer));
-    }
-    composer.close();
+    ForEachKindOfTheComposer(w, [](TFrmSend& composer, const std::string& kind) {
+        ExpectEveryFieldTakesTheWord(kind, ChangeableFields(&composer));
+    });
     TDlgComSet comSet;
     comSet.show();
     comSet.activateWindow();
     ASSERT_TRUE(SpinUntil([&] { return comSet.isActiveWindow(); })) << "串口设置 never became active";
     ExpectEveryFieldTakesTheWord("串口设置", ChangeableFields(&comSet));
     comSet.hide();
-    TDlgKwhInput kwh;
-    TDlgBackNum backNum;
-    TDlgCircleNum circle;
-    TDlgSelfBack self;
-    TDlgSucNum sucNum;
-    for (QDialog* dialog : std::initializer_list<QDialog*>{&kwh, &backNum, &circle, &self, &sucNum}) {
-        dialog->show();
+    ForEachParameterDialog([](QDialog* dialog) {
         ExpectEveryFieldTakesTheWord(dialog->windowTitle().toStdString(), ChangeableFields(dialog));
-        dialog->hide();
-    }
+    });
 }
