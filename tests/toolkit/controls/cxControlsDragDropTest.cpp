@@ -356,6 +356,51 @@ TEST_F(DragTest, FeedbackWindows)
 
 namespace {
 
+// The drag of `d` under way, as the user starts it: pressed at 20,20 (the drag starting at once)
+// and the pointer moved with it to 70,20, where the drag cursor stands on the screen.
+void StartTheDrag(DragControl* d)
+{
+    auto& fixed = static_cast<vcl::FixedSystemFacade&>(vcl::System());
+    fixed.dragThreshold = 4;
+    RecordingDragObject::immediate = true;
+    fixed.cursor = ScreenOf(d, 20, 20);
+    QTest::mousePress(d->Peer(), Qt::LeftButton, {}, QPoint(20, 20));
+    ASSERT_EQ(d->DragAndDropState(), ddsInProcess);
+    QTest::mouseMove(d->Peer(), QPoint(70, 20));
+    ASSERT_EQ(Screen->Cursor(), crDrag);
+}
+
+// `act` run by a timer of the host's, once it ticks.
+void ByAHostTimer(const std::function<void()>& act)
+{
+    bool made = false;
+    auto* timer = new TTimer(nullptr);
+    timer->SetInterval(1);
+    timer->SetOnTimer([&made, timer, act](rtl::TObject*) {
+        timer->SetEnabled(false);
+        made = true;
+        act();
+    });
+    EXPECT_TRUE(SpinUntil([&made] { return made; })) << "the timer never ticked";
+    timer->Free();
+}
+
+// The drag of `d` (pressed at 20,20) has ended, however it ended: the pointer is nobody's, the
+// cursor is the one before the drag, the control (where it still lives) is out of its drag and the
+// drag object is gone. A button the road left held is released, over the control where it lives
+// and over `elsewhere` where it went, so that the next drag starts from a free button.
+void ExpectTheDragEnded(DragControl* d, const vcl::Alive& alive, TForm* elsewhere)
+{
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+    if (alive) {
+        EXPECT_EQ(d->DragAndDropState(), ddsNone);
+    }
+    EXPECT_EQ(liveObjects, 0);
+    if (vcl::input::MouseButtonHeld())
+        QTest::mouseRelease(alive ? d->Peer() : elsewhere->Peer(), Qt::LeftButton, {}, QPoint(20, 20));
+}
+
 // A control whose own drag is under way goes, or stops taking input, by a road of the host's:
 // freed outside any event, freed by a timer, freed by its drag object's own move (inside the
 // pointer's event), disabled, or its form disabled. The drag ends: the pointer is nobody's, the
@@ -376,27 +421,14 @@ protected:
             auto* d = new DragControl(form);
             d->SetParent(form);
             d->SetBounds(10, 80, 120, 60);
-            Fixed().dragThreshold = 4;
-            RecordingDragObject::immediate = true;
-            Fixed().cursor = ScreenOf(d, 20, 20);
-            QTest::mousePress(d->Peer(), Qt::LeftButton, {}, QPoint(20, 20));
-            ASSERT_EQ(d->DragAndDropState(), ddsInProcess);
-            QTest::mouseMove(d->Peer(), QPoint(70, 20));
-            ASSERT_EQ(Screen->Cursor(), crDrag);
+            ASSERT_NO_FATAL_FAILURE(StartTheDrag(d));
             const vcl::Alive alive(d);
             road.act(d, form);
             RecordingDragObject::onMove = nullptr;
             vcl::DrainPostedMessages();
             SpinUntil([] { return rtl::PendingFreeCount() == 0; });
             EXPECT_EQ(bool(alive), !road.frees);
-            EXPECT_EQ(GetCapture(), nullptr);
-            EXPECT_EQ(Screen->Cursor(), crDefault);
-            if (alive) {
-                EXPECT_EQ(d->DragAndDropState(), ddsNone);
-            }
-            EXPECT_EQ(liveObjects, 0);
-            if (vcl::input::MouseButtonHeld())
-                QTest::mouseRelease(alive ? d->Peer() : form->Peer(), Qt::LeftButton, {}, QPoint(20, 20));
+            ExpectTheDragEnded(d, alive, form);
             form->SetEnabled(true);
             if (alive)
                 d->Free();
@@ -422,19 +454,7 @@ TEST_F(DragWhoseControlGoes, FreedTheDragEndsAndTheCursorComesBack)
 {
     const Road roads[] = {
         {"the program frees it outside any event", true, [](DragControl* d, TForm*) { d->Free(); }},
-        {"a timer of the host's frees it", true,
-         [](DragControl* d, TForm*) {
-             bool made = false;
-             auto* timer = new TTimer(nullptr);
-             timer->SetInterval(1);
-             timer->SetOnTimer([&made, timer, d](rtl::TObject*) {
-                 timer->SetEnabled(false);
-                 made = true;
-                 d->Free();
-             });
-             EXPECT_TRUE(SpinUntil([&made] { return made; })) << "the timer never ticked";
-             timer->Free();
-         }},
+        {"a timer of the host's frees it", true, [](DragControl* d, TForm*) { ByAHostTimer([d] { d->Free(); }); }},
         {"the drag's next move frees it", true,
          [](DragControl* d, TForm*) {
              RecordingDragObject::onMove = [d] { d->Free(); };
@@ -454,23 +474,8 @@ struct SiblingRoad {
     std::function<void(DragControl*, TForm*)> act;   // after the pointer moved with the drag
 };
 
-void ByAHostTimer(const std::function<void()>& act)
-{
-    bool made = false;
-    auto* timer = new TTimer(nullptr);
-    timer->SetInterval(1);
-    timer->SetOnTimer([&made, timer, act](rtl::TObject*) {
-        timer->SetEnabled(false);
-        made = true;
-        act();
-    });
-    EXPECT_TRUE(SpinUntil([&made] { return made; })) << "the timer never ticked";
-    timer->Free();
-}
-
 void PlaySiblingRoads(const std::vector<SiblingRoad>& roads, TForm* mainForm)
 {
-    auto Fixed = [] () -> vcl::FixedSystemFacade& { return static_cast<vcl::FixedSystemFacade&>(vcl::System()); };
     for (const SiblingRoad& road : roads) {
         SCOPED_TRACE(road.name);
         Screen->SetCursor(crDefault);
@@ -480,27 +485,14 @@ void PlaySiblingRoads(const std::vector<SiblingRoad>& roads, TForm* mainForm)
         auto* d = new DragControl(second);
         d->SetParent(second);
         d->SetBounds(10, 40, 120, 60);
-        Fixed().dragThreshold = 4;
-        RecordingDragObject::immediate = true;
-        Fixed().cursor = ScreenOf(d, 20, 20);
-        QTest::mousePress(d->Peer(), Qt::LeftButton, {}, QPoint(20, 20));
-        ASSERT_EQ(d->DragAndDropState(), ddsInProcess);
-        QTest::mouseMove(d->Peer(), QPoint(70, 20));
-        ASSERT_EQ(Screen->Cursor(), crDrag);
+        ASSERT_NO_FATAL_FAILURE(StartTheDrag(d));
         const vcl::Alive alive(d), formAlive(second);
         road.act(d, second);
         RecordingDragObject::onMove = nullptr;
         vcl::DrainPostedMessages();
         SpinUntil([] { return rtl::PendingFreeCount() == 0; });
         EXPECT_EQ(bool(formAlive), !road.freesTheForm);
-        EXPECT_EQ(GetCapture(), nullptr);
-        EXPECT_EQ(Screen->Cursor(), crDefault);
-        if (alive) {
-            EXPECT_EQ(d->DragAndDropState(), ddsNone);
-        }
-        EXPECT_EQ(liveObjects, 0);
-        if (vcl::input::MouseButtonHeld())
-            QTest::mouseRelease(alive ? d->Peer() : mainForm->Peer(), Qt::LeftButton, {}, QPoint(20, 20));
+        ExpectTheDragEnded(d, alive, mainForm);
         if (formAlive)
             second->Free();
         Screen->SetCursor(crDefault);
