@@ -11,6 +11,7 @@
 #include "OtherProgramOnX.h"
 #include "PtyPair.h"
 #include "RunOnXAsUser.h"
+#include "XWordProbes.h"
 #include "common/Frame645.h"
 #include "console/FFrmMain.h"
 #include "console/FFrmOrd.h"
@@ -53,6 +54,7 @@ namespace fedonx {
 using otherprogram::TOtherProgram;
 
 using Bytes = std::vector<std::uint8_t>;
+using xwordprobe::Typed;
 
 // What an operator copies from elsewhere: Chinese, letters and blanks around hexadecimal digits,
 // and a text longer than any field with what each field takes far into it.
@@ -191,24 +193,7 @@ protected:
         edit->clear();
         away->setFocus();
         QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
-        for (const QChar c : QString::fromStdString(text))
-            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier);
-        if (edit->hasFocus())
-            edit->clearFocus();
-        return edit->text().toStdString();
-    }
-    // What typing `text` into the field gives once the field is left, on the window made here.
-    static std::string Typed(QLineEdit* edit, const std::string& text)
-    {
-        edit->setFocus();
-        edit->clear();
-        for (const QChar c : QString::fromStdString(text))
-            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier);
-        if (edit->hasFocus())
-            edit->clearFocus();
-        return edit->text().toStdString();
+        return xwordprobe::TypeAndLeave(edit, text);
     }
     // The program's field emptied as an operator empties it: a click into it, End, Shift+Home,
     // Backspace; then 0 typed and selected by a triple click, which the selection tells (the
@@ -281,21 +266,18 @@ protected:
         }
         this->x->Key(0xFF09);  // Tab
     }
+    // The window manager answered: a click it still holds in its grab, or a focus it has not given
+    // yet, would let a triple click overtake the input before it.
+    void AfterTheWindowManager()
+    {
+        EXPECT_TRUE(this->x->ManagerRoundTrip(testwait::kBound)) << "the window manager did not answer";
+    }
     // The program's text in the field, as a triple click selects it, once it is `wanted` (the
     // program has then handled the input before); what it was at the bound otherwise.
     std::string Shown(QLineEdit* edit, const std::string& wanted)
     {
-        // The window manager first: a click it still holds in its grab, or a focus it has not given
-        // yet, would let the triple click overtake the input before it.
-        EXPECT_TRUE(this->x->ManagerRoundTrip(testwait::kBound)) << "the window manager did not answer";
-        const QPoint at = On(edit);
-        std::string seen;
-        WaitUntil([&] {
-            this->x->Click(at.x(), at.y(), 1, 3);
-            return WaitUntil([&] { return (seen = this->x->PrimaryText(std::chrono::seconds(1)).value_or("")) == wanted; },
-                             std::chrono::seconds(5));
-        }, testwait::kBound);
-        return seen;
+        AfterTheWindowManager();
+        return xwordprobe::SelectedAt(*this->x, On(edit), wanted);
     }
     // Each field by the keys and then by the test's road, for each text: the field holds what
     // typing gives, and the line carries after the road what it carried after the keys.
@@ -547,6 +529,31 @@ protected:
         ini.WriteInteger("系统", "测试类型", 3);
         ini.WriteString("系统", "串口设备", pty.SlavePath());
     }
+    // "34" typed fast into the program by `road`: its keys, or the input method's word.
+    void Type34(const char* road)
+    {
+        if (std::string(road) == "keys") {
+            x->Key('3');
+            x->Key('4');
+        } else {
+            x->Key(0xFF13);  // Pause
+            x->Key('w');     // "34"
+        }
+    }
+    // Where the start of the log pane's first line stands on the screen.
+    QPoint FirstLineOf(QPlainTextEdit* pane)
+    {
+        QWidget* view = pane->viewport();
+        return On(view) - QPoint(view->width() / 2 - 4, view->height() / 2 - pane->fontMetrics().height() / 2 - 3);
+    }
+    // The pane's first line as a triple click at its start `first` selects it, once it is `wanted`;
+    // what it was at the bound otherwise.
+    std::string FirstLine(const QPoint& first, const std::string& wanted)
+    {
+        AfterTheWindowManager();
+        return xwordprobe::SelectedAt(*x, first, wanted);
+    }
+    const std::string logged = "提示：\n";  // the pane's first line, as the program starts
 };
 
 TEST_F(MeterKeysAroundCommitsOnX, TypedKeysAndCommittedWordsKeepTheirOrderInTheField)
@@ -600,13 +607,7 @@ TEST_F(MeterKeysAroundCommitsOnX, AWordTypedAfterAShiftTabOutOfAReadOnlyFieldGoe
         x->Click(at.x(), at.y());
         ASSERT_TRUE(x->ManagerRoundTrip(testwait::kBound));
         other->Key(0xFF09, true);  // Shift+Tab
-        if (std::string(road) == "keys") {
-            x->Key('3');
-            x->Key('4');
-        } else {
-            x->Key(0xFF13);  // Pause
-            x->Key('w');     // "34"
-        }
+        Type34(road);
         x->Key('5');
         x->Key(0xFF09);  // Tab
         EXPECT_EQ(Shown(w.EditPw, typed), typed) << x->SelectionWhy();
@@ -660,13 +661,7 @@ TEST_F(MeterKeysAroundCommitsOnX, AWordTypedAtOnceAfterAClickToOrFromAReadOnlyFi
             // keys sent at once overtake it, whatever road they take): the click then waits in
             // the program's queue with the keys behind it, read in one batch.
             ASSERT_TRUE(x->ManagerRoundTrip(testwait::kBound));
-            if (std::string(road) == "keys") {
-                x->Key('3');
-                x->Key('4');
-            } else {
-                x->Key(0xFF13);  // Pause
-                x->Key('w');     // "34"
-            }
+            Type34(road);
             x->Key('5');
             x->Key(0xFF09);  // Tab
             EXPECT_EQ(Shown(row.To, to), to) << "the field clicked: " << x->SelectionWhy();
@@ -685,34 +680,13 @@ TEST_F(MeterKeysAroundCommitsOnX, ALogPaneTakesNoWordTypedIntoIt)
     TFrmMain& w = run->Replica();
     QPlainTextEdit* pane = w.MemoRes;
     ASSERT_TRUE(pane->isVisibleTo(&w)) << "the pane is not shown";
-    QWidget* view = pane->viewport();
-    // The start of the pane's first line.
-    const QPoint first = On(view) - QPoint(view->width() / 2 - 4, view->height() / 2 - pane->fontMetrics().height() / 2 - 3);
-    // The first line as a triple click selects it, once it is `wanted`; what it was at the bound
-    // otherwise.
-    const auto firstLine = [&](const std::string& wanted) {
-        EXPECT_TRUE(x->ManagerRoundTrip(testwait::kBound)) << "the window manager did not answer";
-        std::string seen;
-        WaitUntil([&] {
-            x->Click(first.x(), first.y(), 1, 3);
-            return WaitUntil([&] { return (seen = x->PrimaryText(std::chrono::seconds(1)).value_or("")) == wanted; },
-                             std::chrono::seconds(5));
-        }, testwait::kBound);
-        return seen;
-    };
-    const std::string logged = "提示：\n";  // the pane's first line, as the program starts
-    ASSERT_EQ(firstLine(logged), logged) << x->SelectionWhy();
+    const QPoint first = FirstLineOf(pane);
+    ASSERT_EQ(FirstLine(first, logged), logged) << x->SelectionWhy();
     for (const char* road : {"keys", "an input method's word"}) {
         SCOPED_TRACE(road);
         x->Click(first.x(), first.y());
-        if (std::string(road) == "keys") {
-            x->Key('3');
-            x->Key('4');
-        } else {
-            x->Key(0xFF13);  // Pause
-            x->Key('w');     // "34"
-        }
-        EXPECT_EQ(firstLine(logged), logged) << x->SelectionWhy();
+        Type34(road);
+        EXPECT_EQ(FirstLine(first, logged), logged) << x->SelectionWhy();
     }
 }
 
@@ -726,19 +700,7 @@ TEST_F(MeterKeysAroundCommitsOnX, AWordTypedAtOnceAfterAClickToOrFromALogPaneGoe
     TFrmMain& w = run->Replica();
     QPlainTextEdit* pane = w.MemoRes;
     ASSERT_TRUE(pane->isVisibleTo(&w)) << "the pane is not shown";
-    QWidget* view = pane->viewport();
-    const QPoint first = On(view) - QPoint(view->width() / 2 - 4, view->height() / 2 - pane->fontMetrics().height() / 2 - 3);
-    const auto firstLine = [&](const std::string& wanted) {
-        EXPECT_TRUE(x->ManagerRoundTrip(testwait::kBound)) << "the window manager did not answer";
-        std::string seen;
-        WaitUntil([&] {
-            x->Click(first.x(), first.y(), 1, 3);
-            return WaitUntil([&] { return (seen = x->PrimaryText(std::chrono::seconds(1)).value_or("")) == wanted; },
-                             std::chrono::seconds(5));
-        }, testwait::kBound);
-        return seen;
-    };
-    const std::string logged = "提示：\n";
+    const QPoint first = FirstLineOf(pane);
     QLineEdit* password = w.EditPw;
     const std::string left = Typed(password, "");
     const std::string typed = ClickedAndTyped(password, pane, "345");
@@ -757,17 +719,11 @@ TEST_F(MeterKeysAroundCommitsOnX, AWordTypedAtOnceAfterAClickToOrFromALogPaneGoe
                 x->Click(at.x(), at.y());
             }
             ASSERT_TRUE(x->ManagerRoundTrip(testwait::kBound));
-            if (std::string(road) == "keys") {
-                x->Key('3');
-                x->Key('4');
-            } else {
-                x->Key(0xFF13);  // Pause
-                x->Key('w');     // "34"
-            }
+            Type34(road);
             x->Key('5');
             if (!intoThePane)
                 x->Key(0xFF09);  // Tab
-            EXPECT_EQ(firstLine(logged), logged) << x->SelectionWhy();
+            EXPECT_EQ(FirstLine(first, logged), logged) << x->SelectionWhy();
             const std::string wanted = intoThePane ? left : typed;
             EXPECT_EQ(Shown(password, wanted), wanted) << x->SelectionWhy();
         }

@@ -7,6 +7,7 @@
 // gives, and the settings kept at the close hold the same.
 #include "PtyPair.h"
 #include "RunOnXAsUser.h"
+#include "XWordProbes.h"
 #include "common/Frame645.h"
 #include "console/FFrmMain.h"
 #include "meter/FFunct.h"
@@ -50,6 +51,7 @@ namespace pasteonx {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using xwordprobe::Typed;
 
 // Another program on the display: it holds the clipboard and the primary selection with a text,
 // which it gives as UTF-8 to whoever asks (from a thread of its own, while the test drives the
@@ -259,18 +261,6 @@ protected:
 
 class PasteFromAnotherProgram : public ConsoleBesideAnotherProgram<::testing::TestWithParam<TRoadCase>> {
 protected:
-    // What typing `text` into the field gives once the field is left, on the window made here.
-    static std::string Typed(QLineEdit* edit, const std::string& text)
-    {
-        edit->setFocus();
-        edit->clear();
-        for (const QChar c : QString::fromStdString(text))
-            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier);
-        if (edit->hasFocus())
-            edit->clearFocus();
-        return edit->text().toStdString();
-    }
     // Into the program's field: a triple click selects what it holds (the program then owns the
     // display's selection: it has taken the click, and the window manager has given it the
     // keyboard), Backspace takes it away; the other program takes the clipboard and the selection
@@ -315,17 +305,7 @@ protected:
     }
     // The program's text in the field, as a triple click selects it, once it is `wanted` (the
     // program has then handled the input before); what it was at the bound otherwise.
-    std::string Shown(QWidget* edit, const std::string& wanted)
-    {
-        const QPoint at = run->On(edit);
-        std::string seen;
-        WaitUntil([&] {
-            x->Click(at.x(), at.y(), 1, 3);
-            return WaitUntil([&] { return (seen = x->PrimaryText(std::chrono::seconds(1)).value_or("")) == wanted; },
-                             std::chrono::seconds(5));
-        }, testwait::kBound);
-        return seen;
-    }
+    std::string Shown(QWidget* edit, const std::string& wanted) { return xwordprobe::SelectedAt(*x, run->On(edit), wanted); }
 };
 
 TEST_P(PasteFromAnotherProgram, TheFieldsTheMeterAndTheSettingsHoldWhatTypingGives)
