@@ -2,6 +2,7 @@
 // character mode types them (full-width digits with the full-width "．" and "，", or with the
 // ideographic stop 。), spaced and long forms; a composition ended by a click or by the field's menu,
 // then undone; a number too large for an integer; the memo's bars changed after it was shown.
+#include "tests/toolkit/editors/MemoBarsCheck.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 
 #include <QImage>
@@ -252,9 +253,7 @@ TEST_F(EditorSiblingTextsTest, AnIntegerTooLargeIsNeverAnotherNumber)
 // and what the form shows where a bar lies is what the bar paints.
 TEST_F(EditorSiblingTextsTest, TheMemosBarsFollowItsSettingsChangedAfterItWasShown)
 {
-    std::string lines;
-    for (int i = 0; i < 40; ++i)
-        lines += "第 " + std::to_string(i) + " 行 " + std::string(60, 'w') + "\r\n";
+    const std::string lines = MemoLinesToScroll();
     auto* memo = Place(new TcxMemo(form), 10, 120);
     memo->SetEditValue(Variant(lines));
     Focus(memo);
@@ -267,19 +266,7 @@ TEST_F(EditorSiblingTextsTest, TheMemosBarsFollowItsSettingsChangedAfterItWasSho
                           {ssBoth, true, true, true},  {ssHorizontal, false, false, true}};
     for (const Step& s : steps) {
         const std::string name = "bars " + std::to_string(int(s.bars)) + ", wrap " + std::to_string(s.wrap);
-        memo->Properties()->SetScrollBars(s.bars);
-        memo->Properties()->SetWordWrap(s.wrap);
-        vcl::DrainPostedMessages();
-        EXPECT_EQ(memo->VScrollBar() && memo->VScrollBar()->Visible(), s.vertical) << name;
-        EXPECT_EQ(memo->HScrollBar() && memo->HScrollBar()->Visible(), s.horizontal) << name;
-        for (TcxControlScrollBar* bar : {memo->VScrollBar(), memo->HScrollBar()}) {
-            if (!bar || !bar->Visible())
-                continue;
-            const QImage drawn = bar->Peer()->grab().toImage();
-            const QPoint at = bar->Peer()->mapTo(form->Peer(), QPoint(0, 0));
-            const QImage onForm = form->Peer()->grab(QRect(at, bar->Peer()->size())).toImage();
-            EXPECT_EQ(onForm.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32)) << name;
-        }
+        ExpectTheMemosBars(memo, form, s.bars, s.wrap, s.vertical, s.horizontal, name);
         EXPECT_EQ(FieldText(memo), lines) << name;
     }
 }

@@ -5,7 +5,7 @@
 // the middle button and the field menu's 粘贴. The value stored on leaving is the one the whole
 // text read once gives (the value Ctrl+V gives), and one Ctrl+Z gives back the text before it.
 #include "tests/toolkit/editors/EditorKindMakers.h"
-#include "tests/toolkit/editors/ProgramTextRoads.h"
+#include "tests/toolkit/editors/TypedKindsTextTest.h"
 
 #include "toolkit/editors/cxDropDownEdit.h"
 
@@ -57,20 +57,7 @@ std::vector<std::string> Texts()
             "www.电表.cn"};
 }
 
-class OneTextEveryRoadTest : public ProgramTextRoads<FixedLocaleTextTest<TextFamilyTest>> {
-protected:
-    OneTextEveryRoadTest()
-        : ProgramTextRoads({cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize, cxTimeEditUnit::Initialize,
-                            cxCurrencyEditUnit::Initialize, cxDropDownEditUnit::Initialize,
-                            cxDateEditUnit::Initialize, cxMemoUnit::Initialize, cxHyperLinkEditUnit::Initialize,
-                            cxButtonEditUnit::Initialize, cxCalcEditUnit::Initialize})
-    {
-    }
-    static std::string FieldText(TcxCustomTextEdit* e)
-    {
-        return static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text();
-    }
-};
+class OneTextEveryRoadTest : public TypedKindsTextTest {};
 
 // The number kinds, and the roads that give a text in pieces (keys, an input method's commits of a
 // character or a word): such a field judges each piece as it comes and refuses alone a piece it
@@ -116,22 +103,10 @@ TEST_F(OneTextEveryRoadTest, OneUndoGivesTheTextBackAfterEveryRoad)
     for (const Kind& kind : EveryTypedKind())
         for (const std::string& given : Texts())
             for (TextInputTest::TextRoad road : TextInputTest::kEveryRoad) {
-                TcxCustomTextEdit* e = kind.make(form);
-                e->SetEditValue(kind.value);
-                Place(e, 10, dynamic_cast<TcxMemo*>(e) ? 80 : 24);
-                Focus(e);
-                Key(e, Qt::Key_A, Qt::ControlModifier);
-                const std::string before = FieldText(e);
-                TextInputTest::Give(e, QString::fromStdString(given), road);
-                if (auto* dropDown = dynamic_cast<TcxCustomDropDownEdit*>(e); dropDown && dropDown->DroppedDown())
-                    dropDown->SetDroppedDown(false);
-                const std::string after = FieldText(e);
-                Key(e, Qt::Key_Z, Qt::ControlModifier);
-                EXPECT_EQ(Escaped(FieldText(e)), Escaped(before))
+                const Undone seen = GivenThenUndone(kind, given, road, 80);
+                EXPECT_EQ(Escaped(seen.after), Escaped(seen.before))
                     << kind.name << " given \"" << Escaped(given) << "\" by " << TextInputTest::RoadName(road)
-                    << " (it showed \"" << Escaped(after) << "\"), then Ctrl+Z";
-                shown.clear();
-                e->Free();
+                    << " (it showed \"" << Escaped(seen.given) << "\"), then Ctrl+Z";
             }
 }
 

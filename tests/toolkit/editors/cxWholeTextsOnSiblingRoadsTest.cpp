@@ -7,7 +7,8 @@
 // full-width forms wherever a digit, a point or a sign is taken.
 #include "tests/toolkit/editors/EditorKindMakers.h"
 #include "tests/toolkit/editors/FullWidthMasks.h"
-#include "tests/toolkit/editors/ProgramTextRoads.h"
+#include "tests/toolkit/editors/MemoBarsCheck.h"
+#include "tests/toolkit/editors/TypedKindsTextTest.h"
 
 #include "platform/vcl/Forms.h"
 #include "toolkit/editors/cxDropDownEdit.h"
@@ -24,18 +25,11 @@ using namespace programtext;
 
 Variant Day(int y, int m, int d) { return Variant::FromDate(rtl::EncodeDate(y, m, d)); }
 
-class WholeTextsOnSiblingRoadsTest : public ProgramTextRoads<FixedLocaleTextTest<TextFamilyTest>> {
+class WholeTextsOnSiblingRoadsTest : public TypedKindsTextTest {
 protected:
-    WholeTextsOnSiblingRoadsTest()
-        : ProgramTextRoads({cxMaskEditUnit::Initialize, cxSpinEditUnit::Initialize, cxTimeEditUnit::Initialize,
-                            cxCurrencyEditUnit::Initialize, cxDropDownEditUnit::Initialize,
-                            cxDateEditUnit::Initialize, cxMemoUnit::Initialize, cxHyperLinkEditUnit::Initialize,
-                            cxButtonEditUnit::Initialize, cxCalcEditUnit::Initialize})
-    {
-    }
     void SetUp() override
     {
-        ProgramTextRoads::SetUp();
+        TypedKindsTextTest::SetUp();
         source = new TEdit(form);
         source->SetParent(form);
         source->SetBounds(200, 200, 140, 24);
@@ -45,10 +39,6 @@ protected:
     {
         Clipboard()->SetAsText(text.toStdString());
         Key(e, Qt::Key_V, Qt::ControlModifier, "v");
-    }
-    static std::string FieldText(TcxCustomTextEdit* e)
-    {
-        return static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text();
     }
     // Moves the focus to the other field; what leaving raised (a refused date says so) is kept in
     // `raised`, as the application would show it.
@@ -404,11 +394,8 @@ TEST_F(WholeTextsOnSiblingRoadsTest, ATextDroppedBeforeAValueIsWhatItsPasteThere
 // where its settings put it, drawn there, and none where they put none.
 TEST_F(WholeTextsOnSiblingRoadsTest, AShownMemosBarsFollowEveryChangeOfItsSettings)
 {
-    std::string lines;
-    for (int i = 0; i < 40; ++i)
-        lines += "第 " + std::to_string(i) + " 行 " + std::string(60, 'w') + "\r\n";
     auto* memo = Place(new TcxMemo(form), 10, 120);
-    memo->SetEditValue(Variant(lines));
+    memo->SetEditValue(Variant(MemoLinesToScroll()));
     Focus(memo);
     const struct {
         TScrollStyle bars;
@@ -417,23 +404,9 @@ TEST_F(WholeTextsOnSiblingRoadsTest, AShownMemosBarsFollowEveryChangeOfItsSettin
                  {ssNone, true},  {ssBoth, false}, {ssVertical, true},  {ssBoth, false}};
     int n = 0;
     for (const auto& step : steps) {
-        memo->Properties()->SetScrollBars(step.bars);
-        memo->Properties()->SetWordWrap(step.wrap);
-        vcl::DrainPostedMessages();
-        const std::string name = "step " + std::to_string(n++);
         const bool vertical = step.bars == ssBoth || step.bars == ssVertical;
         const bool horizontal = step.bars == ssBoth || step.bars == ssHorizontal;
-        EXPECT_EQ(memo->VScrollBar() && memo->VScrollBar()->Visible(), vertical) << name;
-        EXPECT_EQ(memo->HScrollBar() && memo->HScrollBar()->Visible(), horizontal) << name;
-        for (TcxControlScrollBar* bar : {memo->VScrollBar(), memo->HScrollBar()}) {
-            if (!bar || !bar->Visible())
-                continue;
-            const QImage drawn = bar->Peer()->grab().toImage();
-            const QPoint at = bar->Peer()->mapTo(form->Peer(), QPoint(0, 0));
-            const QImage seen = form->Peer()->grab(QRect(at, bar->Peer()->size())).toImage();
-            EXPECT_EQ(seen.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32))
-                << name << (bar == memo->VScrollBar() ? ", the vertical bar" : ", the horizontal bar");
-        }
+        ExpectTheMemosBars(memo, form, step.bars, step.wrap, vertical, horizontal, "step " + std::to_string(n++));
     }
     memo->Free();
 }
@@ -454,20 +427,9 @@ TEST_F(WholeTextsOnSiblingRoadsTest, APopupEditorWithoutAPanelTakesATextAlikeByE
         for (TextInputTest::TextRoad road : TextInputTest::kEveryRoad) {
             EXPECT_EQ(ValueOnly(ValueBy(kind, given.c_str(), ByUserRoad, road)), reference)
                 << "\"" << Escaped(given) << "\" by " << TextInputTest::RoadName(road);
-            TcxCustomTextEdit* e = kind.make(form);
-            e->SetEditValue(kind.value);
-            Place(e, 10);
-            Focus(e);
-            Key(e, Qt::Key_A, Qt::ControlModifier);
-            const std::string before = FieldText(e);
-            TextInputTest::Give(e, QString::fromStdString(given), road);
-            if (auto* dropDown = dynamic_cast<TcxCustomDropDownEdit*>(e); dropDown && dropDown->DroppedDown())
-                dropDown->SetDroppedDown(false);
-            Key(e, Qt::Key_Z, Qt::ControlModifier);
-            EXPECT_EQ(FieldText(e), before) << "\"" << Escaped(given) << "\" by " << TextInputTest::RoadName(road)
-                                            << ", then Ctrl+Z";
-            shown.clear();
-            e->Free();
+            const Undone seen = GivenThenUndone(kind, given, road);
+            EXPECT_EQ(seen.after, seen.before) << "\"" << Escaped(given) << "\" by " << TextInputTest::RoadName(road)
+                                               << ", then Ctrl+Z";
         }
     }
 }
