@@ -9,6 +9,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Input.h"
 #include "platform/rtl/FreeDeferral.h"
+#include "tests/common/HostRoads.h"
 #include "tests/common/Waits.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QtTest/QTest>
 
 using namespace cx;
+using hostroads::CallFromAHostTimer;
 
 namespace {
 std::vector<std::string>* dragLog = nullptr;
@@ -370,21 +372,6 @@ void StartTheDrag(DragControl* d)
     ASSERT_EQ(Screen->Cursor(), crDrag);
 }
 
-// `act` run by a timer of the host's, once it ticks.
-void ByAHostTimer(const std::function<void()>& act)
-{
-    bool made = false;
-    auto* timer = new TTimer(nullptr);
-    timer->SetInterval(1);
-    timer->SetOnTimer([&made, timer, act](rtl::TObject*) {
-        timer->SetEnabled(false);
-        made = true;
-        act();
-    });
-    EXPECT_TRUE(SpinUntil([&made] { return made; })) << "the timer never ticked";
-    timer->Free();
-}
-
 // The drag of `d` (pressed at 20,20) has ended, however it ended: the pointer is nobody's, the
 // cursor is the one before the drag, the control (where it still lives) is out of its drag and the
 // drag object is gone. A button the road left held is released, over the control where it lives
@@ -454,7 +441,7 @@ TEST_F(DragWhoseControlGoes, FreedTheDragEndsAndTheCursorComesBack)
 {
     const Road roads[] = {
         {"the program frees it outside any event", true, [](DragControl* d, TForm*) { d->Free(); }},
-        {"a timer of the host's frees it", true, [](DragControl* d, TForm*) { ByAHostTimer([d] { d->Free(); }); }},
+        {"a timer of the host's frees it", true, [](DragControl* d, TForm*) { CallFromAHostTimer([d] { d->Free(); }); }},
         {"the drag's next move frees it", true,
          [](DragControl* d, TForm*) {
              RecordingDragObject::onMove = [d] { d->Free(); };
@@ -514,7 +501,7 @@ TEST_F(DragWhoseControlGoes, OnEveryOtherRoadTheDragEndsAndTheCursorComesBack)
              [](DragControl* d, TForm*) { QTest::mouseRelease(d->Peer(), Qt::LeftButton, {}, QPoint(70, 20)); }},
             {"the program hides its form", false, [](DragControl*, TForm* f) { f->Hide(); }},
             {"the program frees its form outside any event", true, [](DragControl*, TForm* f) { f->Free(); }},
-            {"a timer frees its form", true, [](DragControl*, TForm* f) { ByAHostTimer([f] { f->Free(); }); }},
+            {"a timer frees its form", true, [](DragControl*, TForm* f) { CallFromAHostTimer([f] { f->Free(); }); }},
             {"the drag's next move frees its form", true,
              [](DragControl* d, TForm* f) {
                  RecordingDragObject::onMove = [f] { f->Free(); };
@@ -531,7 +518,7 @@ TEST_F(DragWhoseControlGoes, HiddenTheDragEndsAndTheCursorComesBack)
     PlaySiblingRoads(
         {
             {"the program hides it", false, [](DragControl* d, TForm*) { d->SetVisible(false); }},
-            {"a timer hides it", false, [](DragControl* d, TForm*) { ByAHostTimer([d] { d->SetVisible(false); }); }},
+            {"a timer hides it", false, [](DragControl* d, TForm*) { CallFromAHostTimer([d] { d->SetVisible(false); }); }},
             {"the drag's next move hides it", false,
              [](DragControl* d, TForm*) {
                  RecordingDragObject::onMove = [d] { d->SetVisible(false); };
