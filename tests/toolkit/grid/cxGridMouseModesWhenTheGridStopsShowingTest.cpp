@@ -119,6 +119,13 @@ protected:
                 EXPECT_EQ(a->Height(), height);
                 EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), width);
                 road.undo(grid, panel, form);
+                // Back on the screen, the grid sizes nothing under a pointer with no button down.
+                Settle();
+                const TPoint later = ScreenOf(grid, at.X + 20, at.Y + 20);
+                vcl::input::InjectMouse(WM_MOUSEMOVE, later, 0);
+                EXPECT_EQ(C()->ResizeKind(), rkNone);
+                EXPECT_EQ(a->Height(), height);
+                EXPECT_EQ(grid->OptionsView()->RowHeaderWidth(), width);
             }
         Settle();
     }
@@ -131,7 +138,8 @@ TEST_F(GridMouseModesWhenItStopsShowing, TheSizingOfARowOrTheDividerEndsWhenTheG
 
 // Taken out of its window, or moved onto a panel not shown, the grid shows no more, as when it is
 // hidden. Seen: its controller keeps sizing (ResizeKind stays rkRowSizing or rkDivider) with no
-// button held for it any more.
+// button held for it any more, and once the grid is back a move with no button down sizes the row
+// or the divider.
 TEST_F(GridMouseModesWhenItStopsShowing, DISABLED_TheSizingOfARowOrTheDividerEndsWhenTheGridIsTakenOutOfTheWindow)
 {
     ExpectTheSizingEnds(RoadsOutOfTheWindow());
