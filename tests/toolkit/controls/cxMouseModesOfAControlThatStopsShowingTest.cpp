@@ -296,8 +296,9 @@ TEST_F(MouseModeOfAControlThatStopsShowing, DISABLED_AScrollBarsHeldArrowAndThum
     ExpectTheScrollingEnds(*this, RoadsOutOfTheWindow());
 }
 
-// The platform's own drag (a control whose DragMode starts a drag on the press) ends the same way:
-// its end told once with no target, the pointer nobody's, the cursor back.
+// The platform's own drag (a control whose DragMode starts a drag on the press) ends the same way,
+// over a control that would take the drop: its end told once with no target and nothing dropped,
+// the pointer nobody's, the cursor back.
 TEST_F(MouseModeOfAControlThatStopsShowing, APlatformDragEndsByEveryRoadOffTheScreen)
 {
     auto* source = new TPanel(form);
@@ -306,6 +307,10 @@ TEST_F(MouseModeOfAControlThatStopsShowing, APlatformDragEndsByEveryRoadOffTheSc
     source->DragMode = dmAutomatic;
     std::vector<rtl::TObject*> ends;
     source->OnEndDrag = [&ends](rtl::TObject*, rtl::TObject* target, int, int) { ends.push_back(target); };
+    // The pointer rests over a control that takes the drop when the source goes.
+    int drops = 0;
+    sibling->OnDragOver = [](rtl::TObject*, rtl::TObject*, int, int, TDragState, bool& accept) { accept = true; };
+    sibling->OnDragDrop = [&drops](rtl::TObject*, rtl::TObject*, int, int) { ++drops; };
     for (const Road& road : RoadsOffTheScreen()) {
         SCOPED_TRACE(road.name);
         Settle(source);
@@ -317,15 +322,21 @@ TEST_F(MouseModeOfAControlThatStopsShowing, APlatformDragEndsByEveryRoadOffTheSc
         vcl::input::InjectMouse(WM_LBUTTONDOWN, at, MK_LBUTTON);
         vcl::input::InjectMouse(WM_MOUSEMOVE, {at.X + 30, at.Y}, MK_LBUTTON);
         ASSERT_TRUE(source->Dragging());
+        const TPoint over = ScreenOf(sibling, 20, 10);
+        Fixed().SetCursorPos(over);
+        vcl::input::InjectMouse(WM_MOUSEMOVE, over, MK_LBUTTON);
+        drops = 0;
         road.act(source, panel, hidden, form);
         vcl::DrainPostedMessages();
         EXPECT_FALSE(source->Dragging());
+        EXPECT_EQ(drops, 0);
         EXPECT_EQ(ends, std::vector<rtl::TObject*>{nullptr});
         EXPECT_EQ(GetCapture(), nullptr);
         EXPECT_EQ(Screen->Cursor(), crDefault);
         vcl::input::InjectMouse(WM_MOUSEMOVE, {at.X + 50, at.Y}, MK_LBUTTON);
         vcl::input::InjectMouse(WM_LBUTTONUP, {at.X + 50, at.Y}, 0);
         EXPECT_EQ(ends.size(), 1u);
+        EXPECT_EQ(drops, 0);
         road.undo(source, panel, form);
     }
     Settle(source);
