@@ -133,7 +133,7 @@ TEST(ImageListsOfOneStream, ManyOrdinaryListsLoadAndLoadAgain)
 // still counts. Expected: the second list of a largest picture refused, as when both came at once.
 // Seen: the append forgets every charge of the stream (any write does), so each list is judged on
 // its own bytes with the free item of a largest picture again: both are read, and N lists of
-// 33 KB appended one by one hold N x some 300 MB.
+// 33 KB appended one by one hold N x some 180 MB (two of them, 66 KB, hold 395 MB in Release).
 TEST(ImageListsOfOneStream, DISABLED_ListsAppendedBetweenReadsSpendOneAllowance)
 {
     const std::vector<Byte> one = LargestPictureList();
