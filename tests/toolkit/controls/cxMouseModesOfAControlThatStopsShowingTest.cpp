@@ -1,0 +1,375 @@
+// A control that stops showing while the user holds the mouse on it (its own drag under way, an
+// arrow of a scroll bar held, the bar's thumb dragged) ends what the mouse was doing, whichever
+// road took it off the screen: it hidden, its panel hidden, its form hidden or closed, it or its
+// panel taken out of the window, it moved onto a panel that is not shown. The pointer is then
+// nobody's, the drag cursor goes back, the drag object goes, and the moves and the release that
+// follow do nothing. A hide that is not the control's own going (a sibling panel, another form,
+// a hint window) leaves the user's press as it was.
+#include "tests/toolkit/controls/ControlsTestSupport.h"
+#include "toolkit/controls/cxControlsDragDrop.h"
+
+#include "platform/rtl/FreeDeferral.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Input.h"
+#include "tests/common/Waits.h"
+
+#include <QtTest/QTest>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace cx;
+
+namespace stopsshowing {
+
+int liveDragObjects = 0;
+std::vector<std::string>* endings = nullptr;
+
+class CountedDragObject : public TcxDragAndDropObject {
+public:
+    explicit CountedDragObject(TcxControl* control) : TcxDragAndDropObject(control) { ++liveDragObjects; }
+    ~CountedDragObject() override { --liveDragObjects; }
+    void DragAndDrop(const TPoint& p, bool& accepted) override
+    {
+        accepted = true;
+        TcxDragAndDropObject::DragAndDrop(p, accepted);
+    }
+    void EndDragAndDrop(bool accepted) override
+    {
+        if (endings)
+            endings->push_back(accepted ? "dropped" : "cancelled");
+        TcxDragAndDropObject::EndDragAndDrop(accepted);
+    }
+    bool GetImmediateStart() override { return true; }
+};
+
+class DraggedControl : public TcxControl {
+public:
+    using TcxControl::TcxControl;
+    bool NeedsScrollBars() const override { return false; }
+    bool StartDragAndDrop(const TPoint&) override { return true; }
+    TcxDragAndDropObjectClass GetDragAndDropObjectClass() const override
+    {
+        return TcxDragAndDropObjectClass::Of<CountedDragObject>();
+    }
+};
+
+// How a control stops showing, and how it comes back for the next road.
+struct Road {
+    const char* name;
+    std::function<void(TControl* c, TPanel* panel, TPanel* hidden, TForm* form)> act;
+    std::function<void(TControl* c, TPanel* panel, TForm* form)> undo;
+};
+
+// It, or what it stands on, hidden.
+const std::vector<Road>& RoadsHiding()
+{
+    static const std::vector<Road> roads = {
+        {"it is hidden", [](TControl* c, TPanel*, TPanel*, TForm*) { c->SetVisible(false); },
+         [](TControl* c, TPanel*, TForm*) { c->SetVisible(true); }},
+        {"its panel is hidden", [](TControl*, TPanel* p, TPanel*, TForm*) { p->SetVisible(false); },
+         [](TControl*, TPanel* p, TForm*) { p->SetVisible(true); }},
+        {"its form is hidden", [](TControl*, TPanel*, TPanel*, TForm* f) { f->Hide(); },
+         [](TControl*, TPanel*, TForm* f) { f->Show(); }},
+        {"its form closes", [](TControl*, TPanel*, TPanel*, TForm* f) { f->Close(); },
+         [](TControl*, TPanel*, TForm* f) { f->Show(); }},
+    };
+    return roads;
+}
+
+// It, or what it stands on, taken out of the window or moved where nothing shows.
+const std::vector<Road>& RoadsOutOfTheWindow()
+{
+    static const std::vector<Road> roads = {
+        {"it is taken out of its panel", [](TControl* c, TPanel*, TPanel*, TForm*) { c->SetParent(nullptr); },
+         [](TControl* c, TPanel* p, TForm*) { c->SetParent(p); }},
+        {"its panel is taken out of the form", [](TControl*, TPanel* p, TPanel*, TForm*) { p->SetParent(nullptr); },
+         [](TControl*, TPanel* p, TForm* f) { p->SetParent(f); }},
+        {"it is moved onto a panel that is not shown",
+         [](TControl* c, TPanel*, TPanel* hidden, TForm*) { c->SetParent(hidden); },
+         [](TControl* c, TPanel* p, TForm*) { c->SetParent(p); }},
+    };
+    return roads;
+}
+
+std::vector<Road> RoadsOffTheScreen()
+{
+    std::vector<Road> all = RoadsHiding();
+    all.insert(all.end(), RoadsOutOfTheWindow().begin(), RoadsOutOfTheWindow().end());
+    return all;
+}
+
+// Hides that are not the control's own going.
+struct OtherHide {
+    const char* name;
+    std::function<void(TPanel* sibling, TForm* other, THintWindow* hint)> act;
+};
+
+const std::vector<OtherHide>& OtherHides()
+{
+    static const std::vector<OtherHide> hides = {
+        {"a panel beside it is hidden", [](TPanel* s, TForm*, THintWindow*) { s->SetVisible(false); }},
+        {"another form is hidden", [](TPanel*, TForm* o, THintWindow*) { o->Hide(); }},
+        {"a hint window is hidden", [](TPanel*, TForm*, THintWindow* h) { h->SetVisible(false); }},
+        {"the application cancels its hint", [](TPanel*, TForm*, THintWindow*) { Application->CancelHint(); }},
+    };
+    return hides;
+}
+
+class MouseModeOfAControlThatStopsShowing : public ControlBaseTest {
+public:
+    TForm* Form() { return form; }
+    TPanel* Panel() { return panel; }
+    TPanel* Hidden() { return hidden; }
+    void SetUp() override
+    {
+        ControlBaseTest::SetUp();
+        endings = &ended;
+        panel = new TPanel(form);
+        panel->SetParent(form);
+        panel->SetBounds(0, 0, 280, 200);
+        hidden = new TPanel(form);
+        hidden->SetVisible(false);
+        hidden->SetParent(form);
+        hidden->SetBounds(0, 0, 280, 200);
+        sibling = new TPanel(form);
+        sibling->SetParent(form);
+        sibling->SetBounds(0, 205, 280, 20);
+        ASSERT_TRUE(Activate(form));
+    }
+    void TearDown() override
+    {
+        endings = nullptr;
+        ControlBaseTest::TearDown();
+        EXPECT_EQ(liveDragObjects, 0);
+    }
+    // The next road starts with the form shown and active, no button held, the plain cursor.
+    void Settle(TControl* c)
+    {
+        if (vcl::input::MouseButtonHeld())
+            QTest::mouseRelease(form->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+        if (!form->Visible())
+            form->Show();
+        ASSERT_TRUE(Activate(form));
+        c->SetVisible(true);
+        panel->SetVisible(true);
+        sibling->SetVisible(true);
+        Screen->SetCursor(crDefault);
+        ended.clear();
+        SpinUntil([] { return rtl::PendingFreeCount() == 0; });
+    }
+    DraggedControl* NewDragged()
+    {
+        auto* d = new DraggedControl(form);
+        d->SetParent(panel);
+        d->SetBounds(10, 10, 200, 80);
+        d->HandleNeeded();
+        return d;
+    }
+    // The user's drag of `d`, under way: pressed at (20, 20) and moved to (70, 20).
+    void BeginDrag(DraggedControl* d)
+    {
+        Fixed().dragThreshold = 4;
+        Fixed().ticks += 1000;
+        Fixed().SetCursorPos(ScreenOf(d, 20, 20));
+        vcl::input::InjectMouse(WM_LBUTTONDOWN, ScreenOf(d, 20, 20), MK_LBUTTON);
+        ASSERT_EQ(d->DragAndDropState(), ddsInProcess);
+        vcl::input::InjectMouse(WM_MOUSEMOVE, ScreenOf(d, 70, 20), MK_LBUTTON);
+        ASSERT_EQ(Screen->Cursor(), crDrag);
+    }
+    TPanel* panel = nullptr;
+    TPanel* hidden = nullptr;
+    TPanel* sibling = nullptr;
+    std::vector<std::string> ended;
+
+    // The drag under way ends by `road`: no mode left, and nothing the user does next drops.
+    // `cancelled`: whether its end is also expected to be a cancel, not a drop where the pointer was.
+    void ExpectTheDragEnds(const std::vector<Road>& roads, bool cancelled)
+    {
+        DraggedControl* d = NewDragged();
+        for (const Road& road : roads) {
+            SCOPED_TRACE(road.name);
+            Settle(d);
+            BeginDrag(d);
+            const TPoint at = ScreenOf(d, 90, 30);
+            road.act(d, panel, hidden, form);
+            vcl::DrainPostedMessages();
+            EXPECT_EQ(d->DragAndDropState(), ddsNone);
+            EXPECT_EQ(GetCapture(), nullptr);
+            EXPECT_EQ(Screen->Cursor(), crDefault);
+            EXPECT_EQ(liveDragObjects, 0);
+            EXPECT_EQ(ended.size(), 1u);
+            if (cancelled) {
+                EXPECT_EQ(ended, std::vector<std::string>{"cancelled"});
+            }
+            const std::vector<std::string> before = ended;
+            vcl::input::InjectMouse(WM_MOUSEMOVE, {at.X + 10, at.Y}, MK_LBUTTON);
+            vcl::input::InjectMouse(WM_LBUTTONUP, {at.X + 10, at.Y}, 0);
+            EXPECT_EQ(ended, before);
+            road.undo(d, panel, form);
+        }
+        Settle(d);
+    }
+};
+
+TEST_F(MouseModeOfAControlThatStopsShowing, ItsDragEndsWhenItOrWhatItStandsOnIsHidden)
+{
+    ExpectTheDragEnds(RoadsHiding(), false);
+}
+
+// The user did not let the button go: a drag whose control went out of reach ends as a cancel, as
+// the cancelled mode (WM_CANCELMODE) and Esc end it, not as a drop where the pointer stood.
+// Seen: the cancel gives the held press a made-up release first, whose MouseUp finishes the drag
+// as accepted (FinishDragAndDrop(true)): the object's EndDragAndDrop(true) drops what was dragged
+// where the pointer was, on every road that hides it and when it is disabled.
+TEST_F(MouseModeOfAControlThatStopsShowing, DISABLED_ADragEndedByItsControlGoingOutOfReachIsACancel)
+{
+    std::vector<Road> roads = RoadsHiding();
+    roads.push_back({"it is disabled", [](TControl* c, TPanel*, TPanel*, TForm*) { c->SetEnabled(false); },
+                     [](TControl* c, TPanel*, TForm*) { c->SetEnabled(true); }});
+    ExpectTheDragEnds(roads, true);
+}
+
+// Taken out of its window (or its panel taken out, or moved onto a panel not shown), the control
+// shows no more, as when it is hidden: its drag should end the same way.
+// Seen: the drag goes on with nothing on the screen: its state stays ddsInProcess, the drag
+// cursor (crDrag) stays the application's, the drag object lives and no end is told, before and
+// after the user lets the button go.
+TEST_F(MouseModeOfAControlThatStopsShowing, DISABLED_ItsDragEndsWhenItIsTakenOutOfTheWindow)
+{
+    ExpectTheDragEnds(RoadsOutOfTheWindow(), false);
+}
+
+void ExpectTheScrollingEnds(MouseModeOfAControlThatStopsShowing& t, const std::vector<Road>& roads)
+{
+    TForm* form = t.Form();
+    TPanel* panel = t.Panel();
+    TPanel* hidden = t.Hidden();
+    auto* sb = new TcxScrollBar(form);
+    sb->SetParent(panel);
+    sb->SetBounds(10, 10, 200, 17);
+    std::vector<TScrollCode> codes;
+    sb->OnScroll = [&codes](TObject*, TScrollCode code, int&) { codes.push_back(code); };
+    for (const Road& road : roads)
+        for (const bool thumb : {false, true}) {
+            SCOPED_TRACE(std::string(road.name) + (thumb ? ", the thumb dragged" : ", an arrow held"));
+            t.Settle(sb);
+            sb->SetScrollParams(0, 99, 0, 50);
+            const int x = thumb ? sb->ViewInfo()->ThumbnailRect.Left + 5 : 190, y = 8;
+            const TPoint at = ScreenOf(sb, x, y);
+            t.Fixed().ticks += 1000;
+            t.Fixed().SetCursorPos(at);
+            vcl::input::InjectMouse(WM_LBUTTONDOWN, at, MK_LBUTTON);
+            ASSERT_NE(sb->State(), sbpNone);
+            if (thumb)
+                vcl::input::InjectMouse(WM_MOUSEMOVE, {at.X + 40, at.Y}, MK_LBUTTON);
+            const int held = sb->Position();
+            codes.clear();
+            road.act(sb, panel, hidden, form);
+            vcl::DrainPostedMessages();
+            EXPECT_EQ(sb->State(), sbpNone);
+            EXPECT_FALSE(sb->RepeatTimer() && sb->RepeatTimer()->Enabled());
+            EXPECT_EQ(GetCapture(), nullptr);
+            EXPECT_TRUE(!codes.empty() && codes.back() == scEndScroll) << codes.size() << " codes told";
+            EXPECT_EQ(sb->Position(), held);
+            codes.clear();
+            vcl::input::InjectMouse(WM_MOUSEMOVE, {at.X + 80, at.Y}, MK_LBUTTON);
+            vcl::input::InjectMouse(WM_LBUTTONUP, {at.X + 80, at.Y}, 0);
+            EXPECT_TRUE(codes.empty());
+            EXPECT_EQ(sb->Position(), held);
+            road.undo(sb, panel, form);
+        }
+    t.Settle(sb);
+}
+
+TEST_F(MouseModeOfAControlThatStopsShowing, AScrollBarsHeldArrowAndThumbEndWhenItOrWhatItStandsOnIsHidden)
+{
+    ExpectTheScrollingEnds(*this, RoadsHiding());
+}
+
+// Seen: taken out of the window (or moved onto a panel not shown) the bar keeps its pressed part,
+// its repeat timer runs on and no scEndScroll is told: the bar scrolls on by itself, unseen.
+TEST_F(MouseModeOfAControlThatStopsShowing, DISABLED_AScrollBarsHeldArrowAndThumbEndWhenItIsTakenOutOfTheWindow)
+{
+    ExpectTheScrollingEnds(*this, RoadsOutOfTheWindow());
+}
+
+// The platform's own drag (a control whose DragMode starts a drag on the press) ends the same way,
+// over a control that would take the drop: its end told once with no target and nothing dropped,
+// the pointer nobody's, the cursor back.
+TEST_F(MouseModeOfAControlThatStopsShowing, APlatformDragEndsByEveryRoadOffTheScreen)
+{
+    auto* source = new TPanel(form);
+    source->SetParent(panel);
+    source->SetBounds(10, 10, 100, 60);
+    source->DragMode = dmAutomatic;
+    std::vector<rtl::TObject*> ends;
+    source->OnEndDrag = [&ends](rtl::TObject*, rtl::TObject* target, int, int) { ends.push_back(target); };
+    // The pointer rests over a control that takes the drop when the source goes.
+    int drops = 0;
+    sibling->OnDragOver = [](rtl::TObject*, rtl::TObject*, int, int, TDragState, bool& accept) { accept = true; };
+    sibling->OnDragDrop = [&drops](rtl::TObject*, rtl::TObject*, int, int) { ++drops; };
+    for (const Road& road : RoadsOffTheScreen()) {
+        SCOPED_TRACE(road.name);
+        Settle(source);
+        ends.clear();
+        Fixed().dragThreshold = 4;
+        Fixed().ticks += 1000;
+        const TPoint at = ScreenOf(source, 20, 20);
+        Fixed().SetCursorPos(at);
+        vcl::input::InjectMouse(WM_LBUTTONDOWN, at, MK_LBUTTON);
+        vcl::input::InjectMouse(WM_MOUSEMOVE, {at.X + 30, at.Y}, MK_LBUTTON);
+        ASSERT_TRUE(source->Dragging());
+        const TPoint over = ScreenOf(sibling, 20, 10);
+        Fixed().SetCursorPos(over);
+        vcl::input::InjectMouse(WM_MOUSEMOVE, over, MK_LBUTTON);
+        drops = 0;
+        road.act(source, panel, hidden, form);
+        vcl::DrainPostedMessages();
+        EXPECT_FALSE(source->Dragging());
+        EXPECT_EQ(drops, 0);
+        EXPECT_EQ(ends, std::vector<rtl::TObject*>{nullptr});
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_EQ(Screen->Cursor(), crDefault);
+        vcl::input::InjectMouse(WM_MOUSEMOVE, {at.X + 50, at.Y}, MK_LBUTTON);
+        vcl::input::InjectMouse(WM_LBUTTONUP, {at.X + 50, at.Y}, 0);
+        EXPECT_EQ(ends.size(), 1u);
+        EXPECT_EQ(drops, 0);
+        road.undo(source, panel, form);
+    }
+    Settle(source);
+}
+
+// The user's drag goes on, and drops on the release, when what was hidden is not the control nor
+// anything it stands on.
+TEST_F(MouseModeOfAControlThatStopsShowing, AHideThatIsNotItsOwnLeavesTheDragAsItWas)
+{
+    DraggedControl* d = NewDragged();
+    auto* other = new TForm(nullptr);
+    other->SetBounds(500, 100, 200, 120);
+    auto* hint = new THintWindow(nullptr);
+    for (const OtherHide& hide : OtherHides()) {
+        SCOPED_TRACE(hide.name);
+        other->Show();
+        Settle(d);
+        hint->ActivateHint(TRect{400, 400, 480, 420}, "hint");
+        BeginDrag(d);
+        hide.act(sibling, other, hint);
+        vcl::DrainPostedMessages();
+        EXPECT_EQ(d->DragAndDropState(), ddsInProcess);
+        EXPECT_EQ(GetCapture(), d->Handle());
+        EXPECT_EQ(Screen->Cursor(), crDrag);
+        EXPECT_TRUE(ended.empty());
+        vcl::input::InjectMouse(WM_MOUSEMOVE, ScreenOf(d, 90, 30), MK_LBUTTON);
+        vcl::input::InjectMouse(WM_LBUTTONUP, ScreenOf(d, 90, 30), 0);
+        EXPECT_EQ(ended, std::vector<std::string>{"dropped"});
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
+    hint->Free();
+    other->Free();
+    Settle(d);
+}
+
+} // namespace stopsshowing
