@@ -221,13 +221,12 @@ TEST_F(LentPanelCellTextTest, TextGivenToALentPanelInACellStaysInItsField)
             Play(given, close, false);
 }
 
-// Seen: a popup editor's cell, its popup (a lent panel with a field) closed by Esc; "电表读数" typed
-// into the cell opens the popup and every key vanishes (the cell keeps 旧值, the panel's field stays
-// empty); committed by an input method as one word, the 电 vanishes and the cell shows 表读数.
-// Expected: the text whole in one place, the cell's field or the popup's focused field.
-// Kept disabled: on a loaded machine (a full test run) the word now lands whole in the popup's
-// field, but the cell's editing has ended by the time it is read ("(closed)", the popup never seen
-// standing by the test's closer); passes alone and three copies at once. Not yet traced.
+// A popup editor's cell, its popup (a lent panel with a field) closed by Esc: "电表读数" typed into
+// the cell, or committed there by an input method as one word, opens the popup and lands whole in
+// one place, the cell's field or the popup's focused field, and the cell's editing goes on. The
+// user's one Esc closes the popup; a key typed while the popup's loop reads its queue ahead goes
+// where the focus is when it is read, so an Esc followed at once by the program's own closing
+// would reach the cell and end its editing: the test never closes it both ways.
 TEST_F(LentPanelCellTextTest, TextTypedIntoAClosedCellGoesWholeToOnePlace)
 {
     Play(Given::Nothing, Close::Esc, true);
