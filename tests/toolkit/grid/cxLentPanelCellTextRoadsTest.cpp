@@ -52,21 +52,6 @@ protected:
         QCoreApplication::sendEvent(w, &commit);
         Turn();
     }
-    // The user's Esc on the popup once it holds the focus. A popup shown before the focus reached
-    // it (a loaded machine) is closed by its editor: an Esc then would end the cell's editing, a
-    // key the user never typed at a standing popup.
-    static void CloseByEsc(TcxCustomDropDownEdit* e)
-    {
-        if (!e || !e->DroppedDown())
-            return;
-        QWidget* w = QApplication::focusWidget();
-        TcxCustomEditPopupWindow* popup = e->PopupWindow();
-        QWidget* window = popup ? popup->Peer() : nullptr;
-        if (w && window && (w == window || window->isAncestorOf(w)))
-            QTest::keyClick(w, Qt::Key_Escape);
-        if (e->DroppedDown())
-            e->SetDroppedDown(false);
-    }
     // Whether the focus is inside the cell's popup while it shows.
     bool FocusInPopup() const
     {
@@ -248,61 +233,58 @@ TEST_F(LentPanelCellTextTest, TextTypedIntoAStandingPopupEditorGoesWholeToOnePla
         TcxCustomEditPopupWindow* w = edit->DroppedDown() ? edit->PopupWindow() : nullptr;
         return w && w->Peer() && w->Peer()->isVisible();
     };
+    // Keys still to type go to whatever has the focus, from inside the popup's loop too; the user
+    // closes the popup by one Esc once it stands with the focus and the text landed (as in the
+    // cell above).
     std::vector<QChar> pending;
-    int idle = 0;
-    bool wasShown = false;
-    QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (!shows()) {
-            idle = 0;
-            wasShown = false;
-            return;
-        }
-        if (!std::exchange(wasShown, true))
-            idle = 0;
-        if (!pending.empty()) {
-            const QChar c = pending.front();
-            pending.erase(pending.begin());
-            if (QWidget* w = QApplication::focusWidget())
-                QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.unicode()), QString(c), Qt::NoModifier);
-            return;
-        }
-        if (++idle < 10)
-            return;
-        CloseByEsc(edit);
-    });
-    closer.start();
+    const auto typeNext = [&] {
+        if (pending.empty())
+            return false;
+        const QChar c = pending.front();
+        pending.erase(pending.begin());
+        if (QWidget* w = QApplication::focusWidget())
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.unicode()), QString(c), Qt::NoModifier);
+        return true;
+    };
+    QTimer typist;
+    typist.setInterval(5);
+    QObject::connect(&typist, &QTimer::timeout, [&] { typeNext(); });
+    typist.start();
+    const auto editorText = [edit] { return static_cast<TCustomEdit*>(edit->InnerEdit()->GetControl())->Text(); };
+    const auto focusInPopup = [&] {
+        TcxCustomEditPopupWindow* p = shows() ? edit->PopupWindow() : nullptr;
+        QWidget* w = QApplication::focusWidget();
+        return p && w && (w == p->Peer() || p->Peer()->isAncestorOf(w));
+    };
     for (Given road : {Given::Keys, Given::Commit}) {
         field->SetText("");
         edit->SetEditValue(Variant(std::string("旧值")));
         edit->InnerTextEditControl()->SetFocus();
         SpinUntil([&] { return edit->InnerTextEditControl()->Focused(); });
         edit->SelectAll();
-        if (road == Given::Commit) {
-            Word(QString::fromUtf8("电表读数"));
-        } else {
-            for (QChar c : QString::fromUtf8("电表读数"))
-                pending.push_back(c);
-            while (!pending.empty() && !shows()) {
-                const QChar c = pending.front();
-                pending.erase(pending.begin());
-                if (QWidget* w = QApplication::focusWidget())
-                    QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.unicode()), QString(c), Qt::NoModifier);
-                Turn();
+        const auto landed = [&] { return editorText() != "旧值" || !field->Text().empty(); };
+        {
+            testmodal::TModalAnswer answer(std::string("the standing editor's popup, by ") + kGivenNames[int(road)]);
+            answer.Loop(shows, [edit] { edit->SetDroppedDown(false); })
+                .MayEndFirst()
+                .Then([] { KeyToFocus(Qt::Key_Escape); }, [&] { return pending.empty() && focusInPopup() && landed(); });
+            if (road == Given::Commit) {
+                Word(QString::fromUtf8("电表读数"));
+            } else {
+                for (QChar c : QString::fromUtf8("电表读数"))
+                    pending.push_back(c);
+                while (typeNext())
+                    Turn();
             }
+            SpinUntil([&] { return pending.empty() && !shows() && landed(); });
         }
-        SpinUntil([&] {
-            return pending.empty() && !shows() &&
-                   (static_cast<TCustomEdit*>(edit->InnerEdit()->GetControl())->Text() != "旧值" || !field->Text().empty());
-        });
         Turn();
-        const std::string text = static_cast<TCustomEdit*>(edit->InnerEdit()->GetControl())->Text();
+        const std::string text = editorText();
         const bool whole = (text == "电表读数" && field->Text().empty()) || (text == "旧值" && field->Text() == "电表读数");
         EXPECT_TRUE(whole) << "by " << kGivenNames[int(road)] << ": the editor shows \"" << text
                            << "\", the panel's field \"" << field->Text() << "\"";
     }
-    closer.stop();
+    typist.stop();
     edit->Properties()->SetPopupControl(nullptr);
     edit->Free();
 }
