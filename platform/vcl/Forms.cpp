@@ -834,8 +834,14 @@ void TApplication::HintMessage(const MSG& msg)
     if (sameControl) {
         const TPoint p = control->ScreenToClient(screen);
         if (p.X >= hintCursorRect_.Left && p.X < hintCursorRect_.Right && p.Y >= hintCursorRect_.Top &&
-            p.Y < hintCursorRect_.Bottom)
+            p.Y < hintCursorRect_.Bottom) {
+            // Until the hint shows it follows the pointer: it shows below where the pointer rests
+            // when the pause ends, not where the pointer came onto the control. A hint showing
+            // stays where it is.
+            if (!hintShowing_)
+                hintCursor_ = screen;
             return;
+        }
     }
     const bool wasShowing = hintShowing_;
     CancelHint();

@@ -921,6 +921,11 @@ protected:
     void SetUp() override
     {
         VclDesktopTest::SetUp();
+        // The pointer comes from outside the form, wherever a test before left it: one left on
+        // the spot a test moves to would come from the pixel beside (PointerTo), and a pause as
+        // short as this one may end on that pixel on a loaded machine.
+        QCursor::setPos(QPoint(20, 20));
+        Settle();
         Application->HintPause = 10;
         Application->HintShortPause = 5;
         a->ShowHint = true;
@@ -940,6 +945,7 @@ protected:
         Application->OnShowHint = nullptr;
         Application->HintPause = 500;
         Application->HintShortPause = 50;
+        Application->HintHidePause = 2500;   // a test that stopped early leaves its own
         VclDesktopTest::TearDown();
     }
     bool HintShown() const { return Application->HintWindow() && Application->HintWindow()->Visible(); }
@@ -1054,13 +1060,15 @@ TEST_F(VclHintTest, TheHostFreesTheHintWindowAndTheNextHintMakesANewOne)
 
 // The hint window freed by OnShowHint, then the hint cancelled by the user's other roads: a typed
 // key, the wheel, or the hide pause running out. The application finds nothing gone, and the next
-// hint shows in a new window.
-// Kept disabled: it passes alone, but after the tests before it in a shard of the full run the
-// first hint never shows ("OnShowHint was never asked", waited 60 s): something a test before it
-// leaves (the hint's state, or the pointer's) is not yet known; until it is, the test is not sound.
-TEST_F(VclHintTest, DISABLED_AHintWindowFreedByOnShowHintIsForgottenWhateverCancelsTheHint)
+// hint shows in a new window. The application makes its hint window for its first hint, after
+// OnShowHint: a first hint shows the window the handler frees.
+TEST_F(VclHintTest, AHintWindowFreedByOnShowHintIsForgottenWhateverCancelsTheHint)
 {
     ASSERT_TRUE(Activate(form));
+    PointerTo(form->Peer(), QPoint(250, 150));
+    PointerTo(a->Peer(), QPoint(5, 5));
+    ASSERT_TRUE(SpinUntil([&] { return HintShown(); }));
+    Application->CancelHint();
     struct Cancel {
         const char* how;
         std::function<void()> act;
@@ -1081,24 +1089,27 @@ TEST_F(VclHintTest, DISABLED_AHintWindowFreedByOnShowHintIsForgottenWhateverCanc
     };
     for (const Cancel& cancel : cancels) {
         SCOPED_TRACE(cancel.how);
+        bool asked = false;
         bool freed = false;
-        Application->OnShowHint = [&freed](std::string&, bool&, THintInfo&) {
+        Application->OnShowHint = [&asked, &freed](std::string&, bool&, THintInfo&) {
+            asked = true;
             if (THintWindow* w = Application->HintWindow(); w && !freed) {
                 freed = true;
                 w->Free();
             }
         };
         Application->HintHidePause = std::string(cancel.how) == "the hide pause" ? 50 : 2500;
-        QTest::mouseMove(form->Peer(), QPoint(250, 150));
-        QTest::mouseMove(a->Peer(), QPoint(5, 5));
-        ASSERT_TRUE(SpinUntil([&] { return freed; })) << "OnShowHint was never asked";
+        PointerTo(form->Peer(), QPoint(250, 150));
+        PointerTo(a->Peer(), QPoint(5, 5));
+        ASSERT_TRUE(SpinUntil([&] { return asked; })) << "OnShowHint was never asked";
+        ASSERT_TRUE(freed) << "no hint window stood for OnShowHint to free";
         Application->OnShowHint = nullptr;
         ASSERT_TRUE(SpinUntil([] { return rtl::PendingFreeCount() == 0; }));
         cancel.act();
         EXPECT_TRUE(SpinUntil([&] { return !HintShown(); }));
         Application->HintHidePause = 2500;
-        QTest::mouseMove(form->Peer(), QPoint(250, 150));
-        QTest::mouseMove(a->Peer(), QPoint(5, 5));
+        PointerTo(form->Peer(), QPoint(250, 150));
+        PointerTo(a->Peer(), QPoint(5, 5));
         ASSERT_TRUE(SpinUntil([&] { return HintShown(); }));
         EXPECT_EQ(Application->HintWindow()->Caption(), "电表设置");
         Application->CancelHint();

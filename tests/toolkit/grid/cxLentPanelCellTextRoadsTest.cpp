@@ -52,20 +52,14 @@ protected:
         QCoreApplication::sendEvent(w, &commit);
         Turn();
     }
-    // The user's Esc on the popup once it holds the focus. A popup shown before the focus reached
-    // it (a loaded machine) is closed by its editor: an Esc then would end the cell's editing, a
-    // key the user never typed at a standing popup.
-    static void CloseByEsc(TcxCustomDropDownEdit* e)
+    // Whether the focus is inside the cell's popup while it shows.
+    bool FocusInPopup() const
     {
-        if (!e || !e->DroppedDown())
-            return;
-        QWidget* w = QApplication::focusWidget();
-        TcxCustomEditPopupWindow* popup = e->PopupWindow();
+        TcxCustomDropDownEdit* e = CellEditor();
+        TcxCustomEditPopupWindow* popup = e && e->DroppedDown() ? e->PopupWindow() : nullptr;
         QWidget* window = popup ? popup->Peer() : nullptr;
-        if (w && window && (w == window || window->isAncestorOf(w)))
-            QTest::keyClick(w, Qt::Key_Escape);
-        if (e->DroppedDown())
-            e->SetDroppedDown(false);
+        QWidget* w = QApplication::focusWidget();
+        return window && w && (w == window || window->isAncestorOf(w));
     }
     void Play(Given given, Close close, bool thenTheCell);
 };
@@ -132,13 +126,13 @@ void LentPanelCellTextTest::Play(Given given, Close close, bool thenTheCell)
         return;
     }
     // The cell's own field, its popup closed: the word given by each road over the whole text. A
-    // text that changes the field opens the popup (ImmediateDropDown); the user closes it by Esc.
+    // text that changes the field opens the popup (ImmediateDropDown), whose loop runs until the
+    // user closes it by Esc.
     TcxCustomDropDownEdit* e = CellEditor();
     ASSERT_NE(e, nullptr) << row << ": the cell's editor closed with its popup";
-    // Keys still to type go to whatever has the focus, the popup's loop running or not; the popup
-    // is closed by Esc once nothing is left to type and it stood a while (ten turns of 20 ms).
+    // Keys still to type go to whatever has the focus, from inside the popup's loop too (a turn
+    // of it types the next one), as the user goes on typing while the popup opens.
     std::vector<QChar> pending;
-    int idle = 0;
     const auto typeNext = [&] {
         if (pending.empty())
             return false;
@@ -148,62 +142,56 @@ void LentPanelCellTextTest::Play(Given given, Close close, bool thenTheCell)
             QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.unicode()), QString(c), Qt::NoModifier);
         return true;
     };
-    int shows = 0;
-    bool wasShown = false;
-    std::string focusInPopup;
-    QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (!PopupShows()) {
-            idle = 0;
-            wasShown = false;
-            return;
-        }
-        if (!wasShown) {
-            wasShown = true;
-            idle = 0;   // each showing stands its own while before the Esc
-            ++shows;
-            QWidget* w = QApplication::focusWidget();
-            focusInPopup = w ? w->metaObject()->className() + std::string(w->window() == w ? "" : " in ") +
-                                   w->window()->metaObject()->className()
-                             : "none";
-        }
-        if (typeNext() || ++idle < 10)
-            return;
-        CloseByEsc(CellEditor());
-    });
-    closer.start();
+    QTimer typist;
+    typist.setInterval(5);
+    QObject::connect(&typist, &QTimer::timeout, [&] { typeNext(); });
+    typist.start();
     const std::string fieldBefore = field->Text();
     for (Given cellRoad : {Given::Keys, Given::Commit}) {
-        shows = 0;
         const std::string cellBefore = CellText(e);
+        const auto landed = [&] {
+            return !CellEditor() || CellText(CellEditor()) != cellBefore || field->Text() != fieldBefore;
+        };
         e->SelectAll();
         Turn();
-        if (cellRoad == Given::Commit) {
-            Word(QString::fromUtf8("电表读数"));
-        } else {
-            for (QChar c : QString::fromUtf8("电表读数"))
-                pending.push_back(c);
-            while (typeNext())
-                Turn();
+        {
+            // The user's Esc at the popup once it stands with the focus, every key typed and the
+            // text landed: its only closing, at a turn of the popup's loop that is not reading its
+            // queue ahead (a key queued there would come after the check of what it did).
+            testmodal::TModalAnswer answer(row + "; the popup the cell's text opened, by " +
+                                           kGivenNames[int(cellRoad)]);
+            answer.Loop([this] { return PopupShows(); },
+                        [this] {
+                            if (TcxCustomDropDownEdit* c = CellEditor())
+                                c->SetDroppedDown(false);
+                        })
+                .MayEndFirst()
+                .Then([] { KeyToFocus(Qt::Key_Escape); },
+                      [&] { return pending.empty() && FocusInPopup() && landed(); });
+            if (cellRoad == Given::Commit) {
+                Word(QString::fromUtf8("电表读数"));
+            } else {
+                for (QChar c : QString::fromUtf8("电表读数"))
+                    pending.push_back(c);
+                while (typeNext())
+                    Turn();
+            }
+            // Every key typed and the popup closed, and the text landed: a word the input method
+            // gave may still wait behind keys the platform reads ahead.
+            SpinUntil([&] { return pending.empty() && !PopupShows() && landed(); });
         }
-        // Every key typed and the popup closed, and the text landed: a word the input method
-        // gave may still wait behind keys the platform reads ahead.
-        SpinUntil([&] {
-            return pending.empty() && !PopupShows() &&
-                   (!CellEditor() || CellText(CellEditor()) != cellBefore || field->Text() != fieldBefore);
-        });
         Turn();
         const std::string cell = CellEditor() ? CellText(CellEditor()) : "(closed)";
         const std::string inPanel = field->Text();
-        // The word goes whole to one place: the cell's field, or the popup's field it opened.
+        // The word goes whole to one place: the cell's field, or the popup's field it opened; the
+        // cell's editing goes on either way.
         const bool whole = (cell == "电表读数" && inPanel == fieldBefore) ||
                            (cell == cellBefore && inPanel == fieldBefore + "电表读数");
         EXPECT_TRUE(whole) << row << "; then in the cell by " << kGivenNames[int(cellRoad)] << ": the cell shows \""
-                           << cell << "\", the panel's field \"" << inPanel << "\" (popup shown " << shows << ", focus in it: " << focusInPopup << ")";
+                           << cell << "\", the panel's field \"" << inPanel << "\"";
         field->SetText(fieldBefore);
     }
-    closer.stop();
+    typist.stop();
     if (host->GetIsEditing())
         host->CancelEdit();
     host->Free();
@@ -218,14 +206,13 @@ TEST_F(LentPanelCellTextTest, TextGivenToALentPanelInACellStaysInItsField)
             Play(given, close, false);
 }
 
-// Seen: a popup editor's cell, its popup (a lent panel with a field) closed by Esc; "电表读数" typed
-// into the cell opens the popup and every key vanishes (the cell keeps 旧值, the panel's field stays
-// empty); committed by an input method as one word, the 电 vanishes and the cell shows 表读数.
-// Expected: the text whole in one place, the cell's field or the popup's focused field.
-// Kept disabled: on a loaded machine (a full test run) the word now lands whole in the popup's
-// field, but the cell's editing has ended by the time it is read ("(closed)", the popup never seen
-// standing by the test's closer); passes alone and three copies at once. Not yet traced.
-TEST_F(LentPanelCellTextTest, DISABLED_TextTypedIntoAClosedCellGoesWholeToOnePlace)
+// A popup editor's cell, its popup (a lent panel with a field) closed by Esc: "电表读数" typed into
+// the cell, or committed there by an input method as one word, opens the popup and lands whole in
+// one place, the cell's field or the popup's focused field, and the cell's editing goes on. The
+// user's one Esc closes the popup; a key typed while the popup's loop reads its queue ahead goes
+// where the focus is when it is read, so an Esc followed at once by the program's own closing
+// would reach the cell and end its editing: the test never closes it both ways.
+TEST_F(LentPanelCellTextTest, TextTypedIntoAClosedCellGoesWholeToOnePlace)
 {
     Play(Given::Nothing, Close::Esc, true);
 }
@@ -246,61 +233,58 @@ TEST_F(LentPanelCellTextTest, TextTypedIntoAStandingPopupEditorGoesWholeToOnePla
         TcxCustomEditPopupWindow* w = edit->DroppedDown() ? edit->PopupWindow() : nullptr;
         return w && w->Peer() && w->Peer()->isVisible();
     };
+    // Keys still to type go to whatever has the focus, from inside the popup's loop too; the user
+    // closes the popup by one Esc once it stands with the focus and the text landed (as in the
+    // cell above).
     std::vector<QChar> pending;
-    int idle = 0;
-    bool wasShown = false;
-    QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (!shows()) {
-            idle = 0;
-            wasShown = false;
-            return;
-        }
-        if (!std::exchange(wasShown, true))
-            idle = 0;
-        if (!pending.empty()) {
-            const QChar c = pending.front();
-            pending.erase(pending.begin());
-            if (QWidget* w = QApplication::focusWidget())
-                QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.unicode()), QString(c), Qt::NoModifier);
-            return;
-        }
-        if (++idle < 10)
-            return;
-        CloseByEsc(edit);
-    });
-    closer.start();
+    const auto typeNext = [&] {
+        if (pending.empty())
+            return false;
+        const QChar c = pending.front();
+        pending.erase(pending.begin());
+        if (QWidget* w = QApplication::focusWidget())
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.unicode()), QString(c), Qt::NoModifier);
+        return true;
+    };
+    QTimer typist;
+    typist.setInterval(5);
+    QObject::connect(&typist, &QTimer::timeout, [&] { typeNext(); });
+    typist.start();
+    const auto editorText = [edit] { return static_cast<TCustomEdit*>(edit->InnerEdit()->GetControl())->Text(); };
+    const auto focusInPopup = [&] {
+        TcxCustomEditPopupWindow* p = shows() ? edit->PopupWindow() : nullptr;
+        QWidget* w = QApplication::focusWidget();
+        return p && w && (w == p->Peer() || p->Peer()->isAncestorOf(w));
+    };
     for (Given road : {Given::Keys, Given::Commit}) {
         field->SetText("");
         edit->SetEditValue(Variant(std::string("旧值")));
         edit->InnerTextEditControl()->SetFocus();
         SpinUntil([&] { return edit->InnerTextEditControl()->Focused(); });
         edit->SelectAll();
-        if (road == Given::Commit) {
-            Word(QString::fromUtf8("电表读数"));
-        } else {
-            for (QChar c : QString::fromUtf8("电表读数"))
-                pending.push_back(c);
-            while (!pending.empty() && !shows()) {
-                const QChar c = pending.front();
-                pending.erase(pending.begin());
-                if (QWidget* w = QApplication::focusWidget())
-                    QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.unicode()), QString(c), Qt::NoModifier);
-                Turn();
+        const auto landed = [&] { return editorText() != "旧值" || !field->Text().empty(); };
+        {
+            testmodal::TModalAnswer answer(std::string("the standing editor's popup, by ") + kGivenNames[int(road)]);
+            answer.Loop(shows, [edit] { edit->SetDroppedDown(false); })
+                .MayEndFirst()
+                .Then([] { KeyToFocus(Qt::Key_Escape); }, [&] { return pending.empty() && focusInPopup() && landed(); });
+            if (road == Given::Commit) {
+                Word(QString::fromUtf8("电表读数"));
+            } else {
+                for (QChar c : QString::fromUtf8("电表读数"))
+                    pending.push_back(c);
+                while (typeNext())
+                    Turn();
             }
+            SpinUntil([&] { return pending.empty() && !shows() && landed(); });
         }
-        SpinUntil([&] {
-            return pending.empty() && !shows() &&
-                   (static_cast<TCustomEdit*>(edit->InnerEdit()->GetControl())->Text() != "旧值" || !field->Text().empty());
-        });
         Turn();
-        const std::string text = static_cast<TCustomEdit*>(edit->InnerEdit()->GetControl())->Text();
+        const std::string text = editorText();
         const bool whole = (text == "电表读数" && field->Text().empty()) || (text == "旧值" && field->Text() == "电表读数");
         EXPECT_TRUE(whole) << "by " << kGivenNames[int(road)] << ": the editor shows \"" << text
                            << "\", the panel's field \"" << field->Text() << "\"";
     }
-    closer.stop();
+    typist.stop();
     edit->Properties()->SetPopupControl(nullptr);
     edit->Free();
 }
