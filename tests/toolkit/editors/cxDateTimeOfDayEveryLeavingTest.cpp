@@ -1,0 +1,194 @@
+// A date editor holding a date with its time of day (a value read from a date-and-time column), at
+// the years 100, 999, 1000 and 9999 and today's, given a new day by every road a user has (keys, an
+// input method's commit whole, a character and a word at a time, the four pastes) in its three
+// input kinds, and left by Enter, the Tab key or a click on another field at its pixels: the value
+// is the day given at the time held, whichever way the edit ends; a date before the year 100 is
+// refused and the value kept. A date-and-time editor given a moment is that moment, however left.
+// One Ctrl+Z, or the menu's 撤消, after any road gives the text before back.
+#include "tests/toolkit/editors/TextInputTestSupport.h"
+
+#include <QApplication>
+
+#include <string>
+#include <vector>
+
+using namespace cx;
+
+namespace date_time_of_day_every_leaving {
+
+enum class Leaving { Enter, Tab, Click };
+const char* const kLeavingNames[] = {"Enter", "the Tab key", "a click on another field"};
+
+// A moment as the date kinds hold it: the day, and the time of day away from it.
+Variant Moment(int y, int m, int d, double hours)
+{
+    const double day = rtl::EncodeDate(y, m, d);
+    return Variant::FromDate(day < 0 ? day - hours / 24 : day + hours / 24);
+}
+
+struct Row {
+    Variant held;
+    const char* given;
+    Variant stored;
+};
+
+// A date-only editor: the day given at the time held; before the year 100 the value kept.
+std::vector<Row> DayRows()
+{
+    return {
+        {Moment(100, 1, 10, 18), "0100-2-3", Moment(100, 2, 3, 18)},
+        {Moment(999, 6, 5, 8), "0999-12-1", Moment(999, 12, 1, 8)},
+        {Moment(1000, 1, 1, 20.5), "1000-1-2", Moment(1000, 1, 2, 20.5)},
+        {Moment(9999, 12, 31, 23.75), "9999-12-1", Moment(9999, 12, 1, 23.75)},
+        {Moment(2023, 1, 1, 8), "2024-3-1", Moment(2024, 3, 1, 8)},
+        {Moment(2023, 1, 1, 20.5), "24年3月2日", Moment(2024, 3, 2, 20.5)},
+        {Moment(2023, 1, 1, 12.5), "0001-01-01", Moment(2023, 1, 1, 12.5)},
+        {Moment(2023, 1, 1, 12.5), "0099-12-31", Moment(2023, 1, 1, 12.5)},
+    };
+}
+
+// A date-and-time editor: the moment given.
+std::vector<Row> MomentRows()
+{
+    return {
+        {Moment(2023, 1, 1, 8), "0100-1-10 18:00", Moment(100, 1, 10, 18)},
+        {Moment(2023, 1, 1, 8), "0999-12-31 08:15", Moment(999, 12, 31, 8.25)},
+        {Moment(2023, 1, 1, 8), "1000-1-1 20:30", Moment(1000, 1, 1, 20.5)},
+        {Moment(2023, 1, 1, 8), "9999-12-31 23:45", Moment(9999, 12, 31, 23.75)},
+        {Moment(2023, 1, 1, 8), "2024-3-1 12:30", Moment(2024, 3, 1, 12.5)},
+        {Moment(2023, 1, 1, 8), "0099-12-31 10:00", Moment(2023, 1, 1, 8)},
+    };
+}
+
+class DateTimeOfDayEveryLeavingTest : public TextInputTest {
+protected:
+    TcxDateEdit* Make(TcxInputKind input, bool dateAndTime, const Variant& held)
+    {
+        auto* e = new TcxDateEdit(form);
+        e->Properties()->SetInputKind(input);
+        if (dateAndTime)
+            e->Properties()->SetKind(ckDateTime);
+        e->SetEditValue(held);
+        return Place(e, 10);
+    }
+    // Ends the edit the way named; answers what stood in the way (the focus that did not move).
+    std::string Leave(TcxDateEdit* e, Leaving leaving)
+    {
+        try {
+            switch (leaving) {
+            case Leaving::Enter:
+                Key(e, Qt::Key_Return);
+                Focus(other);
+                break;
+            case Leaving::Tab: Key(e, Qt::Key_Tab); break;
+            case Leaving::Click: {
+                QWidget* to = Field(other);
+                vcl::input::ResetClickCount();
+                QTest::mouseClick(to, Qt::LeftButton, Qt::NoModifier, QPoint(to->width() / 2, to->height() / 2));
+                vcl::DrainPostedMessages();
+                break;
+            }
+            }
+        } catch (const std::exception& x) {
+            raised = x.what();
+        }
+        Settle();
+        if (e->InnerEdit()->GetControl()->Focused())
+            return ", the focus stayed in the editor";
+        return {};
+    }
+    std::string Stored(TcxInputKind input, bool dateAndTime, const Row& row, TextRoad road, Leaving leaving)
+    {
+        TcxDateEdit* e = Make(input, dateAndTime, row.held);
+        Focus(e);
+        Key(e, Qt::Key_A, Qt::ControlModifier);
+        Give(e, QString::fromUtf8(row.given), road);
+        const std::string field = FieldText(e);
+        const std::string stayed = Leave(e, leaving);
+        std::string out = ValueShown(e->EditValue());
+        if (out != ValueShown(row.stored))
+            out += stayed + " (the field showed \"" + field + "\"" + (raised.empty() ? "" : ", raised " + raised) + ")";
+        shown.clear();
+        raised.clear();
+        e->Free();
+        return out;
+    }
+    static const char* InputName(TcxInputKind input)
+    {
+        return input == ikRegExpr ? "the default editor" : input == ikMask ? "the date mask" : "the plain editor";
+    }
+    std::string raised;
+};
+
+// Every input kind, held moment, road and way of leaving: the day given at the time held.
+TEST_F(DateTimeOfDayEveryLeavingTest, ADayGivenByEveryRoadKeepsTheTimeHeldHoweverTheEditEnds)
+{
+    for (TcxInputKind input : {ikRegExpr, ikMask, ikStandard})
+        for (const Row& row : DayRows())
+            for (TextRoad road : kEveryRoad)
+                for (Leaving leaving : {Leaving::Enter, Leaving::Tab, Leaving::Click})
+                    EXPECT_EQ(Stored(input, false, row, road, leaving), ValueShown(row.stored))
+                        << InputName(input) << " holding " << ValueShown(row.held) << " given \"" << row.given
+                        << "\" by " << RoadName(road) << ", left by " << kLeavingNames[int(leaving)];
+}
+
+// The date-and-time kinds: the moment given, typed without its seconds or given whole, however the
+// edit ends.
+TEST_F(DateTimeOfDayEveryLeavingTest, AMomentGivenByEveryRoadIsThatMomentHoweverTheEditEnds)
+{
+    for (TcxInputKind input : {ikRegExpr, ikMask, ikStandard})
+        for (const Row& row : MomentRows())
+            for (TextRoad road : kEveryRoad)
+                for (Leaving leaving : {Leaving::Enter, Leaving::Tab, Leaving::Click})
+                    EXPECT_EQ(Stored(input, true, row, road, leaving), ValueShown(row.stored))
+                        << InputName(input) << " (date and time) given \"" << row.given << "\" by "
+                        << RoadName(road) << ", left by " << kLeavingNames[int(leaving)];
+}
+
+// The day's digit edited in the field of an editor holding a time, then the focus back and the
+// edit left again: the time survives two edits in a row (the text written back is read again).
+TEST_F(DateTimeOfDayEveryLeavingTest, TwoEditsInARowKeepTheTime)
+{
+    for (TcxInputKind input : {ikRegExpr, ikMask})
+        for (Leaving leaving : {Leaving::Tab, Leaving::Click}) {
+            TcxDateEdit* e = Make(input, false, Moment(2023, 1, 1, 8));
+            for (const char* digit : {"2", "3"}) {
+                Focus(e);
+                Key(e, Qt::Key_End);
+                Key(e, Qt::Key_Backspace);
+                Type(e, digit);
+                Leave(e, leaving);
+            }
+            EXPECT_EQ(ValueShown(e->EditValue()), ValueShown(Moment(2023, 1, 3, 8)))
+                << InputName(input) << ", the day's digit edited twice, left by " << kLeavingNames[int(leaving)]
+                << " (shows \"" << FieldText(e) << "\")";
+            shown.clear();
+            e->Free();
+        }
+}
+
+// One undo after any road gives the field's text before it back, in every input kind, date-only
+// and date-and-time.
+TEST_F(DateTimeOfDayEveryLeavingTest, OneUndoAfterEveryRoadGivesTheTextBack)
+{
+    for (bool dateAndTime : {false, true})
+        for (TcxInputKind input : {ikRegExpr, ikMask, ikStandard})
+            for (TextRoad road : kEveryRoad)
+                for (UndoRoad undo : {ByCtrlZ, ByMenuUndo}) {
+                    TcxDateEdit* e = Make(input, dateAndTime, Moment(2023, 1, 1, 8));
+                    Focus(e);
+                    Key(e, Qt::Key_A, Qt::ControlModifier);
+                    const std::string before = FieldText(e);
+                    Give(e, QString::fromUtf8(dateAndTime ? "0999-12-31 08:15" : "0999-12-1"), road);
+                    const std::string after = FieldText(e);
+                    UndoBy(e, undo);
+                    EXPECT_EQ(FieldText(e), before)
+                        << InputName(input) << (dateAndTime ? " (date and time)" : "") << " by " << RoadName(road)
+                        << " (it showed \"" << after << "\"), then " << UndoName(undo);
+                    Key(e, Qt::Key_Escape);
+                    shown.clear();
+                    e->Free();
+                }
+}
+
+} // namespace date_time_of_day_every_leaving

@@ -1,0 +1,322 @@
+// Characters that reach a drop-down editor while its popup is still opening (the popup a typed key
+// opened, ImmediateDropDown), with what a fast hand does next in the same moment: more keys, Tab,
+// a click on another field, Esc, a paste, an input method's word. The events come at once, before
+// any turn of the loop, as a loaded machine delivers them; only then do the popup's show and the
+// held characters get their turn. Every popup kind, standing alone on a form and in a vertical
+// grid's cell. The text typed goes whole to one place (the popup's field, or the editor's own),
+// and the key the user pressed after it acts after it.
+#include "tests/toolkit/grid/OneCellGrid.h"
+
+#include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "toolkit/controls/cxContainerPopup.h"
+#include "toolkit/editors/cxCalc.h"
+#include "toolkit/editors/cxCalcEdit.h"
+#include "toolkit/editors/cxDropDownEdit.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace chars_for_an_opening_popup {
+
+using namespace vgtest;
+using namespace kindtest;
+
+// What comes right after the characters, in the same moment.
+enum class Then { Nothing, Tab, Click, Esc, Paste, Word };
+const char* const kThenNames[] = {"nothing more", "Tab", "a click on another field", "Esc", "Ctrl+V of the rest",
+                                  "an input method's word"};
+
+class CharsForAnOpeningPopupTest : public StillClockGridTest {
+protected:
+    CharsForAnOpeningPopupTest() : StillClockGridTest(INPLACE_KIND_UNITS) {}
+    void SetUp() override
+    {
+        StillClockGridTest::SetUp();
+        form->SetBounds(100, 100, 520, 400);
+        other = new TEdit(form);
+        other->SetParent(form);
+        other->SetBounds(420, 300, 90, 24);
+        holder = new TPanel(form);
+        holder->SetParent(form);
+        holder->SetBounds(420, 10, 90, 120);
+        panel = new TPanel(form);
+        panel->SetParent(holder);
+        panel->SetBounds(0, 0, 90, 80);
+        panelField = new TEdit(form);
+        panelField->SetParent(panel);
+        panelField->SetBounds(5, 5, 80, 24);
+    }
+    void TearDown() override
+    {
+        if (grid && grid->GetIsEditing())
+            grid->CancelEdit();
+        Turn();
+        StillClockGridTest::TearDown();
+    }
+
+    // A popup kind: its properties set up (a lent panel, ImmediateDropDown), the text a user types
+    // into it, and the text its popup's field holds (empty where the popup has no field).
+    struct PopupKind {
+        const char* name;
+        std::function<void(TcxCustomDropDownEditProperties*)> setUp;
+        std::function<TcxCustomEditProperties*(TcxCustomVerticalGrid*, TcxEditorRow*&)> row;
+        std::function<TcxCustomDropDownEdit*(TComponent*)> make;
+        const char* typed;
+        std::function<std::string(TcxCustomDropDownEdit*)> popupText;
+    };
+    std::vector<PopupKind> Kinds()
+    {
+        const auto immediate = [](TcxCustomDropDownEditProperties* p) { p->SetImmediateDropDown(true); };
+        std::vector<PopupKind> kinds;
+        kinds.push_back({"popup editor with a lent panel",
+                         [this](TcxCustomDropDownEditProperties* p) {
+                             static_cast<TcxPopupEditProperties*>(p)->SetPopupControl(panel);
+                             p->SetImmediateDropDown(true);
+                         },
+                         [](TcxCustomVerticalGrid* g, TcxEditorRow*& row) -> TcxCustomEditProperties* {
+                             row = AddKindRow<TcxPopupEditProperties>(g, "popup");
+                             return row->Properties()->EditProperties();
+                         },
+                         [](TComponent* o) -> TcxCustomDropDownEdit* { return new TcxPopupEdit(o); }, "ab12",
+                         [this](TcxCustomDropDownEdit*) { return panelField->Text(); }});
+        kinds.push_back({"BLOB editor (memo)",
+                         [](TcxCustomDropDownEditProperties* p) {
+                             static_cast<TcxBlobEditProperties*>(p)->SetBlobEditKind(bekMemo);
+                             p->SetImmediateDropDown(true);
+                         },
+                         [](TcxCustomVerticalGrid* g, TcxEditorRow*& row) -> TcxCustomEditProperties* {
+                             row = AddKindRow<TcxBlobEditProperties>(g, "blob");
+                             return row->Properties()->EditProperties();
+                         },
+                         [](TComponent* o) -> TcxCustomDropDownEdit* { return new TcxBlobEdit(o); }, "ab12",
+                         [](TcxCustomDropDownEdit* e) -> std::string {
+                             auto* memo = dynamic_cast<TcxCustomTextEdit*>(static_cast<TcxBlobEdit*>(e)->PopupControl());
+                             return memo && memo->InnerEdit()
+                                        ? static_cast<TCustomEdit*>(memo->InnerEdit()->GetControl())->Text()
+                                        : std::string();
+                         }});
+        kinds.push_back({"calculator editor", immediate,
+                         [](TcxCustomVerticalGrid* g, TcxEditorRow*& row) -> TcxCustomEditProperties* {
+                             row = AddKindRow<TcxCalcEditProperties>(g, "calc");
+                             return row->Properties()->EditProperties();
+                         },
+                         [](TComponent* o) -> TcxCustomDropDownEdit* { return new TcxCalcEdit(o); }, "12",
+                         [](TcxCustomDropDownEdit* e) -> std::string {
+                             TcxPopupCalculator* c = static_cast<TcxCalcEdit*>(e)->Calculator();
+                             return c ? c->DisplayText() : std::string();
+                         }});
+        kinds.push_back({"combo box", immediate,
+                         [](TcxCustomVerticalGrid* g, TcxEditorRow*& row) -> TcxCustomEditProperties* {
+                             row = AddKindRow<TcxComboBoxProperties>(g, "combo");
+                             static_cast<TcxComboBoxProperties*>(row->Properties()->EditProperties())
+                                 ->SetItems({"ab12", "电表读数"});
+                             return row->Properties()->EditProperties();
+                         },
+                         [](TComponent* o) -> TcxCustomDropDownEdit* {
+                             auto* e = new TcxComboBox(o);
+                             e->Properties()->SetItems({"ab12", "电表读数"});
+                             return e;
+                         },
+                         "ab12", [](TcxCustomDropDownEdit*) { return std::string(); }});
+        kinds.push_back({"MRU editor", immediate,
+                         [](TcxCustomVerticalGrid* g, TcxEditorRow*& row) -> TcxCustomEditProperties* {
+                             row = AddKindRow<TcxMRUEditProperties>(g, "mru");
+                             static_cast<TcxMRUEditProperties*>(row->Properties()->EditProperties())
+                                 ->SetItems({"ab12", "电表读数"});
+                             return row->Properties()->EditProperties();
+                         },
+                         [](TComponent* o) -> TcxCustomDropDownEdit* {
+                             auto* e = new TcxMRUEdit(o);
+                             e->Properties()->SetItems({"ab12", "电表读数"});
+                             return e;
+                         },
+                         "ab12", [](TcxCustomDropDownEdit*) { return std::string(); }});
+        return kinds;
+    }
+
+    static std::string FieldText(TcxCustomTextEdit* e)
+    {
+        return e ? static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text() : std::string("(no editor)");
+    }
+    // The characters, and what comes after them, all sent before the loop turns.
+    void Burst(QWidget* first, const std::string& typed, Then then)
+    {
+        // Each event goes where the window system sends it: to the widget with the focus then.
+        QWidget* w = first;
+        const auto to = [&w] {
+            if (QWidget* f = QApplication::focusWidget())
+                w = f;
+            return w;
+        };
+        std::string keys = typed;
+        if (then == Then::Paste) {
+            Clipboard()->SetAsText(typed.substr(1));
+            keys = typed.substr(0, 1);
+        }
+        if (then == Then::Word)
+            keys = typed.substr(0, 1);
+        for (char c : keys)
+            QTest::sendKeyEvent(QTest::Click, to(), Qt::Key(QChar(c).toUpper().unicode()), QString(QChar(c)),
+                                Qt::NoModifier);
+        switch (then) {
+        case Then::Nothing: break;
+        case Then::Tab: QTest::sendKeyEvent(QTest::Click, to(), Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier); break;
+        case Then::Esc: QTest::sendKeyEvent(QTest::Click, to(), Qt::Key_Escape, QString(QChar(27)), Qt::NoModifier); break;
+        case Then::Paste:
+            QTest::sendKeyEvent(QTest::Press, to(), Qt::Key_V, QStringLiteral("v"), Qt::ControlModifier);
+            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_V, QStringLiteral("v"), Qt::ControlModifier);
+            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_Control, QString(), Qt::NoModifier);
+            break;
+        case Then::Word: {
+            QInputMethodEvent compose(QStringLiteral("x"), {});
+            QCoreApplication::sendEvent(to(), &compose);
+            QInputMethodEvent commit;
+            commit.setCommitString(QString::fromStdString(typed.substr(1)));
+            QCoreApplication::sendEvent(to(), &commit);
+            break;
+        }
+        case Then::Click: {
+            QWidget* at = other->Box()->Widget();
+            vcl::input::ResetClickCount();
+            QTest::mouseClick(at, Qt::LeftButton, Qt::NoModifier, QPoint(at->width() / 2, at->height() / 2));
+            break;
+        }
+        }
+    }
+    // Where the text went once everything had its turn: the editor's field, the popup's field,
+    // whether the popup stands, and the value.
+    static std::string Seen(TcxCustomDropDownEdit* e, const PopupKind& kind, const std::string& value)
+    {
+        return "field \"" + FieldText(e) + "\", popup \"" + kind.popupText(e) + "\", " +
+               (e->DroppedDown() ? "dropped" : "closed") + ", value " + value;
+    }
+
+    TcxCustomVerticalGrid* grid = nullptr;
+    TEdit* other = nullptr;
+    TPanel* holder = nullptr;
+    TPanel* panel = nullptr;
+    TEdit* panelField = nullptr;
+};
+
+// What the user sees once the burst had its turn, on a form: the text whole in one place; after
+// Tab or a click the editor left with the text as its value (the popup never stood); after Esc
+// the edit undone and no popup standing.
+TEST_F(CharsForAnOpeningPopupTest, OnAFormTheTextGoesWholeToOnePlaceAndTheNextKeyActsAfterIt)
+{
+    for (const PopupKind& kind : Kinds())
+        for (Then then : {Then::Nothing, Then::Tab, Then::Click, Then::Esc, Then::Paste, Then::Word}) {
+            const std::string row = std::string(kind.name) + ", \"" + kind.typed + "\" then " + kThenNames[int(then)];
+            panelField->SetText("");
+            TcxCustomDropDownEdit* e = kind.make(form);
+            kind.setUp(e->Properties());
+            e->SetParent(form);
+            e->SetBounds(10, 10, 200, 24);
+            e->SetEditValue(Variant(std::string("7")));
+            ASSERT_TRUE(Activate(form));
+            e->InnerTextEditControl()->SetFocus();
+            SpinUntil([&] { return e->InnerTextEditControl()->Focused(); });
+            e->SelectAll();
+            Turn();
+            QWidget* w = FocusOrFail();
+            if (!w)
+                continue;
+            Burst(w, kind.typed, then);
+            for (int i = 0; i < 5; ++i)
+                Settle();
+            const std::string value = VarToStr(e->EditValue());
+            const std::string seen = Seen(e, kind, value);
+            const std::string typed = kind.typed;
+            const bool inPopup = kind.popupText(e) == typed && FieldText(e) == "7";
+            const bool inField = FieldText(e) == typed && kind.popupText(e) != typed;
+            switch (then) {
+            case Then::Nothing:
+            case Then::Paste:
+            case Then::Word: EXPECT_TRUE(inPopup || inField) << row << ": " << seen; break;
+            case Then::Tab:
+            case Then::Click:
+                EXPECT_EQ(value, typed) << row << ": " << seen;
+                EXPECT_FALSE(e->DroppedDown()) << row << ": " << seen;
+                EXPECT_TRUE(other->Focused() || then == Then::Tab) << row << ": the click left the focus elsewhere";
+                break;
+            case Then::Esc:
+                EXPECT_FALSE(e->DroppedDown()) << row << ": the popup stands after the Esc pressed last; " << seen;
+                EXPECT_EQ(value, "7") << row << ": " << seen;
+                break;
+            }
+            if (e->DroppedDown())
+                e->SetDroppedDown(false);
+            Turn();
+            if (auto* p = dynamic_cast<TcxPopupEditProperties*>(e->Properties()))
+                p->SetPopupControl(nullptr);
+            e->Free();
+            Turn();
+        }
+}
+
+// The same in a vertical grid's cell whose editor the first key opened: after Tab the cell holds
+// the text typed (its editing ended after the text), after Esc the value it held.
+TEST_F(CharsForAnOpeningPopupTest, InACellTheTextTypedBeforeTabIsTheCellsValue)
+{
+    for (const PopupKind& kind : Kinds())
+        for (Then then : {Then::Nothing, Then::Tab, Then::Esc, Then::Word}) {
+            const std::string row = std::string(kind.name) + " cell, \"" + kind.typed + "\" then " + kThenNames[int(then)];
+            panelField->SetText("");
+            if (grid)
+                grid->Free();
+            grid = NewGridHost(form, GridHost::OneRecord);
+            TcxEditorRow* editorRow = nullptr;
+            auto* props = static_cast<TcxCustomDropDownEditProperties*>(kind.row(grid, editorRow));
+            kind.setUp(props);
+            TcxEditorRow* next = AddKindRow<TcxTextEditProperties>(grid, "next");
+            const int record = grid->DataController()->GetFocusedRowIndex();
+            editorRow->Properties()->EditContainer()->SetValue(record, Variant(std::string("7")));
+            ASSERT_TRUE(ShowGridHost(form, grid, 200));
+            grid->SetFocus();
+            Turn();
+            grid->FocusRow(editorRow, 0);
+            Turn();
+            QWidget* w = FocusOrFail();
+            if (!w)
+                continue;
+            Burst(w, kind.typed, then);
+            for (int i = 0; i < 5; ++i)
+                Settle();
+            auto* e = dynamic_cast<TcxCustomDropDownEdit*>(grid->GetInplaceEditor());
+            const std::string where = e ? Seen(e, kind, "") : std::string("no editor");
+            if (e && e->DroppedDown())
+                e->SetDroppedDown(false);
+            Turn();
+            const bool editing = grid->GetIsEditing();
+            if (then != Then::Tab && editing)
+                KeyToFocus(Qt::Key_Return);
+            Turn();
+            const std::string value = VarToStr(editorRow->Properties()->EditContainer()->GetValue(record));
+            switch (then) {
+            case Then::Tab:
+                EXPECT_EQ(value, kind.typed) << row << " (" << where << ", editing " << editing << ")";
+                EXPECT_EQ(grid->GetFocusedRow(), next) << row;
+                break;
+            case Then::Esc:
+                EXPECT_EQ(value, "7") << row << " (" << where << ")";
+                EXPECT_TRUE(where.find("dropped") == std::string::npos) << row << ": the popup stands after Esc ("
+                                                                         << where << ")";
+                break;
+            default:
+                EXPECT_TRUE(where.find("\"" + std::string(kind.typed) + "\"") != std::string::npos)
+                    << row << ": " << where;
+                break;
+            }
+            if (grid->GetIsEditing())
+                grid->CancelEdit();
+            if (auto* p = dynamic_cast<TcxPopupEditProperties*>(props))
+                p->SetPopupControl(nullptr);
+            Turn();
+        }
+}
+
+} // namespace chars_for_an_opening_popup
