@@ -191,4 +191,66 @@ TEST_F(DateTimeOfDayEveryLeavingTest, OneUndoAfterEveryRoadGivesTheTextBack)
                 }
 }
 
+// The steps of three reports once more, the edit ended by a click on another field at its pixels:
+// a date of the years 100-999 typed, committed or pasted into the default editor is stored (it was
+// erased); such a date held is shown with its four-digit year and its day's digit edited is that
+// day; the plain editor holding 0001-01-01 edited into "…-2" never stores 2001-01-02; the forms a
+// Chinese user writes are read typed and committed in every input kind as pasted.
+TEST_F(DateTimeOfDayEveryLeavingTest, TheReportsStepsOfTheFirstCenturiesAndTheChineseForms)
+{
+    const Variant day2023 = Variant::FromDate(rtl::EncodeDate(2023, 1, 1));
+    const struct {
+        TcxInputKind input;
+        const char* given;
+        TextRoad road;
+        Variant stored;
+    } given[] = {
+        {ikRegExpr, "0100-1-1", ByKeys, Variant::FromDate(rtl::EncodeDate(100, 1, 1))},
+        {ikRegExpr, "0101-1-1", ByKeys, Variant::FromDate(rtl::EncodeDate(101, 1, 1))},
+        {ikRegExpr, "0999-12-31", ByKeys, Variant::FromDate(rtl::EncodeDate(999, 12, 31))},
+        {ikRegExpr, "0100年1月1日", ByOneCommit, Variant::FromDate(rtl::EncodeDate(100, 1, 1))},
+        {ikRegExpr, "0100年1月1日", ByPaste, Variant::FromDate(rtl::EncodeDate(100, 1, 1))},
+    };
+    for (const auto& g : given)
+        EXPECT_EQ(Stored(g.input, false, Row{day2023, g.given, g.stored}, g.road, Leaving::Click), ValueShown(g.stored))
+            << InputName(g.input) << " given \"" << g.given << "\" by " << RoadName(g.road);
+    const char* forms[] = {"24/3/5", "24年3月5日", "2024.3.5", "２０２４年３月５日"};
+    const Variant march5 = Variant::FromDate(rtl::EncodeDate(2024, 3, 5));
+    for (TcxInputKind input : {ikRegExpr, ikMask, ikStandard})
+        for (const char* form : forms)
+            for (TextRoad road : {ByKeys, ByOneCommit, ByCommitEach, ByPaste})
+                EXPECT_EQ(Stored(input, false, Row{day2023, form, march5}, road, Leaving::Click), ValueShown(march5))
+                    << InputName(input) << " given \"" << form << "\" by " << RoadName(road);
+    // Held before the year 1000: shown with the year's four digits, the day's digit edited taken.
+    for (TcxInputKind input : {ikRegExpr, ikStandard}) {
+        TcxDateEdit* e = Make(input, false, Variant::FromDate(rtl::EncodeDate(100, 1, 10)));
+        Focus(e);
+        EXPECT_EQ(FieldText(e).rfind("0100-", 0), 0u) << InputName(input) << " shows \"" << FieldText(e) << "\"";
+        Key(e, Qt::Key_End);
+        Key(e, Qt::Key_Backspace);
+        Type(e, "2");
+        Leave(e, Leaving::Click);
+        EXPECT_EQ(ValueShown(e->EditValue()), ValueShown(Variant::FromDate(rtl::EncodeDate(100, 1, 12))))
+            << InputName(input) << " holding 0100-01-10, its last digit made 2 (shows \"" << FieldText(e) << "\")";
+        EXPECT_TRUE(shown.empty()) << InputName(input) << ": told " << (shown.empty() ? "" : shown[0]);
+        shown.clear();
+        e->Free();
+    }
+    // The plain editor holding 0001-01-01: the edit never moves it into this century.
+    {
+        TcxDateEdit* e = Make(ikStandard, false, Variant::FromDate(rtl::EncodeDate(1, 1, 1)));
+        Focus(e);
+        Key(e, Qt::Key_End);
+        Key(e, Qt::Key_Backspace);
+        Type(e, "2");
+        const std::string field = FieldText(e);
+        Leave(e, Leaving::Click);
+        EXPECT_NE(ValueShown(e->EditValue()), ValueShown(Variant::FromDate(rtl::EncodeDate(2001, 1, 2))))
+            << "the plain editor holding 0001-01-01 edited into \"" << field << "\"";
+        shown.clear();
+        raised.clear();
+        e->Free();
+    }
+}
+
 } // namespace date_time_of_day_every_leaving

@@ -18,6 +18,7 @@
 #include <QInputMethodEvent>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,7 +109,11 @@ protected:
                          [](TComponent* o) -> TcxCustomDropDownEdit* { return new TcxCalcEdit(o); }, "12",
                          [](TcxCustomDropDownEdit* e) -> std::string {
                              TcxPopupCalculator* c = static_cast<TcxCalcEdit*>(e)->Calculator();
-                             return c ? c->DisplayText() : std::string();
+                             if (!c)
+                                 return std::string();
+                             std::ostringstream o;
+                             o << double(c->Display());
+                             return o.str();
                          }});
         kinds.push_back({"combo box", immediate,
                          [](TcxCustomVerticalGrid* g, TcxEditorRow*& row) -> TcxCustomEditProperties* {
