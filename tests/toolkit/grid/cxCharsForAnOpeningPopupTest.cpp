@@ -148,59 +148,96 @@ protected:
     {
         return e ? static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text() : std::string("(no editor)");
     }
-    // The characters, and what comes after them, all sent before the loop turns.
-    void Burst(QWidget* first, const std::string& typed, Then then)
+    // The characters, and what comes after them, all queued at once: each goes, at its turn, to
+    // the widget with the focus then (as the window system routes it), whatever loop runs by then
+    // (a popup's own). A last turn, thirty turns after the burst, looks where the text went
+    // (`look`) and closes a standing popup; the test waits for it, bounded.
+    void Burst(const std::string& typed, Then then, const std::function<void()>& look)
     {
-        // Each event goes where the window system sends it: to the widget with the focus then.
-        QWidget* w = first;
-        const auto to = [&w] {
-            if (QWidget* f = QApplication::focusWidget())
-                w = f;
-            return w;
+        std::vector<std::function<void()>> steps;
+        const auto key = [](Qt::Key k, const QString& text, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            return [k, text, m] {
+                if (QWidget* w = QApplication::focusWidget())
+                    QTest::sendKeyEvent(QTest::Click, w, k, text, m);
+            };
         };
         std::string keys = typed;
-        if (then == Then::Paste) {
+        if (then == Then::Paste || then == Then::Word)
+            keys = typed.substr(0, 1);
+        if (then == Then::Paste)
             Clipboard()->SetAsText(typed.substr(1));
-            keys = typed.substr(0, 1);
-        }
-        if (then == Then::Word)
-            keys = typed.substr(0, 1);
         for (char c : keys)
-            QTest::sendKeyEvent(QTest::Click, to(), Qt::Key(QChar(c).toUpper().unicode()), QString(QChar(c)),
-                                Qt::NoModifier);
+            steps.push_back(key(Qt::Key(QChar(c).toUpper().unicode()), QString(QChar(c))));
         switch (then) {
         case Then::Nothing: break;
-        case Then::Tab: QTest::sendKeyEvent(QTest::Click, to(), Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier); break;
-        case Then::Esc: QTest::sendKeyEvent(QTest::Click, to(), Qt::Key_Escape, QString(QChar(27)), Qt::NoModifier); break;
+        case Then::Tab: steps.push_back(key(Qt::Key_Tab, QStringLiteral("\t"))); break;
+        case Then::Esc: steps.push_back(key(Qt::Key_Escape, QString(QChar(27)))); break;
         case Then::Paste:
-            QTest::sendKeyEvent(QTest::Press, to(), Qt::Key_V, QStringLiteral("v"), Qt::ControlModifier);
-            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_V, QStringLiteral("v"), Qt::ControlModifier);
-            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_Control, QString(), Qt::NoModifier);
+            steps.push_back([] {
+                if (QWidget* w = QApplication::focusWidget()) {
+                    QTest::sendKeyEvent(QTest::Press, w, Qt::Key_V, QStringLiteral("v"), Qt::ControlModifier);
+                    QTest::sendKeyEvent(QTest::Release, w, Qt::Key_V, QStringLiteral("v"), Qt::ControlModifier);
+                    QTest::sendKeyEvent(QTest::Release, w, Qt::Key_Control, QString(), Qt::NoModifier);
+                }
+            });
             break;
         case Then::Word: {
-            QInputMethodEvent compose(QStringLiteral("x"), {});
-            QCoreApplication::sendEvent(to(), &compose);
-            QInputMethodEvent commit;
-            commit.setCommitString(QString::fromStdString(typed.substr(1)));
-            QCoreApplication::sendEvent(to(), &commit);
+            const QString word = QString::fromStdString(typed.substr(1));
+            steps.push_back([word] {
+                if (QWidget* w = QApplication::focusWidget()) {
+                    QInputMethodEvent compose(QStringLiteral("x"), {});
+                    QCoreApplication::sendEvent(w, &compose);
+                }
+                if (QWidget* w = QApplication::focusWidget()) {
+                    QInputMethodEvent commit;
+                    commit.setCommitString(word);
+                    QCoreApplication::sendEvent(w, &commit);
+                }
+            });
             break;
         }
-        case Then::Click: {
-            QWidget* at = other->Box()->Widget();
-            vcl::input::ResetClickCount();
-            QTest::mouseClick(at, Qt::LeftButton, Qt::NoModifier, QPoint(at->width() / 2, at->height() / 2));
+        case Then::Click:
+            steps.push_back([this] {
+                QWidget* at = other->Box()->Widget();
+                vcl::input::ResetClickCount();
+                QTest::mouseClick(at, Qt::LeftButton, Qt::NoModifier, QPoint(at->width() / 2, at->height() / 2));
+            });
             break;
         }
-        }
+        int left = int(steps.size());
+        for (auto& step : steps)
+            QMetaObject::invokeMethod(
+                qApp, [step, &left] { step(); --left; }, Qt::QueuedConnection);
+        bool looked = false;
+        int turns = 0;
+        std::function<void()> watch;
+        watch = [&] {
+            if (left > 0 || ++turns < 30) {
+                QMetaObject::invokeMethod(qApp, watch, Qt::QueuedConnection);
+                return;
+            }
+            look();
+            looked = true;
+            if (auto* e = dynamic_cast<TcxCustomDropDownEdit*>(FocusedEditor()); e && e->DroppedDown())
+                e->SetDroppedDown(false);
+            for (TcxCustomDropDownEdit* e : {standing})
+                if (e && e->DroppedDown())
+                    e->SetDroppedDown(false);
+        };
+        QMetaObject::invokeMethod(qApp, watch, Qt::QueuedConnection);
+        SpinUntil([&] { return looked; });
+        Settle();
     }
-    // Where the text went once everything had its turn: the editor's field, the popup's field,
-    // whether the popup stands, and the value.
+    TcxCustomEdit* FocusedEditor() { return grid ? grid->GetInplaceEditor() : nullptr; }
+    // Where the text went: the editor's field, the popup's field, whether the popup stands, and
+    // the value.
     static std::string Seen(TcxCustomDropDownEdit* e, const PopupKind& kind, const std::string& value)
     {
         return "field \"" + FieldText(e) + "\", popup \"" + kind.popupText(e) + "\", " +
                (e->DroppedDown() ? "dropped" : "closed") + ", value " + value;
     }
 
+    TcxCustomDropDownEdit* standing = nullptr;
     TcxCustomVerticalGrid* grid = nullptr;
     TEdit* other = nullptr;
     TPanel* holder = nullptr;
@@ -227,17 +264,23 @@ TEST_F(CharsForAnOpeningPopupTest, OnAFormTheTextGoesWholeToOnePlaceAndTheNextKe
             SpinUntil([&] { return e->InnerTextEditControl()->Focused(); });
             e->SelectAll();
             Turn();
-            QWidget* w = FocusOrFail();
-            if (!w)
+            if (!FocusOrFail())
                 continue;
-            Burst(w, kind.typed, then);
-            for (int i = 0; i < 5; ++i)
-                Settle();
-            const std::string value = VarToStr(e->EditValue());
-            const std::string seen = Seen(e, kind, value);
+            standing = e;
+            std::string value, seen, field, inPopupText;
+            bool dropped = false, otherFocused = false;
+            Burst(kind.typed, then, [&] {
+                value = VarToStr(e->EditValue());
+                seen = Seen(e, kind, value);
+                field = FieldText(e);
+                inPopupText = kind.popupText(e);
+                dropped = e->DroppedDown();
+                otherFocused = other->Focused();
+            });
+            standing = nullptr;
             const std::string typed = kind.typed;
-            const bool inPopup = kind.popupText(e) == typed && FieldText(e) == "7";
-            const bool inField = FieldText(e) == typed && kind.popupText(e) != typed;
+            const bool inPopup = inPopupText == typed && field == "7";
+            const bool inField = field == typed && inPopupText != typed;
             switch (then) {
             case Then::Nothing:
             case Then::Paste:
@@ -245,11 +288,11 @@ TEST_F(CharsForAnOpeningPopupTest, OnAFormTheTextGoesWholeToOnePlaceAndTheNextKe
             case Then::Tab:
             case Then::Click:
                 EXPECT_EQ(value, typed) << row << ": " << seen;
-                EXPECT_FALSE(e->DroppedDown()) << row << ": " << seen;
-                EXPECT_TRUE(other->Focused() || then == Then::Tab) << row << ": the click left the focus elsewhere";
+                EXPECT_FALSE(dropped) << row << ": " << seen;
+                EXPECT_TRUE(otherFocused) << row << ": the focus is not on the other field; " << seen;
                 break;
             case Then::Esc:
-                EXPECT_FALSE(e->DroppedDown()) << row << ": the popup stands after the Esc pressed last; " << seen;
+                EXPECT_FALSE(dropped) << row << ": the popup stands after the Esc pressed last; " << seen;
                 EXPECT_EQ(value, "7") << row << ": " << seen;
                 break;
             }
@@ -285,16 +328,15 @@ TEST_F(CharsForAnOpeningPopupTest, InACellTheTextTypedBeforeTabIsTheCellsValue)
             Turn();
             grid->FocusRow(editorRow, 0);
             Turn();
-            QWidget* w = FocusOrFail();
-            if (!w)
+            if (!FocusOrFail())
                 continue;
-            Burst(w, kind.typed, then);
-            for (int i = 0; i < 5; ++i)
-                Settle();
-            auto* e = dynamic_cast<TcxCustomDropDownEdit*>(grid->GetInplaceEditor());
-            const std::string where = e ? Seen(e, kind, "") : std::string("no editor");
-            if (e && e->DroppedDown())
-                e->SetDroppedDown(false);
+            std::string where = "no editor";
+            Burst(kind.typed, then, [&] {
+                if (auto* e = dynamic_cast<TcxCustomDropDownEdit*>(grid->GetInplaceEditor()))
+                    where = Seen(e, kind, "");
+                if (!grid->GetIsEditing())
+                    where += ", not editing";
+            });
             Turn();
             const bool editing = grid->GetIsEditing();
             if (then != Then::Tab && editing)
