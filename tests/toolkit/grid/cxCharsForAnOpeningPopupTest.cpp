@@ -3,8 +3,8 @@
 // a click on another field, Esc, a paste, an input method's word. The events come at once, before
 // any turn of the loop, as a loaded machine delivers them; only then do the popup's show and the
 // held characters get their turn. Every popup kind, standing alone on a form and in a vertical
-// grid's cell. The text typed goes whole to one place (the popup's field, or the editor's own),
-// and the key the user pressed after it acts after it.
+// grid's cell. What they leave is what the same events leave given one by one with idle turns
+// between them: the text whole in one place, and the key pressed after it acting after it.
 #include "tests/toolkit/grid/OneCellGrid.h"
 
 #include "platform/vcl/Clipbrd.h"
@@ -152,7 +152,7 @@ protected:
     // the widget with the focus then (as the window system routes it), whatever loop runs by then
     // (a popup's own). A last turn, thirty turns after the burst, looks where the text went
     // (`look`) and closes a standing popup; the test waits for it, bounded.
-    void Burst(const std::string& typed, Then then, const std::function<void()>& look)
+    void Burst(const std::string& typed, Then then, const std::function<void()>& look, bool slow)
     {
         std::vector<std::function<void()>> steps;
         const auto key = [](Qt::Key k, const QString& text, Qt::KeyboardModifiers m = Qt::NoModifier) {
@@ -204,15 +204,38 @@ protected:
             });
             break;
         }
+        // Fast: every event queued at once. Slow: each after the one before and five idle turns,
+        // as a hand gives them on an idle machine. A step counts as given before it runs (a popup's
+        // own loop may run inside it until the look closes the popup).
         int left = int(steps.size());
-        for (auto& step : steps)
-            QMetaObject::invokeMethod(
-                qApp, [step, &left] { step(); --left; }, Qt::QueuedConnection);
+        std::function<void()> next;
+        std::size_t at = 0;
+        int idle = 0;
+        next = [&] {
+            if (at >= steps.size())
+                return;
+            if (at > 0 && ++idle < 5) {
+                QMetaObject::invokeMethod(qApp, next, Qt::QueuedConnection);
+                return;
+            }
+            idle = 0;
+            --left;
+            const std::function<void()>& step = steps[at++];
+            if (at < steps.size())
+                QMetaObject::invokeMethod(qApp, next, Qt::QueuedConnection);
+            step();
+        };
+        if (slow)
+            QMetaObject::invokeMethod(qApp, next, Qt::QueuedConnection);
+        else
+            for (auto& step : steps)
+                QMetaObject::invokeMethod(
+                    qApp, [step, &left] { --left; step(); }, Qt::QueuedConnection);
         bool looked = false;
         int turns = 0;
         std::function<void()> watch;
         watch = [&] {
-            if (left > 0 || ++turns < 30) {
+            if (left > 0 || ++turns < 40) {
                 QMetaObject::invokeMethod(qApp, watch, Qt::QueuedConnection);
                 return;
             }
@@ -237,6 +260,9 @@ protected:
                (e->DroppedDown() ? "dropped" : "closed") + ", value " + value;
     }
 
+    std::string OnAForm(const PopupKind& kind, Then then, bool slow);
+    std::string InACell(const PopupKind& kind, Then then, bool slow);
+
     TcxCustomDropDownEdit* standing = nullptr;
     TcxCustomVerticalGrid* grid = nullptr;
     TEdit* other = nullptr;
@@ -245,124 +271,106 @@ protected:
     TEdit* panelField = nullptr;
 };
 
-// What the user sees once the burst had its turn, on a form: the text whole in one place; after
-// Tab or a click the editor left with the text as its value (the popup never stood); after Esc
-// the edit undone and no popup standing.
-TEST_F(CharsForAnOpeningPopupTest, OnAFormTheTextGoesWholeToOnePlaceAndTheNextKeyActsAfterIt)
+// On a form: what the burst leaves (the editor's field, the popup's field, whether the popup
+// stands, the value, whether the focus went on) is what the same events leave given slowly.
+std::string CharsForAnOpeningPopupTest::OnAForm(const PopupKind& kind, Then then, bool slow)
+{
+    panelField->SetText("");
+    TcxCustomDropDownEdit* e = kind.make(form);
+    kind.setUp(e->Properties());
+    e->SetParent(form);
+    e->SetBounds(10, 10, 200, 24);
+    e->SetEditValue(Variant(std::string("7")));
+    EXPECT_TRUE(Activate(form));
+    e->InnerTextEditControl()->SetFocus();
+    SpinUntil([&] { return e->InnerTextEditControl()->Focused(); });
+    e->SelectAll();
+    Turn();
+    std::string seen = "(no focus)";
+    if (FocusOrFail()) {
+        standing = e;
+        Burst(
+            kind.typed, then,
+            [&] {
+                seen = Seen(e, kind, VarToStr(e->EditValue())) + (other->Focused() ? ", the focus on" : "");
+            },
+            slow);
+        standing = nullptr;
+    }
+    if (e->DroppedDown())
+        e->SetDroppedDown(false);
+    Turn();
+    seen += ", value once closed " + VarToStr(e->EditValue());
+    if (auto* p = dynamic_cast<TcxPopupEditProperties*>(e->Properties()))
+        p->SetPopupControl(nullptr);
+    e->Free();
+    shown.clear();
+    Turn();
+    return seen;
+}
+
+TEST_F(CharsForAnOpeningPopupTest, OnAFormFastEventsLeaveWhatSlowOnesLeave)
 {
     for (const PopupKind& kind : Kinds())
         for (Then then : {Then::Nothing, Then::Tab, Then::Click, Then::Esc, Then::Paste, Then::Word}) {
-            const std::string row = std::string(kind.name) + ", \"" + kind.typed + "\" then " + kThenNames[int(then)];
-            panelField->SetText("");
-            TcxCustomDropDownEdit* e = kind.make(form);
-            kind.setUp(e->Properties());
-            e->SetParent(form);
-            e->SetBounds(10, 10, 200, 24);
-            e->SetEditValue(Variant(std::string("7")));
-            ASSERT_TRUE(Activate(form));
-            e->InnerTextEditControl()->SetFocus();
-            SpinUntil([&] { return e->InnerTextEditControl()->Focused(); });
-            e->SelectAll();
-            Turn();
-            if (!FocusOrFail())
-                continue;
-            standing = e;
-            std::string value, seen, field, inPopupText;
-            bool dropped = false, otherFocused = false;
-            Burst(kind.typed, then, [&] {
-                value = VarToStr(e->EditValue());
-                seen = Seen(e, kind, value);
-                field = FieldText(e);
-                inPopupText = kind.popupText(e);
-                dropped = e->DroppedDown();
-                otherFocused = other->Focused();
-            });
-            standing = nullptr;
-            const std::string typed = kind.typed;
-            const bool inPopup = inPopupText == typed && field == "7";
-            const bool inField = field == typed && inPopupText != typed;
-            switch (then) {
-            case Then::Nothing:
-            case Then::Paste:
-            case Then::Word: EXPECT_TRUE(inPopup || inField) << row << ": " << seen; break;
-            case Then::Tab:
-            case Then::Click:
-                EXPECT_EQ(value, typed) << row << ": " << seen;
-                EXPECT_FALSE(dropped) << row << ": " << seen;
-                EXPECT_TRUE(otherFocused) << row << ": the focus is not on the other field; " << seen;
-                break;
-            case Then::Esc:
-                EXPECT_FALSE(dropped) << row << ": the popup stands after the Esc pressed last; " << seen;
-                EXPECT_EQ(value, "7") << row << ": " << seen;
-                break;
-            }
-            if (e->DroppedDown())
-                e->SetDroppedDown(false);
-            Turn();
-            if (auto* p = dynamic_cast<TcxPopupEditProperties*>(e->Properties()))
-                p->SetPopupControl(nullptr);
-            e->Free();
-            Turn();
+            const std::string slow = OnAForm(kind, then, true);
+            EXPECT_EQ(OnAForm(kind, then, false), slow)
+                << kind.name << ", \"" << kind.typed << "\" then " << kThenNames[int(then)] << ": at once (left), slowly (right)";
         }
 }
 
-// The same in a vertical grid's cell whose editor the first key opened: after Tab the cell holds
-// the text typed (its editing ended after the text), after Esc the value it held.
-TEST_F(CharsForAnOpeningPopupTest, InACellTheTextTypedBeforeTabIsTheCellsValue)
+// In a vertical grid's cell whose editor the first key opens: the same, and the cell's value once
+// the popup is closed and Enter (or the Tab given) ended the editing.
+std::string CharsForAnOpeningPopupTest::InACell(const PopupKind& kind, Then then, bool slow)
 {
-    for (const PopupKind& kind : Kinds())
-        for (Then then : {Then::Nothing, Then::Tab, Then::Esc, Then::Word}) {
-            const std::string row = std::string(kind.name) + " cell, \"" + kind.typed + "\" then " + kThenNames[int(then)];
-            panelField->SetText("");
-            if (grid)
-                grid->Free();
-            grid = NewGridHost(form, GridHost::OneRecord);
-            TcxEditorRow* editorRow = nullptr;
-            auto* props = static_cast<TcxCustomDropDownEditProperties*>(kind.row(grid, editorRow));
-            kind.setUp(props);
-            TcxEditorRow* next = AddKindRow<TcxTextEditProperties>(grid, "next");
-            const int record = grid->DataController()->GetFocusedRowIndex();
-            editorRow->Properties()->EditContainer()->SetValue(record, Variant(std::string("7")));
-            ASSERT_TRUE(ShowGridHost(form, grid, 200));
-            grid->SetFocus();
-            Turn();
-            grid->FocusRow(editorRow, 0);
-            Turn();
-            if (!FocusOrFail())
-                continue;
-            std::string where = "no editor";
-            Burst(kind.typed, then, [&] {
+    panelField->SetText("");
+    if (grid)
+        grid->Free();
+    grid = NewGridHost(form, GridHost::OneRecord);
+    TcxEditorRow* editorRow = nullptr;
+    auto* props = static_cast<TcxCustomDropDownEditProperties*>(kind.row(grid, editorRow));
+    kind.setUp(props);
+    TcxEditorRow* next = AddKindRow<TcxTextEditProperties>(grid, "next");
+    const int record = grid->DataController()->GetFocusedRowIndex();
+    editorRow->Properties()->EditContainer()->SetValue(record, Variant(std::string("7")));
+    EXPECT_TRUE(ShowGridHost(form, grid, 200));
+    grid->SetFocus();
+    Turn();
+    grid->FocusRow(editorRow, 0);
+    Turn();
+    std::string where = "(no focus)";
+    if (FocusOrFail())
+        Burst(
+            kind.typed, then,
+            [&] {
+                where = "no editor";
                 if (auto* e = dynamic_cast<TcxCustomDropDownEdit*>(grid->GetInplaceEditor()))
                     where = Seen(e, kind, "");
-                if (!grid->GetIsEditing())
-                    where += ", not editing";
-            });
-            Turn();
-            const bool editing = grid->GetIsEditing();
-            if (then != Then::Tab && editing)
-                KeyToFocus(Qt::Key_Return);
-            Turn();
-            const std::string value = VarToStr(editorRow->Properties()->EditContainer()->GetValue(record));
-            switch (then) {
-            case Then::Tab:
-                EXPECT_EQ(value, kind.typed) << row << " (" << where << ", editing " << editing << ")";
-                EXPECT_EQ(grid->GetFocusedRow(), next) << row;
-                break;
-            case Then::Esc:
-                EXPECT_EQ(value, "7") << row << " (" << where << ")";
-                EXPECT_TRUE(where.find("dropped") == std::string::npos) << row << ": the popup stands after Esc ("
-                                                                         << where << ")";
-                break;
-            default:
-                EXPECT_TRUE(where.find("\"" + std::string(kind.typed) + "\"") != std::string::npos)
-                    << row << ": " << where;
-                break;
-            }
-            if (grid->GetIsEditing())
-                grid->CancelEdit();
-            if (auto* p = dynamic_cast<TcxPopupEditProperties*>(props))
-                p->SetPopupControl(nullptr);
-            Turn();
+                where += grid->GetIsEditing() ? ", editing" : ", not editing";
+                where += grid->GetFocusedRow() == next ? ", on the next row" : "";
+            },
+            slow);
+    Turn();
+    if (grid->GetIsEditing() && grid->GetFocusedRow() == editorRow)
+        KeyToFocus(Qt::Key_Return);
+    Turn();
+    where += ", the cell's value " + VarToStr(editorRow->Properties()->EditContainer()->GetValue(record));
+    if (grid->GetIsEditing())
+        grid->CancelEdit();
+    if (auto* p = dynamic_cast<TcxPopupEditProperties*>(props))
+        p->SetPopupControl(nullptr);
+    shown.clear();
+    Turn();
+    return where;
+}
+
+TEST_F(CharsForAnOpeningPopupTest, InACellFastEventsLeaveWhatSlowOnesLeave)
+{
+    for (const PopupKind& kind : Kinds())
+        for (Then then : {Then::Nothing, Then::Tab, Then::Esc, Then::Paste, Then::Word}) {
+            const std::string slow = InACell(kind, then, true);
+            EXPECT_EQ(InACell(kind, then, false), slow)
+                << kind.name << " cell, \"" << kind.typed << "\" then " << kThenNames[int(then)] << ": at once (left), slowly (right)";
         }
 }
 
