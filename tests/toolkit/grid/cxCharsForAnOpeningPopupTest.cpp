@@ -231,26 +231,58 @@ protected:
             for (auto& step : steps)
                 QMetaObject::invokeMethod(
                     qApp, [step, &left] { --left; step(); }, Qt::QueuedConnection);
-        bool looked = false;
-        int turns = 0;
-        std::function<void()> watch;
-        watch = [&] {
-            if (left > 0 || ++turns < 40) {
-                QMetaObject::invokeMethod(qApp, watch, Qt::QueuedConnection);
-                return;
-            }
-            look();
-            looked = true;
-            if (auto* e = dynamic_cast<TcxCustomDropDownEdit*>(FocusedEditor()); e && e->DroppedDown())
-                e->SetDroppedDown(false);
-            for (TcxCustomDropDownEdit* e : {standing})
-                if (e && e->DroppedDown())
-                    e->SetDroppedDown(false);
-        };
-        QMetaObject::invokeMethod(qApp, watch, Qt::QueuedConnection);
-        SpinUntil([&] { return looked; });
-        Settle();
+        looked_ = false;
+        turns_ = 0;
+        reopened = false;
+        watching_ = true;
+        left_ = &left;
+        look_ = look;
+        QMetaObject::invokeMethod(qApp, [this] { Watch(); }, Qt::QueuedConnection);
+        SpinUntil([&] { return looked_; });
+        left_ = nullptr;
+        for (int i = 0; i < 3; ++i)
+            Turn();
     }
+    // Waits for the burst to be given and forty turns more, looks, and closes a standing popup;
+    // then keeps watching each turn until the case ends (EndWatch): a popup that shows again is
+    // closed too (and told), so that no popup's own loop is left standing.
+    void Watch()
+    {
+        if (!watching_)
+            return;
+        if (!looked_ && ((left_ && *left_ > 0) || ++turns_ < 40)) {
+            QMetaObject::invokeMethod(qApp, [this] { Watch(); }, Qt::QueuedConnection);
+            return;
+        }
+        if (!looked_) {
+            look_();
+            looked_ = true;
+            CloseStanding();
+        } else if (CloseStanding()) {
+            reopened = true;
+        }
+        QMetaObject::invokeMethod(qApp, [this] { Watch(); }, Qt::QueuedConnection);
+    }
+    bool CloseStanding()
+    {
+        bool closed = false;
+        for (TcxCustomDropDownEdit* e : {dynamic_cast<TcxCustomDropDownEdit*>(FocusedEditor()), standing})
+            if (e && e->DroppedDown()) {
+                e->SetDroppedDown(false);
+                closed = true;
+            }
+        return closed;
+    }
+    void EndWatch()
+    {
+        watching_ = false;
+        Turn();
+    }
+    bool looked_ = false, watching_ = false;
+    int turns_ = 0;
+    int* left_ = nullptr;
+    std::function<void()> look_;
+    bool reopened = false;
     TcxCustomEdit* FocusedEditor() { return grid ? grid->GetInplaceEditor() : nullptr; }
     // Where the text went: the editor's field, the popup's field, whether the popup stands, and
     // the value.
@@ -295,12 +327,13 @@ std::string CharsForAnOpeningPopupTest::OnAForm(const PopupKind& kind, Then then
                 seen = Seen(e, kind, VarToStr(e->EditValue())) + (other->Focused() ? ", the focus on" : "");
             },
             slow);
-        standing = nullptr;
     }
     if (e->DroppedDown())
         e->SetDroppedDown(false);
     Turn();
-    seen += ", value once closed " + VarToStr(e->EditValue());
+    seen += ", value once closed " + VarToStr(e->EditValue()) + (reopened ? ", the popup showed again once closed" : "");
+    standing = nullptr;
+    EndWatch();
     if (auto* p = dynamic_cast<TcxPopupEditProperties*>(e->Properties()))
         p->SetPopupControl(nullptr);
     e->Free();
@@ -354,9 +387,11 @@ std::string CharsForAnOpeningPopupTest::InACell(const PopupKind& kind, Then then
     if (grid->GetIsEditing() && grid->GetFocusedRow() == editorRow)
         KeyToFocus(Qt::Key_Return);
     Turn();
-    where += ", the cell's value " + VarToStr(editorRow->Properties()->EditContainer()->GetValue(record));
+    where += ", the cell's value " + VarToStr(editorRow->Properties()->EditContainer()->GetValue(record)) +
+             (reopened ? ", the popup showed again once closed" : "");
     if (grid->GetIsEditing())
         grid->CancelEdit();
+    EndWatch();
     if (auto* p = dynamic_cast<TcxPopupEditProperties*>(props))
         p->SetPopupControl(nullptr);
     shown.clear();
