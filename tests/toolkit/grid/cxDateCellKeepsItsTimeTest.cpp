@@ -15,9 +15,12 @@ namespace date_cell_keeps_its_time {
 using namespace vgtest;
 using namespace kindtest;
 
+// A moment as the date kinds hold it: the day, and the time of day away from it (before 1899-12-30
+// the day counts down, the time still counts forward into the day).
 Variant Moment(int y, int m, int d, double hours)
 {
-    return Variant::FromDate(rtl::EncodeDate(y, m, d) + hours / 24);
+    const double day = rtl::EncodeDate(y, m, d);
+    return Variant::FromDate(day < 0 ? day - hours / 24 : day + hours / 24);
 }
 
 enum class Leaving { Enter, Tab, Click };
