@@ -1,0 +1,441 @@
+// Characters that reach a drop-down editor while its popup is still opening (the popup a typed key
+// opened, ImmediateDropDown), with what a fast hand does next in the same moment: more keys, Tab,
+// a click on another field, Esc, a paste, an input method's word. The events come at once, before
+// any turn of the loop, as a loaded machine delivers them; only then do the popup's show and the
+// held characters get their turn. Every popup kind, standing alone on a form and in a vertical
+// grid's cell. What they leave is what the same events leave given one by one with idle turns
+// between them: the text whole in one place, and the key pressed after it acting after it.
+#include "tests/toolkit/grid/OneCellGrid.h"
+
+#include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "toolkit/controls/cxContainerPopup.h"
+#include "toolkit/editors/cxCalc.h"
+#include "toolkit/editors/cxCalcEdit.h"
+#include "toolkit/editors/cxDropDownEdit.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace chars_for_an_opening_popup {
+
+using namespace vgtest;
+using namespace kindtest;
+
+// What comes right after the characters, in the same moment.
+enum class Then { Nothing, Tab, Click, Esc, Paste, Word };
+const char* const kThenNames[] = {"nothing more", "Tab", "a click on another field", "Esc", "Ctrl+V of the rest",
+                                  "an input method's word"};
+
+class CharsForAnOpeningPopupTest : public StillClockGridTest {
+protected:
+    CharsForAnOpeningPopupTest() : StillClockGridTest(INPLACE_KIND_UNITS) {}
+    void SetUp() override
+    {
+        StillClockGridTest::SetUp();
+        form->SetBounds(100, 100, 520, 400);
+        other = new TEdit(form);
+        other->SetParent(form);
+        other->SetBounds(420, 300, 90, 24);
+        holder = new TPanel(form);
+        holder->SetParent(form);
+        holder->SetBounds(420, 10, 90, 120);
+        panel = new TPanel(form);
+        panel->SetParent(holder);
+        panel->SetBounds(0, 0, 90, 80);
+        panelField = new TEdit(form);
+        panelField->SetParent(panel);
+        panelField->SetBounds(5, 5, 80, 24);
+    }
+    void TearDown() override
+    {
+        if (grid && grid->GetIsEditing())
+            grid->CancelEdit();
+        Turn();
+        StillClockGridTest::TearDown();
+    }
+
+    // A popup kind: its properties set up (a lent panel, ImmediateDropDown), the text a user types
+    // into it, and the text its popup's field holds (empty where the popup has no field).
+    struct PopupKind {
+        const char* name;
+        std::function<void(TcxCustomDropDownEditProperties*)> setUp;
+        std::function<TcxCustomEditProperties*(TcxCustomVerticalGrid*, TcxEditorRow*&)> row;
+        std::function<TcxCustomDropDownEdit*(TComponent*)> make;
+        const char* typed;
+        std::function<std::string(TcxCustomDropDownEdit*)> popupText;
+    };
+    std::vector<PopupKind> Kinds()
+    {
+        const auto immediate = [](TcxCustomDropDownEditProperties* p) { p->SetImmediateDropDown(true); };
+        std::vector<PopupKind> kinds;
+        kinds.push_back({"popup editor with a lent panel",
+                         [this](TcxCustomDropDownEditProperties* p) {
+                             static_cast<TcxPopupEditProperties*>(p)->SetPopupControl(panel);
+                             p->SetImmediateDropDown(true);
+                         },
+                         [](TcxCustomVerticalGrid* g, TcxEditorRow*& row) -> TcxCustomEditProperties* {
+                             row = AddKindRow<TcxPopupEditProperties>(g, "popup");
+                             return row->Properties()->EditProperties();
+                         },
+                         [](TComponent* o) -> TcxCustomDropDownEdit* { return new TcxPopupEdit(o); }, "ab12",
+                         [this](TcxCustomDropDownEdit*) { return panelField->Text(); }});
+        kinds.push_back({"BLOB editor (memo)",
+                         [](TcxCustomDropDownEditProperties* p) {
+                             static_cast<TcxBlobEditProperties*>(p)->SetBlobEditKind(bekMemo);
+                             p->SetImmediateDropDown(true);
+                         },
+                         [](TcxCustomVerticalGrid* g, TcxEditorRow*& row) -> TcxCustomEditProperties* {
+                             row = AddKindRow<TcxBlobEditProperties>(g, "blob");
+                             return row->Properties()->EditProperties();
+                         },
+                         [](TComponent* o) -> TcxCustomDropDownEdit* { return new TcxBlobEdit(o); }, "ab12",
+                         [](TcxCustomDropDownEdit* e) -> std::string {
+                             auto* memo = dynamic_cast<TcxCustomTextEdit*>(static_cast<TcxBlobEdit*>(e)->PopupControl());
+                             return memo && memo->InnerEdit()
+                                        ? static_cast<TCustomEdit*>(memo->InnerEdit()->GetControl())->Text()
+                                        : std::string();
+                         }});
+        kinds.push_back({"calculator editor", immediate,
+                         [](TcxCustomVerticalGrid* g, TcxEditorRow*& row) -> TcxCustomEditProperties* {
+                             row = AddKindRow<TcxCalcEditProperties>(g, "calc");
+                             return row->Properties()->EditProperties();
+                         },
+                         [](TComponent* o) -> TcxCustomDropDownEdit* { return new TcxCalcEdit(o); }, "12",
+                         [](TcxCustomDropDownEdit* e) -> std::string {
+                             TcxPopupCalculator* c = static_cast<TcxCalcEdit*>(e)->Calculator();
+                             if (!c)
+                                 return std::string();
+                             std::ostringstream o;
+                             o << double(c->Display());
+                             return o.str();
+                         }});
+        kinds.push_back({"combo box", immediate,
+                         [](TcxCustomVerticalGrid* g, TcxEditorRow*& row) -> TcxCustomEditProperties* {
+                             row = AddKindRow<TcxComboBoxProperties>(g, "combo");
+                             static_cast<TcxComboBoxProperties*>(row->Properties()->EditProperties())
+                                 ->SetItems({"ab12", "电表读数"});
+                             return row->Properties()->EditProperties();
+                         },
+                         [](TComponent* o) -> TcxCustomDropDownEdit* {
+                             auto* e = new TcxComboBox(o);
+                             e->Properties()->SetItems({"ab12", "电表读数"});
+                             return e;
+                         },
+                         "ab12", [](TcxCustomDropDownEdit*) { return std::string(); }});
+        kinds.push_back({"MRU editor", immediate,
+                         [](TcxCustomVerticalGrid* g, TcxEditorRow*& row) -> TcxCustomEditProperties* {
+                             row = AddKindRow<TcxMRUEditProperties>(g, "mru");
+                             static_cast<TcxMRUEditProperties*>(row->Properties()->EditProperties())
+                                 ->SetItems({"ab12", "电表读数"});
+                             return row->Properties()->EditProperties();
+                         },
+                         [](TComponent* o) -> TcxCustomDropDownEdit* {
+                             auto* e = new TcxMRUEdit(o);
+                             e->Properties()->SetItems({"ab12", "电表读数"});
+                             return e;
+                         },
+                         "ab12", [](TcxCustomDropDownEdit*) { return std::string(); }});
+        return kinds;
+    }
+
+    static std::string FieldText(TcxCustomTextEdit* e)
+    {
+        return e ? static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text() : std::string("(no editor)");
+    }
+    // The characters, and what comes after them, all queued at once: each goes, at its turn, to
+    // the widget with the focus then (as the window system routes it), whatever loop runs by then
+    // (a popup's own). A last turn, thirty turns after the burst, looks where the text went
+    // (`look`) and closes a standing popup; the test waits for it, bounded.
+    void Burst(const std::string& typed, Then then, const std::function<void()>& look, bool slow)
+    {
+        std::vector<std::function<void()>> steps;
+        const auto key = [](Qt::Key k, const QString& text, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            return [k, text, m] {
+                if (QWidget* w = QApplication::focusWidget())
+                    QTest::sendKeyEvent(QTest::Click, w, k, text, m);
+            };
+        };
+        std::string keys = typed;
+        if (then == Then::Paste || then == Then::Word)
+            keys = typed.substr(0, 1);
+        if (then == Then::Paste)
+            Clipboard()->SetAsText(typed.substr(1));
+        for (char c : keys)
+            steps.push_back(key(Qt::Key(QChar(c).toUpper().unicode()), QString(QChar(c))));
+        switch (then) {
+        case Then::Nothing: break;
+        case Then::Tab: steps.push_back(key(Qt::Key_Tab, QStringLiteral("\t"))); break;
+        case Then::Esc: steps.push_back(key(Qt::Key_Escape, QString(QChar(27)))); break;
+        case Then::Paste:
+            steps.push_back([] {
+                if (QWidget* w = QApplication::focusWidget()) {
+                    QTest::sendKeyEvent(QTest::Press, w, Qt::Key_V, QStringLiteral("v"), Qt::ControlModifier);
+                    QTest::sendKeyEvent(QTest::Release, w, Qt::Key_V, QStringLiteral("v"), Qt::ControlModifier);
+                    QTest::sendKeyEvent(QTest::Release, w, Qt::Key_Control, QString(), Qt::NoModifier);
+                }
+            });
+            break;
+        case Then::Word: {
+            const QString word = QString::fromStdString(typed.substr(1));
+            steps.push_back([word] {
+                if (QWidget* w = QApplication::focusWidget()) {
+                    QInputMethodEvent compose(QStringLiteral("x"), {});
+                    QCoreApplication::sendEvent(w, &compose);
+                }
+                if (QWidget* w = QApplication::focusWidget()) {
+                    QInputMethodEvent commit;
+                    commit.setCommitString(word);
+                    QCoreApplication::sendEvent(w, &commit);
+                }
+            });
+            break;
+        }
+        case Then::Click:
+            steps.push_back([this] {
+                QWidget* at = other->Box()->Widget();
+                vcl::input::ResetClickCount();
+                QTest::mouseClick(at, Qt::LeftButton, Qt::NoModifier, QPoint(at->width() / 2, at->height() / 2));
+            });
+            break;
+        }
+        // Fast: every event queued at once. Slow: each after the one before and five idle turns,
+        // as a hand gives them on an idle machine. A step counts as given before it runs (a popup's
+        // own loop may run inside it until the look closes the popup).
+        int left = int(steps.size());
+        std::function<void()> next;
+        std::size_t at = 0;
+        int idle = 0;
+        next = [&] {
+            if (at >= steps.size())
+                return;
+            if (at > 0 && ++idle < 5) {
+                QMetaObject::invokeMethod(qApp, next, Qt::QueuedConnection);
+                return;
+            }
+            idle = 0;
+            --left;
+            const std::function<void()>& step = steps[at++];
+            if (at < steps.size())
+                QMetaObject::invokeMethod(qApp, next, Qt::QueuedConnection);
+            step();
+        };
+        if (slow)
+            QMetaObject::invokeMethod(qApp, next, Qt::QueuedConnection);
+        else
+            for (auto& step : steps)
+                QMetaObject::invokeMethod(
+                    qApp, [step, &left] { --left; step(); }, Qt::QueuedConnection);
+        looked_ = false;
+        turns_ = 0;
+        reopened = false;
+        watching_ = true;
+        left_ = &left;
+        look_ = look;
+        QMetaObject::invokeMethod(qApp, [this] { Watch(); }, Qt::QueuedConnection);
+        SpinUntil([&] { return looked_; });
+        left_ = nullptr;
+        for (int i = 0; i < 3; ++i)
+            Turn();
+    }
+    // Waits for the burst to be given and forty turns more, looks, and closes a standing popup;
+    // then keeps watching each turn until the case ends (EndWatch): a popup that shows again is
+    // closed too (and told), so that no popup's own loop is left standing.
+    void Watch()
+    {
+        if (!watching_)
+            return;
+        if (!looked_ && ((left_ && *left_ > 0) || ++turns_ < 40)) {
+            QMetaObject::invokeMethod(qApp, [this] { Watch(); }, Qt::QueuedConnection);
+            return;
+        }
+        if (!looked_) {
+            look_();
+            looked_ = true;
+            CloseStanding();
+        } else if (CloseStanding()) {
+            reopened = true;
+        }
+        QMetaObject::invokeMethod(qApp, [this] { Watch(); }, Qt::QueuedConnection);
+    }
+    bool CloseStanding()
+    {
+        bool closed = false;
+        for (TcxCustomDropDownEdit* e : {dynamic_cast<TcxCustomDropDownEdit*>(FocusedEditor()), standing})
+            if (e && e->DroppedDown()) {
+                e->SetDroppedDown(false);
+                closed = true;
+            }
+        return closed;
+    }
+    void EndWatch()
+    {
+        watching_ = false;
+        Turn();
+    }
+    bool looked_ = false, watching_ = false;
+    int turns_ = 0;
+    int* left_ = nullptr;
+    std::function<void()> look_;
+    bool reopened = false;
+    TcxCustomEdit* FocusedEditor() { return grid ? grid->GetInplaceEditor() : nullptr; }
+    // Where the text went: the editor's field, the popup's field, whether the popup stands, and
+    // the value.
+    static std::string Seen(TcxCustomDropDownEdit* e, const PopupKind& kind, const std::string& value)
+    {
+        return "field \"" + FieldText(e) + "\", popup \"" + kind.popupText(e) + "\", " +
+               (e->DroppedDown() ? "dropped" : "closed") + ", value " + value;
+    }
+
+    std::string OnAForm(const PopupKind& kind, Then then, bool slow);
+    std::string InACell(const PopupKind& kind, Then then, bool slow);
+
+    TcxCustomDropDownEdit* standing = nullptr;
+    TcxCustomVerticalGrid* grid = nullptr;
+    TEdit* other = nullptr;
+    TPanel* holder = nullptr;
+    TPanel* panel = nullptr;
+    TEdit* panelField = nullptr;
+};
+
+// On a form: what the burst leaves (the editor's field, the popup's field, whether the popup
+// stands, the value, whether the focus went on) is what the same events leave given slowly.
+std::string CharsForAnOpeningPopupTest::OnAForm(const PopupKind& kind, Then then, bool slow)
+{
+    panelField->SetText("");
+    TcxCustomDropDownEdit* e = kind.make(form);
+    kind.setUp(e->Properties());
+    e->SetParent(form);
+    e->SetBounds(10, 10, 200, 24);
+    e->SetEditValue(Variant(std::string("7")));
+    EXPECT_TRUE(Activate(form));
+    e->InnerTextEditControl()->SetFocus();
+    SpinUntil([&] { return e->InnerTextEditControl()->Focused(); });
+    e->SelectAll();
+    Turn();
+    std::string seen = "(no focus)";
+    if (FocusOrFail()) {
+        standing = e;
+        Burst(
+            kind.typed, then,
+            [&] {
+                seen = Seen(e, kind, VarToStr(e->EditValue())) + (other->Focused() ? ", the focus on" : "");
+            },
+            slow);
+    }
+    if (e->DroppedDown())
+        e->SetDroppedDown(false);
+    Turn();
+    seen += ", value once closed " + VarToStr(e->EditValue()) + (reopened ? ", the popup showed again once closed" : "");
+    standing = nullptr;
+    EndWatch();
+    if (auto* p = dynamic_cast<TcxPopupEditProperties*>(e->Properties()))
+        p->SetPopupControl(nullptr);
+    e->Free();
+    shown.clear();
+    Turn();
+    return seen;
+}
+
+TEST_F(CharsForAnOpeningPopupTest, OnAFormFastEventsLeaveWhatSlowOnesLeave)
+{
+    for (const PopupKind& kind : Kinds())
+        for (Then then : {Then::Nothing, Then::Tab, Then::Click, Then::Esc, Then::Paste, Then::Word}) {
+            const std::string slow = OnAForm(kind, then, true);
+            EXPECT_EQ(OnAForm(kind, then, false), slow)
+                << kind.name << ", \"" << kind.typed << "\" then " << kThenNames[int(then)] << ": at once (left), slowly (right)";
+        }
+}
+
+// In a vertical grid's cell whose editor the first key opens: the same, and the cell's value once
+// the popup is closed and Enter (or the Tab given) ended the editing.
+std::string CharsForAnOpeningPopupTest::InACell(const PopupKind& kind, Then then, bool slow)
+{
+    panelField->SetText("");
+    if (grid)
+        grid->Free();
+    grid = NewGridHost(form, GridHost::OneRecord);
+    TcxEditorRow* editorRow = nullptr;
+    auto* props = static_cast<TcxCustomDropDownEditProperties*>(kind.row(grid, editorRow));
+    kind.setUp(props);
+    TcxEditorRow* next = AddKindRow<TcxTextEditProperties>(grid, "next");
+    const int record = grid->DataController()->GetFocusedRowIndex();
+    editorRow->Properties()->EditContainer()->SetValue(record, Variant(std::string("7")));
+    EXPECT_TRUE(ShowGridHost(form, grid, 200));
+    grid->SetFocus();
+    Turn();
+    grid->FocusRow(editorRow, 0);
+    Turn();
+    std::string where = "(no focus)";
+    if (FocusOrFail())
+        Burst(
+            kind.typed, then,
+            [&] {
+                where = "no editor";
+                if (auto* e = dynamic_cast<TcxCustomDropDownEdit*>(grid->GetInplaceEditor()))
+                    where = Seen(e, kind, "");
+                where += grid->GetIsEditing() ? ", editing" : ", not editing";
+                where += grid->GetFocusedRow() == next ? ", on the next row" : "";
+            },
+            slow);
+    Turn();
+    if (grid->GetIsEditing() && grid->GetFocusedRow() == editorRow)
+        KeyToFocus(Qt::Key_Return);
+    Turn();
+    where += ", the cell's value " + VarToStr(editorRow->Properties()->EditContainer()->GetValue(record)) +
+             (reopened ? ", the popup showed again once closed" : "");
+    if (grid->GetIsEditing())
+        grid->CancelEdit();
+    EndWatch();
+    if (auto* p = dynamic_cast<TcxPopupEditProperties*>(props))
+        p->SetPopupControl(nullptr);
+    shown.clear();
+    Turn();
+    return where;
+}
+
+// The cases of the disabled test below, which show a fault.
+bool SplitInACell(const std::string& kind, Then then)
+{
+    return kind == "popup editor with a lent panel" || (kind == "calculator editor" && then == Then::Word);
+}
+
+TEST_F(CharsForAnOpeningPopupTest, InACellFastEventsLeaveWhatSlowOnesLeave)
+{
+    for (const PopupKind& kind : Kinds())
+        for (Then then : {Then::Nothing, Then::Tab, Then::Esc, Then::Paste, Then::Word}) {
+            if (SplitInACell(kind.name, then))
+                continue;
+            const std::string slow = InACell(kind, then, true);
+            EXPECT_EQ(InACell(kind, then, false), slow)
+                << kind.name << " cell, \"" << kind.typed << "\" then " << kThenNames[int(then)] << ": at once (left), slowly (right)";
+        }
+}
+
+// Disabled: it shows a fault. In a cell, the key that opens the popup and the keys after it come
+// at once: the second key's delivery first lets the posted messages run, the popup shows there and
+// its own loop runs the later events before that key is given, which then goes to the cell's field
+// it was addressed to. Expected: what the same events leave given slowly: "ab12" whole in the lent
+// panel's field, the cell keeping 7 (after Esc the popup closed); the calculator's cell given "1"
+// then an input method's "2" holds 12. Seen: the panel's field "a12" and the cell's value "b" (the
+// popup shown again by it); after Esc "ba12" with the popup standing; with Ctrl+V of "b12" or an
+// input method's "b12", the panel's field "a" and the cell "b12"; the calculator's cell 27 (the
+// "1" lost, the "2" typed after the old 7).
+TEST_F(CharsForAnOpeningPopupTest, DISABLED_InACellFastEventsForALentPanelOrACalculatorLeaveWhatSlowOnesLeave)
+{
+    for (const PopupKind& kind : Kinds())
+        for (Then then : {Then::Nothing, Then::Tab, Then::Esc, Then::Paste, Then::Word}) {
+            if (!SplitInACell(kind.name, then))
+                continue;
+            const std::string slow = InACell(kind, then, true);
+            EXPECT_EQ(InACell(kind, then, false), slow)
+                << kind.name << " cell, \"" << kind.typed << "\" then " << kThenNames[int(then)] << ": at once (left), slowly (right)";
+        }
+}
+
+} // namespace chars_for_an_opening_popup
