@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <unistd.h>
 
 namespace rtl {
@@ -88,11 +89,23 @@ TDecodeCharge TDecodeLedger::Others(std::int64_t start) const
     return sum;
 }
 
+void TDecodeLedger::Forget(std::int64_t from, std::int64_t to)
+{
+    for (auto it = parts_.begin(); it != parts_.end();) {
+        // A part judged on no bytes still stands for the byte where it starts.
+        const std::int64_t end = it->first + std::max<std::int64_t>(it->second.bytes, 1);
+        if (it->first < to && from < end)
+            it = parts_.erase(it);
+        else
+            ++it;
+    }
+}
+
 std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count)
 {
     if (position_ < 0 || count <= 0)
         return 0;
-    BytesChanged();
+    BytesChanged(position_, position_ + count);
     std::int64_t end = position_ + count;
     if (end > Size())
         data_.resize(static_cast<std::size_t>(end));
@@ -103,7 +116,8 @@ std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count)
 
 void TMemoryStream::SetSize(std::int64_t size)
 {
-    BytesChanged();
+    // Bytes added beyond the end were judged by no one; those cut were.
+    BytesChanged(std::max<std::int64_t>(size, 0), std::numeric_limits<std::int64_t>::max());
     data_.resize(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)));
     if (position_ > size)
         position_ = size;
@@ -111,7 +125,7 @@ void TMemoryStream::SetSize(std::int64_t size)
 
 void TMemoryStream::Clear()
 {
-    BytesChanged();
+    AllBytesChanged();
     data_.clear();
     position_ = 0;
 }
@@ -121,6 +135,7 @@ void TMemoryStream::LoadFromStream(TStream* stream)
     stream->SetPosition(0);
     std::int64_t n = stream->Size();
     SetSize(n);
+    AllBytesChanged();   // every byte kept is overwritten below
     if (n != 0)
         stream->ReadBuffer(data_.data(), n);
     position_ = 0;
@@ -164,7 +179,11 @@ std::int64_t TFileStream::Write(const void* buffer, std::int64_t count)
 {
     if (count <= 0)
         return 0;
-    BytesChanged();
+    const std::int64_t at = ftello(file_);
+    if (at < 0)
+        AllBytesChanged();
+    else
+        BytesChanged(at, at + count);
     return static_cast<std::int64_t>(std::fwrite(buffer, 1, static_cast<std::size_t>(count), file_));
 }
 
@@ -178,7 +197,7 @@ std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin)
 
 void TFileStream::SetSize(std::int64_t size)
 {
-    BytesChanged();
+    BytesChanged(std::max<std::int64_t>(size, 0), std::numeric_limits<std::int64_t>::max());
     std::fflush(file_);
     std::int64_t pos = Position();
     if (ftruncate(fileno(file_), size) != 0)

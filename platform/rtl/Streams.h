@@ -30,13 +30,17 @@ struct TDecodeCharge {
 // was judged (by where the part starts). Every reader of the stream shares it, so that an allowance
 // derived from the stream's bytes is spent once however many objects the stream holds, and the
 // same bytes read again (the stream rewound) replace their charge instead of adding another.
-// Writing to the stream forgets every charge: its bytes are no longer the ones judged.
+// A charge stands for the bytes it was judged on (`bytes` from where its part starts): a write
+// forgets the charges whose bytes it overwrites and a shrink those whose bytes it cuts, since
+// those bytes are no longer the ones judged; bytes added after them (an append) forget none.
 class TDecodeLedger {
 public:
     // The sum of every charge but that of the part starting at `start`.
     TDecodeCharge Others(std::int64_t start) const;
     void Record(std::int64_t start, const TDecodeCharge& charge) { parts_[start] = charge; }
-    void Forget() { parts_.clear(); }
+    // Forgets the charges judged on any byte of [from, to).
+    void Forget(std::int64_t from, std::int64_t to);
+    void ForgetAll() { parts_.clear(); }
 
 private:
     std::map<std::int64_t, TDecodeCharge> parts_;
@@ -67,8 +71,10 @@ class TStream : public TObject {
     virtual TDecodeLedger& DecodeLedger() { return ledger_; }
 
 protected:
-    // The stream's bytes changed: what was judged on the old ones no longer counts.
-    void BytesChanged() { ledger_.Forget(); }
+    // The stream's bytes [from, to) changed (to: the end of the stream for a cut): what was judged
+    // on the old ones no longer counts.
+    void BytesChanged(std::int64_t from, std::int64_t to) { ledger_.Forget(from, to); }
+    void AllBytesChanged() { ledger_.ForgetAll(); }
 
 private:
     TDecodeLedger ledger_;

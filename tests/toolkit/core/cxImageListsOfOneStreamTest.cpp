@@ -128,33 +128,49 @@ TEST(ImageListsOfOneStream, ManyOrdinaryListsLoadAndLoadAgain)
     }
 }
 
-// The host appends each list to its stream as it comes (a buffer it fills from a file or a line)
-// and reads it: the lists read before stand in the stream as they were, so what they were charged
-// still counts. Expected: the second list of a largest picture refused, as when both came at once.
-// Seen: the append forgets every charge of the stream (any write does), so each list is judged on
-// its own bytes with the free item of a largest picture again: both are read, and N lists of
-// 33 KB appended one by one hold N x some 180 MB (two of them, 66 KB, hold 395 MB in Release).
-TEST(ImageListsOfOneStream, DISABLED_ListsAppendedBetweenReadsSpendOneAllowance)
+// The host puts each list into its stream as it comes (a buffer it fills from a file or a line)
+// and reads it there. A list appended leaves the lists read before standing as they were, so what
+// they were charged still counts and a second largest picture is refused, as when both came at
+// once (were every charge forgotten on any write, N lists of 33 KB appended one by one would hold
+// N x some 300 MB). Bytes the host overwrites or cuts were not the ones judged: the list put over
+// them, even a byte further on, reads with the whole allowance.
+TEST(ImageListsOfOneStream, ListsPutBetweenReadsSpendOneAllowanceWhileTheirBytesStand)
 {
     const std::vector<Byte> one = LargestPictureList();
-    TMemoryStream stream;
-    std::vector<std::unique_ptr<TcxImageList>> kept;
-    int read = 0;
-    for (int i = 0; i < 2; ++i) {
-        const std::int64_t at = stream.Size();
-        stream.SetPosition(at);
-        stream.WriteBuffer(one.data(), std::int64_t(one.size()));
-        stream.SetPosition(at);
-        rtl::TReader reader(&stream, 4096);
-        kept.push_back(std::make_unique<TcxImageList>(nullptr));
-        try {
-            kept.back()->ReadState(&reader);
-            ++read;
-        } catch (const rtl::EReadError&) {
-            break;
+    const auto n = std::int64_t(one.size());
+    struct Case {
+        const char* name;
+        // Puts the second list into the stream, which holds the first one read; where it starts.
+        std::function<std::int64_t(TMemoryStream&)> put;
+        int read;
+    };
+    const Case cases[] = {
+        {"appended", [](TMemoryStream& s) { return s.Size(); }, 1},
+        {"written over the first a byte further on", [](TMemoryStream&) { return std::int64_t(1); }, 2},
+        {"after the stream was cut to a byte", [](TMemoryStream& s) { s.SetSize(1); return std::int64_t(1); }, 2},
+        {"after the stream was cleared", [](TMemoryStream& s) { s.Clear(); s.WriteBuffer("x", 1); return std::int64_t(1); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemoryStream stream;
+        std::vector<std::unique_ptr<TcxImageList>> kept;
+        int read = 0;
+        for (int i = 0; i < 2; ++i) {
+            const std::int64_t at = i == 0 ? 0 : c.put(stream);
+            stream.SetPosition(at);
+            stream.WriteBuffer(one.data(), n);
+            stream.SetPosition(at);
+            rtl::TReader reader(&stream, 4096);
+            kept.push_back(std::make_unique<TcxImageList>(nullptr));
+            try {
+                kept.back()->ReadState(&reader);
+                ++read;
+            } catch (const rtl::EReadError&) {
+                break;
+            }
         }
+        EXPECT_EQ(read, c.read) << "lists of a largest picture read from " << stream.Size() << " bytes";
     }
-    EXPECT_EQ(read, 1) << "lists of a largest picture read from " << stream.Size() << " bytes appended";
 }
 
 } // namespace listsofonestream
