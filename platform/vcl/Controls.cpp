@@ -460,6 +460,14 @@ void TControl::SetParent(TWinControl* parent)
         return;
     if (parent == this)
         throw rtl::EInvalidOperation("A control cannot have itself as its parent");
+    // Taken out of its window, or onto a parent that does not show, it stops showing as when it
+    // is hidden, and ends the mouse mode within it the same way first (its window would otherwise
+    // go with the capture and leave the mode running unseen). The cancel's handlers may free it or
+    // place it themselves.
+    if (Showing() && !(parent && parent->Showing())) {
+        if (!EndMouseModeWithin() || parent_ == parent)
+            return;
+    }
     if (parent_)
         parent_->RemoveControl(this);
     if (parent)
@@ -526,10 +534,10 @@ TPoint TControl::ScreenToClient(const TPoint& p) const
     return {p.X - o.X, p.Y - o.Y};
 }
 
-// A control that stops taking input, disabled or no longer showing (it or a parent hidden), takes
-// none inside it either: whichever of them holds the mouse (a press, a capture, a drag, a panning)
-// ends its mode first, as when a modal window opens, and the mouse is nobody's. Both roads end it
-// here, so a drag or a press ends the same way whichever made its control unreachable. The
+// A control that stops taking input, disabled or no longer showing (it or a parent hidden, it taken
+// out of its window or onto a parent not shown), takes none inside it either: whichever of them
+// holds the mouse (a press, a capture, a drag, a panning) ends its mode first, as when a modal
+// window opens, and the mouse is nobody's. Every road ends it here, so a drag or a press ends the same way whichever made its control unreachable. The
 // handlers of the cancel may free the control (false then) or change it again. A control that is
 // going gave up its capture and its drags already (StopActing) and is told nothing more.
 bool TControl::EndMouseModeWithin()

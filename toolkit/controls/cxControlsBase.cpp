@@ -659,6 +659,12 @@ void TcxControl::MouseMove(TShiftState shift, int x, int y)
 void TcxControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     mouseButtonPressed_ = false;
+    // A release the user did not make (one made up for a press whose mode was cancelled: the
+    // control hidden, disabled or taken out of its window, a box opened; or one a loop took) drops
+    // nothing: the drag ends as a cancel, as by WM_CANCELMODE or Esc, not where the pointer stood.
+    static constexpr UINT kUpOf[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+    if (vcl::input::ReleaseMadeUp(kUpOf[button]))
+        FinishDragAndDrop(false);
     CancelMouseOperations();
     TCustomControl::MouseUp(button, shift, x, y);
 }

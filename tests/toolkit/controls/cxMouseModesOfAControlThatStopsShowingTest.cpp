@@ -219,12 +219,11 @@ TEST_F(MouseModeOfAControlThatStopsShowing, ItsDragEndsWhenItOrWhatItStandsOnIsH
     ExpectTheDragEnds(RoadsHiding(), false);
 }
 
-// The user did not let the button go: a drag whose control went out of reach ends as a cancel, as
-// the cancelled mode (WM_CANCELMODE) and Esc end it, not as a drop where the pointer stood.
-// Seen: the cancel gives the held press a made-up release first, whose MouseUp finishes the drag
-// as accepted (FinishDragAndDrop(true)): the object's EndDragAndDrop(true) drops what was dragged
-// where the pointer was, on every road that hides it and when it is disabled.
-TEST_F(MouseModeOfAControlThatStopsShowing, DISABLED_ADragEndedByItsControlGoingOutOfReachIsACancel)
+// The user did not let the button go: a drag whose control went out of reach (it or what it
+// stands on hidden, it disabled) ends as a cancel, as the cancelled mode (WM_CANCELMODE) and Esc
+// end it, not as a drop where the pointer stood, though the cancel gives the held press its
+// made-up release.
+TEST_F(MouseModeOfAControlThatStopsShowing, ADragEndedByItsControlGoingOutOfReachIsACancel)
 {
     std::vector<Road> roads = RoadsHiding();
     roads.push_back({"it is disabled", [](TControl* c, TPanel*, TPanel*, TForm*) { c->SetEnabled(false); },
@@ -233,13 +232,11 @@ TEST_F(MouseModeOfAControlThatStopsShowing, DISABLED_ADragEndedByItsControlGoing
 }
 
 // Taken out of its window (or its panel taken out, or moved onto a panel not shown), the control
-// shows no more, as when it is hidden: its drag should end the same way.
-// Seen: the drag goes on with nothing on the screen: its state stays ddsInProcess, the drag
-// cursor (crDrag) stays the application's, the drag object lives and no end is told, before and
-// after the user lets the button go.
-TEST_F(MouseModeOfAControlThatStopsShowing, DISABLED_ItsDragEndsWhenItIsTakenOutOfTheWindow)
+// shows no more, as when it is hidden: its drag ends the same way, as a cancel, its state, its
+// cursor and its object gone, and the user's later release drops nothing.
+TEST_F(MouseModeOfAControlThatStopsShowing, ItsDragEndsWhenItIsTakenOutOfTheWindow)
 {
-    ExpectTheDragEnds(RoadsOutOfTheWindow(), false);
+    ExpectTheDragEnds(RoadsOutOfTheWindow(), true);
 }
 
 void ExpectTheScrollingEnds(MouseModeOfAControlThatStopsShowing& t, const std::vector<Road>& roads)
@@ -289,9 +286,9 @@ TEST_F(MouseModeOfAControlThatStopsShowing, AScrollBarsHeldArrowAndThumbEndWhenI
     ExpectTheScrollingEnds(*this, RoadsHiding());
 }
 
-// Seen: taken out of the window (or moved onto a panel not shown) the bar keeps its pressed part,
-// its repeat timer runs on and no scEndScroll is told: the bar scrolls on by itself, unseen.
-TEST_F(MouseModeOfAControlThatStopsShowing, DISABLED_AScrollBarsHeldArrowAndThumbEndWhenItIsTakenOutOfTheWindow)
+// Taken out of the window (or moved onto a panel not shown) the bar lets its pressed part go, its
+// repeat timer stops and scEndScroll is told, as when it is hidden: it never scrolls on unseen.
+TEST_F(MouseModeOfAControlThatStopsShowing, AScrollBarsHeldArrowAndThumbEndWhenItIsTakenOutOfTheWindow)
 {
     ExpectTheScrollingEnds(*this, RoadsOutOfTheWindow());
 }

@@ -137,10 +137,9 @@ TEST_F(GridMouseModesWhenItStopsShowing, TheSizingOfARowOrTheDividerEndsWhenTheG
 }
 
 // Taken out of its window, or moved onto a panel not shown, the grid shows no more, as when it is
-// hidden. Seen: its controller keeps sizing (ResizeKind stays rkRowSizing or rkDivider) with no
-// button held for it any more, and once the grid is back a move with no button down sizes the row
-// or the divider.
-TEST_F(GridMouseModesWhenItStopsShowing, DISABLED_TheSizingOfARowOrTheDividerEndsWhenTheGridIsTakenOutOfTheWindow)
+// hidden: its controller's sizing ends, and once the grid is back a move with no button down sizes
+// neither the row nor the divider.
+TEST_F(GridMouseModesWhenItStopsShowing, TheSizingOfARowOrTheDividerEndsWhenTheGridIsTakenOutOfTheWindow)
 {
     ExpectTheSizingEnds(RoadsOutOfTheWindow());
 }
