@@ -384,17 +384,6 @@ void TcxCustomDropDownEdit::DropDown()
     TcxCustomEditPopupWindow* w = PopupWindow();
     w->HandleNeeded();
     w->SetFocusedControl(GetPopupFocusedControl());
-    // The input that came before the popup was asked for (keys typed fast, an input method's word,
-    // a paste) is read into the queue before the show is posted, whatever road asked: it then
-    // waits behind the show and the characters held for the popup, and goes at its turn where the
-    // focus is by then. Left with the window system, each of its events would first let the show
-    // run, and the popup's own loop with the events after it, before it went where it was
-    // addressed: the text split, its first part overtaken by the rest.
-    const vcl::Alive alive(this);
-    MSG ahead{};
-    vcl::PeekMessage(ahead, nullptr, 0, 0, PM_NOREMOVE);
-    if (!alive || !PopupWhole() || IsShowPopupQueued())
-        return;
     vcl::PostMessage(w->Handle(), CM_SHOWPOPUPWINDOW);
 }
 
