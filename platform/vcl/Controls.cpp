@@ -460,11 +460,11 @@ void TControl::SetParent(TWinControl* parent)
         return;
     if (parent == this)
         throw rtl::EInvalidOperation("A control cannot have itself as its parent");
-    // Taken out of its window, or onto a parent that does not show, it stops showing as when it
-    // is hidden, and ends the mouse mode within it the same way first (its window would otherwise
-    // go with the capture and leave the mode running unseen). The cancel's handlers may free it or
-    // place it themselves.
-    if (Showing() && !(parent && parent->Showing())) {
+    // A control that shows and changes its parent loses its window and the capture with it, be
+    // it taken out, put where nothing shows or moved onto another shown parent: it ends the mouse
+    // mode within it first, as when it is hidden, so no mode runs on without the capture and a
+    // later release drops nothing. The cancel's handlers may free it or place it themselves.
+    if (Showing()) {
         if (!EndMouseModeWithin() || parent_ == parent)
             return;
     }
@@ -537,9 +537,10 @@ TPoint TControl::ScreenToClient(const TPoint& p) const
 // A control that stops taking input, disabled or no longer showing (it or a parent hidden, it taken
 // out of its window or onto a parent not shown), takes none inside it either: whichever of them
 // holds the mouse (a press, a capture, a drag, a panning) ends its mode first, as when a modal
-// window opens, and the mouse is nobody's. Every road ends it here, so a drag or a press ends the same way whichever made its control unreachable. The
-// handlers of the cancel may free the control (false then) or change it again. A control that is
-// going gave up its capture and its drags already (StopActing) and is told nothing more.
+// window opens, and the mouse is nobody's. Every road ends it here, so a drag or a press ends the
+// same way whichever made its control unreachable. The handlers of the cancel may free the control
+// (false then) or change it again. A control that is going gave up its capture and its drags
+// already (StopActing) and is told nothing more.
 bool TControl::EndMouseModeWithin()
 {
     if (Going())

@@ -1,7 +1,7 @@
 // A control that stops showing while the user holds the mouse on it (its own drag under way, an
 // arrow of a scroll bar held, the bar's thumb dragged) ends what the mouse was doing, whichever
 // road took it off the screen: it hidden, its panel hidden, its form hidden or closed, it or its
-// panel taken out of the window, it moved onto a panel that is not shown. The pointer is then
+// panel taken out of the window, it moved onto a panel that is not shown or onto another that is. The pointer is then
 // nobody's, the drag cursor goes back, the drag object goes, and the moves and the release that
 // follow do nothing. A hide that is not the control's own going (a sibling panel, another form,
 // a hint window) leaves the user's press as it was.
@@ -12,6 +12,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
+#include "tests/common/OffTheScreenRoads.h"
 #include "tests/common/Waits.h"
 
 #include <QtTest/QTest>
@@ -56,50 +57,10 @@ public:
     }
 };
 
-// How a control stops showing, and how it comes back for the next road.
-struct Road {
-    const char* name;
-    std::function<void(TControl* c, TPanel* panel, TPanel* hidden, TForm* form)> act;
-    std::function<void(TControl* c, TPanel* panel, TForm* form)> undo;
-};
-
-// It, or what it stands on, hidden.
-const std::vector<Road>& RoadsHiding()
-{
-    static const std::vector<Road> roads = {
-        {"it is hidden", [](TControl* c, TPanel*, TPanel*, TForm*) { c->SetVisible(false); },
-         [](TControl* c, TPanel*, TForm*) { c->SetVisible(true); }},
-        {"its panel is hidden", [](TControl*, TPanel* p, TPanel*, TForm*) { p->SetVisible(false); },
-         [](TControl*, TPanel* p, TForm*) { p->SetVisible(true); }},
-        {"its form is hidden", [](TControl*, TPanel*, TPanel*, TForm* f) { f->Hide(); },
-         [](TControl*, TPanel*, TForm* f) { f->Show(); }},
-        {"its form closes", [](TControl*, TPanel*, TPanel*, TForm* f) { f->Close(); },
-         [](TControl*, TPanel*, TForm* f) { f->Show(); }},
-    };
-    return roads;
-}
-
-// It, or what it stands on, taken out of the window or moved where nothing shows.
-const std::vector<Road>& RoadsOutOfTheWindow()
-{
-    static const std::vector<Road> roads = {
-        {"it is taken out of its panel", [](TControl* c, TPanel*, TPanel*, TForm*) { c->SetParent(nullptr); },
-         [](TControl* c, TPanel* p, TForm*) { c->SetParent(p); }},
-        {"its panel is taken out of the form", [](TControl*, TPanel* p, TPanel*, TForm*) { p->SetParent(nullptr); },
-         [](TControl*, TPanel* p, TForm* f) { p->SetParent(f); }},
-        {"it is moved onto a panel that is not shown",
-         [](TControl* c, TPanel*, TPanel* hidden, TForm*) { c->SetParent(hidden); },
-         [](TControl* c, TPanel* p, TForm*) { c->SetParent(p); }},
-    };
-    return roads;
-}
-
-std::vector<Road> RoadsOffTheScreen()
-{
-    std::vector<Road> all = RoadsHiding();
-    all.insert(all.end(), RoadsOutOfTheWindow().begin(), RoadsOutOfTheWindow().end());
-    return all;
-}
+using offthescreen::Road;
+using offthescreen::RoadsHiding;
+using offthescreen::RoadsOffTheScreen;
+using offthescreen::RoadsOutOfTheWindow;
 
 // Hides that are not the control's own going.
 struct OtherHide {

@@ -1,10 +1,11 @@
 // The vertical grid stops showing while the user sizes a row or the header divider with the mouse,
 // or pans it with the middle button: whichever road took it off the screen (it hidden, its panel
-// hidden, its form hidden or closed, it taken out of its panel, it moved onto a panel not shown),
-// the sizing ends where it stood and the moves and release after it size nothing; the panning ends
-// with its anchor gone, the pointer nobody's and the cursor back.
+// hidden, its form hidden or closed, it or its panel taken out, it moved onto a panel not shown or
+// onto the form), the sizing ends where it stood and the moves and release after it size nothing;
+// the panning ends with its anchor gone, the pointer nobody's and the cursor back.
 #include "tests/toolkit/grid/VGridPaintTestSupport.h"
 #include "tests/common/ModalAnswer.h"
+#include "tests/common/OffTheScreenRoads.h"
 #include "tests/common/Waits.h"
 
 #include "platform/vcl/ExtCtrls.h"
@@ -21,45 +22,10 @@ using namespace vgtest;
 
 namespace gridstopsshowing {
 
-struct Road {
-    const char* name;
-    std::function<void(TControl* grid, TPanel* panel, TPanel* hidden, TForm* form)> act;
-    std::function<void(TControl* grid, TPanel* panel, TForm* form)> undo;
-};
-
-const std::vector<Road>& RoadsHiding()
-{
-    static const std::vector<Road> roads = {
-        {"the grid is hidden", [](TControl* g, TPanel*, TPanel*, TForm*) { g->SetVisible(false); },
-         [](TControl* g, TPanel*, TForm*) { g->SetVisible(true); }},
-        {"its panel is hidden", [](TControl*, TPanel* p, TPanel*, TForm*) { p->SetVisible(false); },
-         [](TControl*, TPanel* p, TForm*) { p->SetVisible(true); }},
-        {"its form is hidden", [](TControl*, TPanel*, TPanel*, TForm* f) { f->Hide(); },
-         [](TControl*, TPanel*, TForm* f) { f->Show(); }},
-        {"its form closes", [](TControl*, TPanel*, TPanel*, TForm* f) { f->Close(); },
-         [](TControl*, TPanel*, TForm* f) { f->Show(); }},
-    };
-    return roads;
-}
-
-const std::vector<Road>& RoadsOutOfTheWindow()
-{
-    static const std::vector<Road> roads = {
-        {"it is taken out of its panel", [](TControl* g, TPanel*, TPanel*, TForm*) { g->SetParent(nullptr); },
-         [](TControl* g, TPanel* p, TForm*) { g->SetParent(p); }},
-        {"it is moved onto a panel that is not shown",
-         [](TControl* g, TPanel*, TPanel* hidden, TForm*) { g->SetParent(hidden); },
-         [](TControl* g, TPanel* p, TForm*) { g->SetParent(p); }},
-    };
-    return roads;
-}
-
-std::vector<Road> RoadsOffTheScreen()
-{
-    std::vector<Road> all = RoadsHiding();
-    all.insert(all.end(), RoadsOutOfTheWindow().begin(), RoadsOutOfTheWindow().end());
-    return all;
-}
+using offthescreen::Road;
+using offthescreen::RoadsHiding;
+using offthescreen::RoadsOffTheScreen;
+using offthescreen::RoadsOutOfTheWindow;
 
 class GridMouseModesWhenItStopsShowing : public VGridPaintTest {
 protected:
@@ -144,11 +110,14 @@ TEST_F(GridMouseModesWhenItStopsShowing, TheSizingOfARowOrTheDividerEndsWhenTheG
     ExpectTheSizingEnds(RoadsOutOfTheWindow());
 }
 
+// The panning anchors shown (a square of the anchor's width among the tool windows: a grid that
+// still shows may show its cell hint as well).
 int ShownAnchors()
 {
     int n = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
-        n += w->isVisible() && w->windowType() == Qt::ToolTip;
+        n += w->isVisible() && w->windowType() == Qt::ToolTip && w->width() == cxPanningAnchorWidth &&
+             w->height() == cxPanningAnchorWidth;
     return n;
 }
 
