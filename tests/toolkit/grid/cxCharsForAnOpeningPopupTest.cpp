@@ -399,39 +399,10 @@ std::string CharsForAnOpeningPopupTest::InACell(const PopupKind& kind, Then then
     return where;
 }
 
-// The cases of the disabled test below, which show a fault.
-bool SplitInACell(const std::string& kind, Then then)
-{
-    return kind == "popup editor with a lent panel" || (kind == "calculator editor" && then == Then::Word);
-}
-
 TEST_F(CharsForAnOpeningPopupTest, InACellFastEventsLeaveWhatSlowOnesLeave)
 {
     for (const PopupKind& kind : Kinds())
         for (Then then : {Then::Nothing, Then::Tab, Then::Esc, Then::Paste, Then::Word}) {
-            if (SplitInACell(kind.name, then))
-                continue;
-            const std::string slow = InACell(kind, then, true);
-            EXPECT_EQ(InACell(kind, then, false), slow)
-                << kind.name << " cell, \"" << kind.typed << "\" then " << kThenNames[int(then)] << ": at once (left), slowly (right)";
-        }
-}
-
-// Disabled: it shows a fault. In a cell, the key that opens the popup and the keys after it come
-// at once: the second key's delivery first lets the posted messages run, the popup shows there and
-// its own loop runs the later events before that key is given, which then goes to the cell's field
-// it was addressed to. Expected: what the same events leave given slowly: "ab12" whole in the lent
-// panel's field, the cell keeping 7 (after Esc the popup closed); the calculator's cell given "1"
-// then an input method's "2" holds 12. Seen: the panel's field "a12" and the cell's value "b" (the
-// popup shown again by it); after Esc "ba12" with the popup standing; with Ctrl+V of "b12" or an
-// input method's "b12", the panel's field "a" and the cell "b12"; the calculator's cell 27 (the
-// "1" lost, the "2" typed after the old 7).
-TEST_F(CharsForAnOpeningPopupTest, DISABLED_InACellFastEventsForALentPanelOrACalculatorLeaveWhatSlowOnesLeave)
-{
-    for (const PopupKind& kind : Kinds())
-        for (Then then : {Then::Nothing, Then::Tab, Then::Esc, Then::Paste, Then::Word}) {
-            if (!SplitInACell(kind.name, then))
-                continue;
             const std::string slow = InACell(kind, then, true);
             EXPECT_EQ(InACell(kind, then, false), slow)
                 << kind.name << " cell, \"" << kind.typed << "\" then " << kThenNames[int(then)] << ": at once (left), slowly (right)";
