@@ -796,12 +796,12 @@ void TcxCustomDropDownEdit::HoldForPopup(char16_t key)
     if (!first)
         return;
     // The keys and words that came with this one (typed fast, an input method's word) join our
-    // queue now, behind the popup's show: they reach this editor before the popup's loop runs and
-    // are held with this one, the same whatever road opened the popup. In a cell the grid opens
-    // it without the look-ahead the form's key road has, and they would otherwise be given by the
-    // popup's loop to whatever their delivery finds. Only keys are looked at: the mouse and the
-    // window system's events stay where they are for the popup to drop.
-    // (The look is a dispatch: what it lets through and frees waits until the key is handled.)
+    // queue now, behind the popup's show, so they reach this editor before the popup's loop runs
+    // and are held with this one, the same whatever road opened the popup: in a cell the grid
+    // opens it without the look-ahead the form's key road has, and the popup's loop would give
+    // them to whatever their delivery found. Only a popup that takes the focus, for its first
+    // held character, reads ahead: the other drop-downs open as they always did.
+    // (The look is a dispatch: what it lets through and frees waits until this key is handled.)
     MSG ahead{};
     vcl::PeekMessage(ahead, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE);
 }
