@@ -55,6 +55,24 @@ class HostGrid : public TcxVirtualVerticalGrid {
     explicit HostGrid(TComponent* owner) : TcxVirtualVerticalGrid(owner) { RecreateViewInfo(); }
 };
 
+// A filter builder on `parent` at (10, 10) and 380 × 200, linked to a host grid that `hostOwner`
+// owns, with the text rows "表号" and "读数"; not laid out yet.
+inline TcxFilterControl* BuilderOnMeterRows(TWinControl* parent, TComponent* hostOwner)
+{
+    auto* builder = new TcxFilterControl(parent);
+    builder->SetParent(parent);
+    builder->SetBounds(10, 10, 380, 200);
+    auto* host = new HostGrid(hostOwner);
+    for (const char* caption : {"表号", "读数"}) {
+        auto* row = host->Add<TcxEditorRow>();
+        row->Properties()->SetCaption(caption);
+        row->Properties()->DataBinding()->SetValueType("String");
+        row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+    }
+    builder->SetLinkComponent(host);
+    return builder;
+}
+
 class FilterBuilderTest : public VGridTest {
 protected:
     FilterBuilderTest() : VGridTest({cxTextEditUnit::Initialize, cxFilterControlDialogUnit::Initialize}) {}
