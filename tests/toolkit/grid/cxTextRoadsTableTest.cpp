@@ -37,15 +37,7 @@ using namespace fbtest;
 
 namespace {
 
-// The roads of the editors' own tests (keys, commits, the paste roads, undo), reached here.
-struct Roads : TextInputTest {
-    using TextFamilyTest::Field;
-    using TextFamilyTest::Key;
-    using TextInputTest::Give;
-    using TextInputTest::RoadName;
-    using TextInputTest::TextRoad;
-    using TextInputTest::UndoBy;
-};
+using Roads = InPlaceRoads;
 // The user's roads, then the host program's own calls on the open editor: its paste and its
 // SelText on the user's behalf, and the value it sets.
 enum Road : int {
@@ -369,28 +361,10 @@ protected:
         grid->HandleNeeded();
         grid->LayoutChanged();
     }
-    TcxCustomTextEdit* CellEditor()
-    {
-        return grid->GetIsEditing() ? dynamic_cast<TcxCustomTextEdit*>(grid->GetInplaceEditor()) : nullptr;
-    }
-    // The cell of the kind's row focused, holding the kind's initial value, its editor not open.
-    TcxEditorRow* FocusCell(const Kind& kind)
-    {
-        TcxEditorRow* row = rows[kind.name];
-        row->Properties()->SetValue(kind.initial);
-        grid->SetFocus();
-        grid->SetFocusedRow(row);
-        vcl::DrainPostedMessages();
-        return row;
-    }
-    // The focused cell's editor opened by F2 (null when none opened).
-    TcxCustomTextEdit* OpenCellEditor(const Kind& kind)
-    {
-        FocusCell(kind);
-        QTest::keyClick(grid->Peer(), Qt::Key_F2);
-        vcl::DrainPostedMessages();
-        return CellEditor();
-    }
+    TcxCustomTextEdit* CellEditor() { return TextKindsInPlaceTest::CellEditor(grid); }
+    // The cell of the kind's row, holding the kind's initial value, its editor opened by F2 (null
+    // when none opened).
+    TcxCustomTextEdit* OpenCellEditor(const Kind& kind) { return OpenCell(grid, rows[kind.name], kind.initial); }
     // The focus leaves the grid: what the kind's row then holds (or what a refusal left), the
     // editor closed either way.
     Variant LeaveCell(const Kind& kind)
@@ -406,7 +380,7 @@ protected:
     // opened by F2, all of its text selected.
     Variant InAGridCell(const Kind& kind, const Text& text, Road road, Given& g)
     {
-        FocusCell(kind);
+        FocusCell(grid, rows[kind.name], kind.initial);
         // F2 leaves the field as a typed key finds it (all selected, or the caret at the start
         // where the kind does not select on entry).
         GiveInPlace(grid->Peer(), Qt::Key_F2, [this] { return CellEditor(); }, kind, text, road, g);
@@ -482,26 +456,7 @@ protected:
     // builder made no condition.
     TcxConditionViewInfo* FocusFilterValue(int index, const Kind& kind)
     {
-        builder->Clear();
-        builder->AddCondition(nullptr);
-        auto* c = dynamic_cast<TcxConditionViewInfo*>(builder->Rows(1));
-        if (!c)
-            return nullptr;
-        c->SetItem(index);
-        for (TcxFilterControlOperator op : {fcoEqual, fcoLike})
-            if (c->SupportedOperators().Contains(op)) {
-                c->SetOperator(op);
-                break;
-            }
-        c->InitValues(false);
-        c->Values()->Items(0)->Value = kind.initial;
-        c->Values()->Items(0)->ValueText = VarToStr(kind.initial);
-        builder->LayoutChanged();
-        builder->SetFocus();
-        builder->SetFocusedRow(c);
-        builder->RowNavigate(fhtValue, 0);
-        vcl::DrainPostedMessages();
-        return c;
+        return FocusConditionValue(builder, index, kind.initial);
     }
     // The focused value's editor opened by Enter (null when none opened).
     TcxCustomTextEdit* OpenFilterValueEditor()
