@@ -5,6 +5,7 @@
 // is. Every road that saves settings (the close, the serial dialog's OK, the energy dialog's OK,
 // the composer's list, the writing at a signal) meets the same file states.
 #include "BoxWatch.h"
+#include "ComposerMeterAdded.h"
 #include "FullDisk.h"
 #include "MainWindowHarness.h"
 #include "ProgramRun.h"
@@ -78,17 +79,7 @@ const TSaveRoad saveRoads[] = {
          dialog.open();
          QTest::mouseClick(dialog.BtnOk, Qt::LeftButton);
      }},
-    {"the composer's list", [](MainWindowHarness& h, TSaid&) {
-         TFrmMain& w = h.Shown();
-         QTest::mouseClick(w.TbtnCmdRd9010, Qt::LeftButton);  // "组命令帧"
-         ASSERT_TRUE(SpinUntil([&] { return w.Composer->isVisible(); }));
-         w.Composer->EditBh->setFocus();
-         w.Composer->EditBh->selectAll();
-         QTest::keyClicks(w.Composer->EditBh, QStringLiteral("000000000022"));
-         QTest::mouseClick(w.Composer->BitBtnMeterAdd, Qt::LeftButton);  // "增加"
-         w.Composer->OnMessage = [&h](const std::string& text) { h.messages.push_back(text); };
-         w.Composer->close();
-     }},
+    {"the composer's list", [](MainWindowHarness& h, TSaid&) { AddAMeterInTheComposer(h); }},
     {"the writing at a signal", [](MainWindowHarness& h, TSaid& said) {
          h.window->EditPw->setText(QStringLiteral("135790"));
          for (const std::string& text : h.window->KeepSettings())

@@ -3,6 +3,7 @@
 // removed, saved again by an editor, named by a link) and the road that writes it first (the
 // close, the serial dialog's OK) must leave the operator's values used and no line of theirs lost
 // in silence. And the copy of the file as written (<file>.utf8) is no more open than the file.
+#include "ComposerMeterAdded.h"
 #include "FullDisk.h"
 #include "MainWindowHarness.h"
 #include "ProgramRun.h"
@@ -51,19 +52,7 @@ struct TWriteRoad {
 const TWriteRoad writeRoads[] = {
     {"the close", [](MainWindowHarness&) {}},
     {"the serial dialog's OK", [](MainWindowHarness& h) { h.window->ComSetDialog->OKBtnClick(); }},
-    {"the composer's list (a meter added, the composer closed)",
-     [](MainWindowHarness& h) {
-         TFrmMain& w = h.Shown();
-         QTest::mouseClick(w.TbtnCmdRd9010, Qt::LeftButton);  // "组命令帧"
-         ASSERT_TRUE(SpinUntil([&] { return w.Composer->isVisible(); }));
-         w.Composer->EditBh->setFocus();
-         w.Composer->EditBh->selectAll();
-         QTest::keyClicks(w.Composer->EditBh, QStringLiteral("000000000022"));
-         QTest::mouseClick(w.Composer->BitBtnMeterAdd, Qt::LeftButton);  // "增加"
-         // A write that fails is told in the list of boxes, not in a modal box nobody answers.
-         w.Composer->OnMessage = [&h](const std::string& text) { h.messages.push_back(text); };
-         w.Composer->close();
-     }},
+    {"the composer's list (a meter added, the composer closed)", [](MainWindowHarness& h) { AddAMeterInTheComposer(h); }},
     {"the writing at a signal", [](MainWindowHarness& h) { h.window->KeepSettings(); }},
 };
 
