@@ -706,6 +706,33 @@ protected:
         }
         return {};
     }
+    // The kind's editor in the host, opened and left untouched, then opened again and given the
+    // text by the road: the undo takes the text back, and leaving then stores what leaving the
+    // untouched editor stored. A filter value of a kind the builder does not filter by is passed.
+    void ExpectOneUndoStep(Host h, const char* kindName, const char* text, Roads::TextRoad road, Roads::UndoRoad undo,
+                           const Variant& initial = Variant())
+    {
+        const auto [k, kind] = KindNamed(kindName, initial);
+        if (h == FilterValue && !Filterable(kind))
+            return;
+        const std::string name = std::string(HostName(h)) + ", " + kindName + " \"" + text + "\" by " +
+                                 Roads::RoadName(road) + ", then " + Roads::UndoName(undo);
+        TcxConditionViewInfo* c = nullptr;
+        TcxCustomTextEdit* onForm = nullptr;
+        TcxCustomTextEdit* e = OpenIn(h, k, kind, c, onForm);
+        ASSERT_NE(e, nullptr) << name << ": no editor opened";
+        const std::string untouched = CloseIn(h, kind, c, onForm);
+        e = OpenIn(h, k, kind, c, onForm);
+        ASSERT_NE(e, nullptr) << name << ": no editor opened again";
+        const std::string before = FieldText(e);
+        Roads::Give(e, QString::fromUtf8(text), road);
+        const std::string changed = FieldText(e);
+        EXPECT_NE(changed, before) << name << ": the text changed nothing";
+        Roads::UndoBy(e, undo);
+        EXPECT_EQ(FieldText(e), before) << name << " (changed to \"" << changed << "\")";
+        EXPECT_EQ(CloseIn(h, kind, c, onForm), untouched) << name << ": the value on leaving, as left untouched";
+        shown.clear();
+    }
     // A refusal as the hosts tell it: the editor kept the focus, or the value before stayed. A
     // filter value's date editor has DateOnError deNull: a text that is no date there is Null.
     static bool Refused(const std::string& stored, const Kind& kind, Host h = Form)
@@ -847,26 +874,9 @@ TEST_F(TextsInEveryHost, EveryTextGivenInPlaceIsOneStepForCtrlZAndTheMenusUndo)
         for (const auto& [kindName, text] : samples)
             for (Roads::TextRoad road : roads)
                 for (Roads::UndoRoad undo : {Roads::ByCtrlZ, Roads::ByMenuUndo}) {
-                    const auto [k, kind] = KindNamed(kindName);
-                    if (h == FilterValue && !Filterable(kind))
-                        continue;
-                    const std::string name = std::string(HostName(h)) + ", " + kindName + " \"" + text + "\" by " +
-                                             Roads::RoadName(road) + ", then " + Roads::UndoName(undo);
-                    TcxConditionViewInfo* c = nullptr;
-                    TcxCustomTextEdit* onForm = nullptr;
-                    TcxCustomTextEdit* e = OpenIn(h, k, kind, c, onForm);
-                    ASSERT_NE(e, nullptr) << name << ": no editor opened";
-                    const std::string untouched = CloseIn(h, kind, c, onForm);
-                    e = OpenIn(h, k, kind, c, onForm);
-                    ASSERT_NE(e, nullptr) << name << ": no editor opened again";
-                    const std::string before = FieldText(e);
-                    Roads::Give(e, QString::fromUtf8(text), road);
-                    const std::string changed = FieldText(e);
-                    EXPECT_NE(changed, before) << name << ": the text changed nothing";
-                    Roads::UndoBy(e, undo);
-                    EXPECT_EQ(FieldText(e), before) << name << " (changed to \"" << changed << "\")";
-                    EXPECT_EQ(CloseIn(h, kind, c, onForm), untouched) << name << ": the value on leaving, as left untouched";
-                    shown.clear();
+                    ExpectOneUndoStep(h, kindName, text, road, undo);
+                    if (HasFatalFailure())
+                        return;
                 }
 }
 
@@ -902,26 +912,9 @@ TEST_F(TextsInEveryHost, EveryKindsTextGivenAtOnceIsOneStepForCtrlZAndTheMenusUn
         for (const auto& [kindName, text, initial] : samples)
             for (Roads::TextRoad road : roads)
                 for (Roads::UndoRoad undo : {Roads::ByCtrlZ, Roads::ByMenuUndo}) {
-                    const auto [k, kind] = KindNamed(kindName, initial ? Variant(std::string(initial)) : Variant());
-                    if (h == FilterValue && !Filterable(kind))
-                        continue;
-                    const std::string name = std::string(HostName(h)) + ", " + kindName + " \"" + text + "\" by " +
-                                             Roads::RoadName(road) + ", then " + Roads::UndoName(undo);
-                    TcxConditionViewInfo* c = nullptr;
-                    TcxCustomTextEdit* onForm = nullptr;
-                    TcxCustomTextEdit* e = OpenIn(h, k, kind, c, onForm);
-                    ASSERT_NE(e, nullptr) << name << ": no editor opened";
-                    const std::string untouched = CloseIn(h, kind, c, onForm);
-                    e = OpenIn(h, k, kind, c, onForm);
-                    ASSERT_NE(e, nullptr) << name << ": no editor opened again";
-                    const std::string before = FieldText(e);
-                    Roads::Give(e, QString::fromUtf8(text), road);
-                    const std::string changed = FieldText(e);
-                    EXPECT_NE(changed, before) << name << ": the text changed nothing";
-                    Roads::UndoBy(e, undo);
-                    EXPECT_EQ(FieldText(e), before) << name << " (changed to \"" << changed << "\")";
-                    EXPECT_EQ(CloseIn(h, kind, c, onForm), untouched) << name << ": the value on leaving, as left untouched";
-                    shown.clear();
+                    ExpectOneUndoStep(h, kindName, text, road, undo, initial ? Variant(std::string(initial)) : Variant());
+                    if (HasFatalFailure())
+                        return;
                 }
 }
 
