@@ -5,7 +5,6 @@
 // is. Every road that saves settings (the close, the serial dialog's OK, the energy dialog's OK,
 // the composer's list, the writing at a signal) meets the same file states.
 #include "BoxWatch.h"
-#include "ComposerMeterAdded.h"
 #include "FullDisk.h"
 #include "MainWindowHarness.h"
 #include "ProgramRun.h"
@@ -16,6 +15,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "tests/common/Waits.h"
 #include "Utf8SettingsFiles.h"
+#include "Utf8SettingsRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -201,20 +201,10 @@ TEST(Utf8SettingsLaterSave, TheFileAndItsFolderChangedMidRun)
         for (const TSaveRoad& road : saveRoads) {
             SCOPED_TRACE(std::string(row.Name) + ", " + road.Name);
             MainWindowHarness h(TMeterTime{2022, 12, 31, 23, 59, 59}, false);
-            const std::string folder = h.dir.path().toStdString() + "/settings";
-            fs::create_directory(folder);
-            h.iniPath = folder + "/ammerlin.INI";
-            std::ofstream(h.iniPath, std::ios::binary) << written;
-            ::chmod(h.dir.path().toUtf8().constData(), 0777);
-            ::chmod(h.iniPath.c_str(), 0444);
-            ::chmod(folder.c_str(), 0555);
             TSaid said;
             TBoxWatch boxes;
-            {
-                TOrdinaryFileRights user;
-                ASSERT_TRUE(user.Binding());
-                h.Create();
-            }
+            std::string folder;
+            ASSERT_NO_FATAL_FAILURE(CreateOnAClosedFile(h, written, folder));
             row.Change(folder, h.iniPath);
             {
                 TOrdinaryFileRights user;
@@ -262,20 +252,10 @@ TEST(Utf8SettingsLaterSave, ARefusalForWantOfACopyNamesWhatRefused)
     for (const TSaveRoad& road : saveRoads) {
         SCOPED_TRACE(road.Name);
         MainWindowHarness h(TMeterTime{2022, 12, 31, 23, 59, 59}, false);
-        const std::string folder = h.dir.path().toStdString() + "/settings";
-        fs::create_directory(folder);
-        h.iniPath = folder + "/ammerlin.INI";
-        std::ofstream(h.iniPath, std::ios::binary) << written;
-        ::chmod(h.dir.path().toUtf8().constData(), 0777);
-        ::chmod(h.iniPath.c_str(), 0444);
-        ::chmod(folder.c_str(), 0555);
         TSaid said;
         TBoxWatch boxes;
-        {
-            TOrdinaryFileRights user;
-            ASSERT_TRUE(user.Binding());
-            h.Create();
-        }
+        std::string folder;
+        ASSERT_NO_FATAL_FAILURE(CreateOnAClosedFile(h, written, folder));
         ::chmod(h.iniPath.c_str(), 0666);
         {
             TOrdinaryFileRights user;

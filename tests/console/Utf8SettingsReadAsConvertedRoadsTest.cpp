@@ -3,7 +3,6 @@
 // removed, saved again by an editor, named by a link) and the road that writes it first (the
 // close, the serial dialog's OK) must leave the operator's values used and no line of theirs lost
 // in silence. And the copy of the file as written (<file>.utf8) is no more open than the file.
-#include "ComposerMeterAdded.h"
 #include "FullDisk.h"
 #include "MainWindowHarness.h"
 #include "ProgramRun.h"
@@ -13,6 +12,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "tests/common/Waits.h"
 #include "Utf8SettingsFiles.h"
+#include "Utf8SettingsRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -96,19 +96,9 @@ TEST(Utf8SettingsReadAsConverted, WhatHappensToTheFileMidRunAndTheRoadThatWrites
         for (const TMidRun& row : rows) {
             SCOPED_TRACE(std::string(row.Name) + ", " + road.Name);
             MainWindowHarness h(TMeterTime{2022, 12, 31, 23, 59, 59}, false);
-            const std::string folder = h.dir.path().toStdString() + "/settings";
-            fs::create_directory(folder);
-            h.iniPath = folder + "/ammerlin.INI";
-            std::ofstream(h.iniPath, std::ios::binary) << written;
-            ::chmod(h.dir.path().toUtf8().constData(), 0777);  // the log folder
-            ::chmod(h.iniPath.c_str(), 0444);
-            ::chmod(folder.c_str(), 0555);
-            {
-                TOrdinaryFileRights user;
-                ASSERT_TRUE(user.Binding());
-                h.Create();
-                EXPECT_EQ(h.window->EditPw->text().toStdString(), "246813") << "this run's password";
-            }
+            std::string folder;
+            ASSERT_NO_FATAL_FAILURE(CreateOnAClosedFile(h, written, folder));
+            EXPECT_EQ(h.window->EditPw->text().toStdString(), "246813") << "this run's password";
             row.Change(folder, h.iniPath);
             {
                 TOrdinaryFileRights user;
@@ -157,18 +147,8 @@ TEST(Utf8SettingsReadAsConverted, AFileOpenedMidRunInAClosedFolderLosesNoLineInS
     for (const TRoad road : {TRoad::Close, TRoad::SerialOk}) {
         SCOPED_TRACE(road == TRoad::Close ? "the close" : "the serial dialog's OK");
         MainWindowHarness h(TMeterTime{2022, 12, 31, 23, 59, 59}, false);
-        const std::string folder = h.dir.path().toStdString() + "/settings";
-        fs::create_directory(folder);
-        h.iniPath = folder + "/ammerlin.INI";
-        std::ofstream(h.iniPath, std::ios::binary) << written;
-        ::chmod(h.dir.path().toUtf8().constData(), 0777);
-        ::chmod(h.iniPath.c_str(), 0444);
-        ::chmod(folder.c_str(), 0555);
-        {
-            TOrdinaryFileRights user;
-            ASSERT_TRUE(user.Binding());
-            h.Create();
-        }
+        std::string folder;
+        ASSERT_NO_FATAL_FAILURE(CreateOnAClosedFile(h, written, folder));
         ::chmod(h.iniPath.c_str(), 0666);  // the file opened; the folder takes no copy
         {
             TOrdinaryFileRights user;
