@@ -90,19 +90,9 @@ protected:
             ::chmod((root / d).c_str(), 0555);
         settingsBefore = ReadAll(root / "run/ammerlin.INI");
         copyBefore = ReadAll(Copy());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), QString::fromStdString((root / "home").string()));
-        env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(x->Display()));
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"})
-            env.remove(QString::fromLatin1(name));
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(UserEnvironment((root / "home").string(), x->Display()));
         process.setWorkingDirectory(QString::fromStdString((root / "logs").string()));
-        process.setChildProcessModifier([] {
-            for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-                ::signal(signal, SIG_DFL);
-        });
-        const QStringList command = QStringList(user.Prefix) << QString::fromStdString(program);
-        process.start(command.first(), command.mid(1));
+        StartAsUser(process, user, program);
         ASSERT_TRUE(process.waitForStarted(5000));
         ASSERT_TRUE(WaitUntil([this] { return Main() != 0; }, testwait::kBound)) << Errors();
     }
@@ -115,13 +105,7 @@ protected:
         process.waitForFinished(5000);
     }
     fs::path Copy() const { return root / "home/.config/Ammerlin/ammerlin.INI"; }
-    xcb_window_t Main()
-    {
-        for (const auto& [w, title] : x->Stacking())
-            if (title.rfind("Ammerlin(", 0) == 0)
-                return w;
-        return 0;
-    }
+    xcb_window_t Main() { return MainWindowOn(*x); }
     int AnswerBoxes()
     {
         int answered = 0;

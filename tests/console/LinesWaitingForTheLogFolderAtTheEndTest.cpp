@@ -61,19 +61,9 @@ protected:
         for (const fs::path& p : {root / "run", root / "run/ammerlin.INI", root / "home"})
             ASSERT_EQ(::chown(p.c_str(), user.Uid, user.Gid), 0);
         ::chmod(logs().c_str(), 0555);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), QString::fromStdString((root / "home").string()));
-        env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(x->Display()));
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"})
-            env.remove(QString::fromLatin1(name));
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(UserEnvironment((root / "home").string(), x->Display()));
         process.setWorkingDirectory(QString::fromStdString(logs().string()));
-        process.setChildProcessModifier([] {
-            for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-                ::signal(signal, SIG_DFL);
-        });
-        const QStringList command = QStringList(user.Prefix) << QString::fromStdString(program);
-        process.start(command.first(), command.mid(1));
+        StartAsUser(process, user, program);
         ASSERT_TRUE(process.waitForStarted(5000));
         ASSERT_TRUE(WaitUntil([this] { return Main() != 0; }, testwait::kBound)) << Errors();
     }
@@ -85,13 +75,7 @@ protected:
         process.waitForFinished(5000);
     }
     fs::path logs() const { return root / "logs"; }
-    xcb_window_t Main()
-    {
-        for (const auto& [w, title] : x->Stacking())
-            if (title.rfind("Ammerlin(", 0) == 0)
-                return w;
-        return 0;
-    }
+    xcb_window_t Main() { return MainWindowOn(*x); }
     // Closes every box that stands (the program's other windows titled "Ammerlin"); how many.
     int AnswerBoxes()
     {

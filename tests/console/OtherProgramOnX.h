@@ -1,8 +1,8 @@
 #pragma once
 // Another program on the test's X server, as an operator has one beside the console: it holds the
 // clipboard, the primary selection and a drag's selection with a text, drags the text onto a
-// window and drops it, presses keys with Shift held, and reads the clipboard another program
-// holds.
+// window and drops it, presses keys with Shift held, clicks with no wait between clicks, and reads
+// the clipboard another program holds.
 #include "tests/common/Waits.h"
 #include "tests/common/XSession.h"
 
@@ -91,6 +91,16 @@ public:
     void LetThePrimaryGo()
     {
         xcb_set_selection_owner(c_, XCB_NONE, XCB_ATOM_PRIMARY, XCB_CURRENT_TIME);
+        Sync();
+    }
+    // A click at a point of the screen with no wait before it (the test session's clicks come
+    // half a second apart), so that several fall in one second.
+    void QuickClick(const QPoint& at)
+    {
+        xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<std::int16_t>(at.x()),
+                            static_cast<std::int16_t>(at.y()), 0);
+        xcb_test_fake_input(c_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, root_, 0, 0, 0);
+        xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, root_, 0, 0, 0);
         Sync();
     }
     // A key as the keyboard gives it, Shift held for `shifted`.

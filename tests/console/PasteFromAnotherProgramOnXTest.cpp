@@ -5,6 +5,7 @@
 // typing the same characters gives (worked out on the same window made here), the meter answers
 // at the number and with the amount that typing gives and takes a write with the password typing
 // gives, and the settings kept at the close hold the same.
+#include "OtherProgramOnX.h"
 #include "PtyPair.h"
 #include "RunOnXAsUser.h"
 #include "XWordProbes.h"
@@ -24,26 +25,19 @@
 #include <QToolButton>
 
 #include <sys/stat.h>
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
-#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #ifdef AMMERLIN_HAS_PROGRAM
@@ -51,166 +45,8 @@ namespace pasteonx {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using otherprogram::TOtherProgram;
 using xwordprobe::Typed;
-
-// Another program on the display: it holds the clipboard and the primary selection with a text,
-// which it gives as UTF-8 to whoever asks (from a thread of its own, while the test drives the
-// console), and presses keys with Shift held, which the test session's input does not.
-class TAnotherProgram {
-public:
-    explicit TAnotherProgram(const std::string& display)
-    {
-        c_ = xcb_connect(display.c_str(), nullptr);
-        if (xcb_connection_has_error(c_))
-            return;
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
-        root_ = screen->root;
-        w_ = xcb_generate_id(c_);
-        xcb_create_window(c_, XCB_COPY_FROM_PARENT, w_, root_, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                          screen->root_visual, 0, nullptr);
-        clipboard_ = Atom("CLIPBOARD");
-        targets_ = Atom("TARGETS");
-        texts_ = {Atom("UTF8_STRING"), Atom("text/plain;charset=utf-8")};
-        ready_ = clipboard_ && targets_ && texts_[0] && texts_[1];
-        if (ready_)
-            server_ = std::thread([this] { Serve(); });
-    }
-    ~TAnotherProgram()
-    {
-        if (server_.joinable()) {
-            xcb_client_message_event_t end{};
-            end.response_type = XCB_CLIENT_MESSAGE;
-            end.format = 32;
-            end.window = w_;
-            end.type = targets_;
-            xcb_send_event(c_, 0, w_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&end));
-            xcb_flush(c_);
-            server_.join();
-        }
-        xcb_disconnect(c_);
-    }
-    bool Ready() const { return ready_; }
-    // How many times this program has given its text to whoever asked.
-    int TextsGiven() const { return given_; }
-    // Takes the clipboard and the selection with `text` (again: a selection made in the console
-    // since takes it away); true once the server names this program their owner.
-    bool Hold(const std::string& text)
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            text_ = text;
-        }
-        for (const xcb_atom_t selection : {clipboard_, static_cast<xcb_atom_t>(XCB_ATOM_PRIMARY)})
-            xcb_set_selection_owner(c_, w_, selection, XCB_CURRENT_TIME);
-        for (const xcb_atom_t selection : {clipboard_, static_cast<xcb_atom_t>(XCB_ATOM_PRIMARY)}) {
-            xcb_get_selection_owner_reply_t* owner =
-                xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection), nullptr);
-            const bool ours = owner && owner->owner == w_;
-            std::free(owner);
-            if (!ours)
-                return false;
-        }
-        return true;
-    }
-    // A click at a point of the screen with no wait before it (the test session's clicks come
-    // half a second apart), so that several fall in one second.
-    void QuickClick(const QPoint& at)
-    {
-        xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<std::int16_t>(at.x()),
-                            static_cast<std::int16_t>(at.y()), 0);
-        xcb_test_fake_input(c_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, root_, 0, 0, 0);
-        xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, root_, 0, 0, 0);
-        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));  // on its way
-    }
-    // Gives the primary selection up (its owner is then nobody).
-    void LetThePrimaryGo()
-    {
-        xcb_set_selection_owner(c_, XCB_NONE, XCB_ATOM_PRIMARY, XCB_CURRENT_TIME);
-        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));  // done
-    }
-    // Shift+Insert as the keyboard gives it.
-    void ShiftInsert()
-    {
-        const std::uint8_t shift = KeyCode(0xFFE1), insert = KeyCode(0xFF63);
-        xcb_test_fake_input(c_, XCB_KEY_PRESS, shift, XCB_CURRENT_TIME, root_, 0, 0, 0);
-        xcb_test_fake_input(c_, XCB_KEY_PRESS, insert, XCB_CURRENT_TIME, root_, 0, 0, 0);
-        xcb_test_fake_input(c_, XCB_KEY_RELEASE, insert, XCB_CURRENT_TIME, root_, 0, 0, 0);
-        xcb_test_fake_input(c_, XCB_KEY_RELEASE, shift, XCB_CURRENT_TIME, root_, 0, 0, 0);
-        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));  // on its way
-    }
-
-private:
-    xcb_atom_t Atom(const char* name)
-    {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : 0;
-        std::free(reply);
-        return atom;
-    }
-    std::uint8_t KeyCode(std::uint32_t keysym)
-    {
-        const xcb_setup_t* setup = xcb_get_setup(c_);
-        const int count = setup->max_keycode - setup->min_keycode + 1;
-        xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
-            c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, static_cast<std::uint8_t>(count)), nullptr);
-        std::uint8_t code = 0;
-        if (map) {
-            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
-            for (int k = 0; k < count * map->keysyms_per_keycode && !code; ++k)
-                if (syms[k] == keysym)
-                    code = static_cast<std::uint8_t>(setup->min_keycode + k / map->keysyms_per_keycode);
-        }
-        std::free(map);
-        return code;
-    }
-    // Answers each request for the text until the destructor's message comes.
-    void Serve()
-    {
-        while (xcb_generic_event_t* event = xcb_wait_for_event(c_)) {
-            const std::uint8_t type = event->response_type & 0x7F;
-            if (type == XCB_CLIENT_MESSAGE) {
-                std::free(event);
-                return;
-            }
-            if (type == XCB_SELECTION_REQUEST) {
-                const auto* r = reinterpret_cast<const xcb_selection_request_event_t*>(event);
-                xcb_atom_t property = r->property ? r->property : r->target;
-                if (r->target == targets_) {
-                    const xcb_atom_t offered[] = {targets_, texts_[0], texts_[1]};
-                    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, r->requestor, property, XCB_ATOM_ATOM, 32, 3, offered);
-                } else if (r->target == texts_[0] || r->target == texts_[1]) {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, r->requestor, property, r->target, 8,
-                                        static_cast<std::uint32_t>(text_.size()), text_.data());
-                    ++given_;
-                } else {
-                    property = XCB_NONE;
-                }
-                xcb_selection_notify_event_t told{};
-                told.response_type = XCB_SELECTION_NOTIFY;
-                told.time = r->time;
-                told.requestor = r->requestor;
-                told.selection = r->selection;
-                told.target = r->target;
-                told.property = property;
-                xcb_send_event(c_, 0, r->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&told));
-                xcb_flush(c_);
-            }
-            std::free(event);
-        }
-    }
-
-    xcb_connection_t* c_ = nullptr;
-    xcb_window_t root_ = 0, w_ = 0;
-    xcb_atom_t clipboard_ = 0, targets_ = 0;
-    std::vector<xcb_atom_t> texts_;
-    std::mutex mutex_;
-    std::string text_;
-    std::thread server_;
-    std::atomic<int> given_ = 0;
-    bool ready_ = false;
-};
 
 enum class TRoad { CtrlV, ShiftInsert, MiddleButton, Menu };
 
@@ -256,7 +92,7 @@ protected:
     }
     std::unique_ptr<PtyPair> line = std::make_unique<PtyPair>();
     PtyPair& pty = *line;
-    std::optional<TAnotherProgram> other;
+    std::optional<TOtherProgram> other;
 };
 
 class PasteFromAnotherProgram : public ConsoleBesideAnotherProgram<::testing::TestWithParam<TRoadCase>> {
@@ -278,7 +114,7 @@ protected:
         ASSERT_TRUE(other->Hold(text)) << "the other program could not hold the text";
         switch (GetParam().Road) {
         case TRoad::CtrlV: x->Key('v', true); break;
-        case TRoad::ShiftInsert: other->ShiftInsert(); break;
+        case TRoad::ShiftInsert: other->Key(0xFF63, true); break;  // Shift+Insert
         case TRoad::MiddleButton: {
             // The program fetches the selection's text while it handles the click, asking its
             // owner first what it offers and then for the text. Until the text is given the next

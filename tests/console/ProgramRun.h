@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -69,6 +70,42 @@ inline TOrdinaryUser OrdinaryUser()
     user.Prefix = {setpriv, QStringLiteral("--reuid=%1").arg(user.Uid), QStringLiteral("--regid=%1").arg(user.Gid),
                    QStringLiteral("--clear-groups"), QStringLiteral("--")};
     return user;
+}
+
+// The environment the program runs in as the user: this one with HOME at `home` and DISPLAY at the
+// test's X server, and nothing of the test's that would send it elsewhere (its XDG folders, its Qt
+// platform, a Wayland display).
+inline QProcessEnvironment UserEnvironment(const std::string& home, const std::string& display)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), QString::fromStdString(home));
+    env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(name));
+    return env;
+}
+
+// `program` started by `process` as the user. It hears the signals a test sends it whatever this
+// test program was started to ignore (a background job ignores SIGINT; nohup, SIGHUP): it would
+// keep an ignored one.
+inline void StartAsUser(QProcess& process, const TOrdinaryUser& user, const std::string& program)
+{
+    process.setChildProcessModifier([] {
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+            ::signal(signal, SIG_DFL);
+    });
+    const QStringList command = QStringList(user.Prefix) << QString::fromStdString(program);
+    process.start(command.first(), command.mid(1));
+}
+
+// The program's main window on the server (its title begins with the program's name and a test
+// mode); 0 while none stands.
+inline xcb_window_t MainWindowOn(TXSession& x)
+{
+    for (const auto& [w, title] : x.Stacking())
+        if (title.rfind("Ammerlin(", 0) == 0)
+            return w;
+    return 0;
 }
 
 // Acts, until it ends, with the file rights of an ordinary user: for root the user nobody as the

@@ -145,25 +145,14 @@ public:
              const fs::path& home, const char* setting = nullptr)
         : x_(x)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), QString::fromStdString(home.string()));
-        env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(x.Display()));
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"})
-            env.remove(QString::fromLatin1(name));
+        QProcessEnvironment env = UserEnvironment(home.string(), x.Display());
         if (setting) {
             const QString s = QString::fromUtf8(setting);
             env.insert(s.section(QLatin1Char('='), 0, 0), s.section(QLatin1Char('='), 1));
         }
         process_.setProcessEnvironment(env);
         process_.setWorkingDirectory(QString::fromStdString(run.string()));
-        // The program hears the signals a test sends it whatever this test program was started
-        // to ignore (a background job ignores SIGINT; nohup, SIGHUP): it keeps an ignored one.
-        process_.setChildProcessModifier([] {
-            for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-                ::signal(signal, SIG_DFL);
-        });
-        const QStringList command = QStringList(user.Prefix) << QString::fromStdString(program);
-        process_.start(command.first(), command.mid(1));
+        StartAsUser(process_, user, program);
         // What the window manager does on mapping the window is over once it has answered.
         started_ = process_.waitForStarted(5000) && WaitUntil([this] { return Main() != 0; }, testwait::kBound) &&
                    x.ManagerRoundTrip(testwait::kBound);
@@ -175,13 +164,7 @@ public:
     }
     bool Started() const { return started_; }
     // The main window (its title begins with the program's name and a test mode).
-    xcb_window_t Main()
-    {
-        for (const auto& [w, title] : x_.Stacking())
-            if (title.rfind("Ammerlin(", 0) == 0)
-                return w;
-        return 0;
-    }
+    xcb_window_t Main() { return MainWindowOn(x_); }
     // Whether the program ended by itself within `timeout`, with exit status 0.
     bool EndsWell(std::chrono::milliseconds timeout)
     {

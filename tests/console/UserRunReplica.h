@@ -60,20 +60,9 @@ public:
                 return;
             }
         }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), QString::fromStdString((root / "home").string()));
-        env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(x.Display()));
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"})
-            env.remove(QString::fromLatin1(name));
-        process_.setProcessEnvironment(env);
+        process_.setProcessEnvironment(UserEnvironment((root / "home").string(), x.Display()));
         process_.setWorkingDirectory(QString::fromStdString((root / "run").string()));
-        // The program hears the signals whatever this test program was started to ignore.
-        process_.setChildProcessModifier([] {
-            for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-                ::signal(signal, SIG_DFL);
-        });
-        const QStringList command = QStringList(user.Prefix) << QString::fromStdString(program);
-        process_.start(command.first(), command.mid(1));
+        StartAsUser(process_, user, program);
         if (!process_.waitForStarted(5000) || !WaitUntil([this] { return Main() != 0; }, testwait::kBound) ||
             !x.ManagerRoundTrip(testwait::kBound)) {
             fault_ = "the program did not start: " + Errors();
@@ -104,13 +93,7 @@ public:
     // What keeps the test from going on; empty when nothing does.
     const std::string& Fault() const { return fault_; }
     TFrmMain& Replica() { return *replica_; }
-    xcb_window_t Main()
-    {
-        for (const auto& [w, title] : x_.Stacking())
-            if (title.rfind("Ammerlin(", 0) == 0)
-                return w;
-        return 0;
-    }
+    xcb_window_t Main() { return MainWindowOn(x_); }
     // Where `widget` of the replica stands on the screen in the program's window.
     QPoint On(QWidget* widget) const
     {

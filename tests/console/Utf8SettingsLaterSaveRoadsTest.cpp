@@ -15,6 +15,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "tests/common/Waits.h"
 #include "Utf8SettingsFiles.h"
+#include "Utf8SettingsRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -78,17 +79,7 @@ const TSaveRoad saveRoads[] = {
          dialog.open();
          QTest::mouseClick(dialog.BtnOk, Qt::LeftButton);
      }},
-    {"the composer's list", [](MainWindowHarness& h, TSaid&) {
-         TFrmMain& w = h.Shown();
-         QTest::mouseClick(w.TbtnCmdRd9010, Qt::LeftButton);  // "组命令帧"
-         ASSERT_TRUE(SpinUntil([&] { return w.Composer->isVisible(); }));
-         w.Composer->EditBh->setFocus();
-         w.Composer->EditBh->selectAll();
-         QTest::keyClicks(w.Composer->EditBh, QStringLiteral("000000000022"));
-         QTest::mouseClick(w.Composer->BitBtnMeterAdd, Qt::LeftButton);  // "增加"
-         w.Composer->OnMessage = [&h](const std::string& text) { h.messages.push_back(text); };
-         w.Composer->close();
-     }},
+    {"the composer's list", [](MainWindowHarness& h, TSaid&) { AddAMeterInTheComposer(h); }},
     {"the writing at a signal", [](MainWindowHarness& h, TSaid& said) {
          h.window->EditPw->setText(QStringLiteral("135790"));
          for (const std::string& text : h.window->KeepSettings())
@@ -210,20 +201,10 @@ TEST(Utf8SettingsLaterSave, TheFileAndItsFolderChangedMidRun)
         for (const TSaveRoad& road : saveRoads) {
             SCOPED_TRACE(std::string(row.Name) + ", " + road.Name);
             MainWindowHarness h(TMeterTime{2022, 12, 31, 23, 59, 59}, false);
-            const std::string folder = h.dir.path().toStdString() + "/settings";
-            fs::create_directory(folder);
-            h.iniPath = folder + "/ammerlin.INI";
-            std::ofstream(h.iniPath, std::ios::binary) << written;
-            ::chmod(h.dir.path().toUtf8().constData(), 0777);
-            ::chmod(h.iniPath.c_str(), 0444);
-            ::chmod(folder.c_str(), 0555);
             TSaid said;
             TBoxWatch boxes;
-            {
-                TOrdinaryFileRights user;
-                ASSERT_TRUE(user.Binding());
-                h.Create();
-            }
+            std::string folder;
+            ASSERT_NO_FATAL_FAILURE(CreateOnAClosedFile(h, written, folder));
             row.Change(folder, h.iniPath);
             {
                 TOrdinaryFileRights user;
@@ -271,20 +252,10 @@ TEST(Utf8SettingsLaterSave, ARefusalForWantOfACopyNamesWhatRefused)
     for (const TSaveRoad& road : saveRoads) {
         SCOPED_TRACE(road.Name);
         MainWindowHarness h(TMeterTime{2022, 12, 31, 23, 59, 59}, false);
-        const std::string folder = h.dir.path().toStdString() + "/settings";
-        fs::create_directory(folder);
-        h.iniPath = folder + "/ammerlin.INI";
-        std::ofstream(h.iniPath, std::ios::binary) << written;
-        ::chmod(h.dir.path().toUtf8().constData(), 0777);
-        ::chmod(h.iniPath.c_str(), 0444);
-        ::chmod(folder.c_str(), 0555);
         TSaid said;
         TBoxWatch boxes;
-        {
-            TOrdinaryFileRights user;
-            ASSERT_TRUE(user.Binding());
-            h.Create();
-        }
+        std::string folder;
+        ASSERT_NO_FATAL_FAILURE(CreateOnAClosedFile(h, written, folder));
         ::chmod(h.iniPath.c_str(), 0666);
         {
             TOrdinaryFileRights user;

@@ -12,6 +12,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "tests/common/Waits.h"
 #include "Utf8SettingsFiles.h"
+#include "Utf8SettingsRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -51,19 +52,7 @@ struct TWriteRoad {
 const TWriteRoad writeRoads[] = {
     {"the close", [](MainWindowHarness&) {}},
     {"the serial dialog's OK", [](MainWindowHarness& h) { h.window->ComSetDialog->OKBtnClick(); }},
-    {"the composer's list (a meter added, the composer closed)",
-     [](MainWindowHarness& h) {
-         TFrmMain& w = h.Shown();
-         QTest::mouseClick(w.TbtnCmdRd9010, Qt::LeftButton);  // "组命令帧"
-         ASSERT_TRUE(SpinUntil([&] { return w.Composer->isVisible(); }));
-         w.Composer->EditBh->setFocus();
-         w.Composer->EditBh->selectAll();
-         QTest::keyClicks(w.Composer->EditBh, QStringLiteral("000000000022"));
-         QTest::mouseClick(w.Composer->BitBtnMeterAdd, Qt::LeftButton);  // "增加"
-         // A write that fails is told in the list of boxes, not in a modal box nobody answers.
-         w.Composer->OnMessage = [&h](const std::string& text) { h.messages.push_back(text); };
-         w.Composer->close();
-     }},
+    {"the composer's list (a meter added, the composer closed)", [](MainWindowHarness& h) { AddAMeterInTheComposer(h); }},
     {"the writing at a signal", [](MainWindowHarness& h) { h.window->KeepSettings(); }},
 };
 
@@ -107,19 +96,9 @@ TEST(Utf8SettingsReadAsConverted, WhatHappensToTheFileMidRunAndTheRoadThatWrites
         for (const TMidRun& row : rows) {
             SCOPED_TRACE(std::string(row.Name) + ", " + road.Name);
             MainWindowHarness h(TMeterTime{2022, 12, 31, 23, 59, 59}, false);
-            const std::string folder = h.dir.path().toStdString() + "/settings";
-            fs::create_directory(folder);
-            h.iniPath = folder + "/ammerlin.INI";
-            std::ofstream(h.iniPath, std::ios::binary) << written;
-            ::chmod(h.dir.path().toUtf8().constData(), 0777);  // the log folder
-            ::chmod(h.iniPath.c_str(), 0444);
-            ::chmod(folder.c_str(), 0555);
-            {
-                TOrdinaryFileRights user;
-                ASSERT_TRUE(user.Binding());
-                h.Create();
-                EXPECT_EQ(h.window->EditPw->text().toStdString(), "246813") << "this run's password";
-            }
+            std::string folder;
+            ASSERT_NO_FATAL_FAILURE(CreateOnAClosedFile(h, written, folder));
+            EXPECT_EQ(h.window->EditPw->text().toStdString(), "246813") << "this run's password";
             row.Change(folder, h.iniPath);
             {
                 TOrdinaryFileRights user;
@@ -168,18 +147,8 @@ TEST(Utf8SettingsReadAsConverted, AFileOpenedMidRunInAClosedFolderLosesNoLineInS
     for (const TRoad road : {TRoad::Close, TRoad::SerialOk}) {
         SCOPED_TRACE(road == TRoad::Close ? "the close" : "the serial dialog's OK");
         MainWindowHarness h(TMeterTime{2022, 12, 31, 23, 59, 59}, false);
-        const std::string folder = h.dir.path().toStdString() + "/settings";
-        fs::create_directory(folder);
-        h.iniPath = folder + "/ammerlin.INI";
-        std::ofstream(h.iniPath, std::ios::binary) << written;
-        ::chmod(h.dir.path().toUtf8().constData(), 0777);
-        ::chmod(h.iniPath.c_str(), 0444);
-        ::chmod(folder.c_str(), 0555);
-        {
-            TOrdinaryFileRights user;
-            ASSERT_TRUE(user.Binding());
-            h.Create();
-        }
+        std::string folder;
+        ASSERT_NO_FATAL_FAILURE(CreateOnAClosedFile(h, written, folder));
         ::chmod(h.iniPath.c_str(), 0666);  // the file opened; the folder takes no copy
         {
             TOrdinaryFileRights user;

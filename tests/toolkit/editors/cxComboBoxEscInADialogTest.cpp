@@ -32,6 +32,32 @@ class ComboBoxEscInADialogTest : public ::testing::Test, public VclFixture {
 protected:
     void SetUp() override { units.Initialize(); }
     void TearDown() override { units.Finalize(); }
+    // A dialog with a Cancel button (after an OK button, its Default, where `withOk`) and a combo
+    // box over 电压, 电流 and 功率 holding 电流, the dialog's active control.
+    static TcxComboBox* ComboInADialog(TForm*& dialog, bool withOk)
+    {
+        dialog = new TForm(nullptr);
+        dialog->SetBounds(150, 150, 360, 160);
+        if (withOk) {
+            auto* ok = new TButton(dialog);
+            ok->SetParent(dialog);
+            ok->SetBounds(260, 10, 80, 24);
+            ok->Default = true;
+            ok->ModalResult = mrOk;
+        }
+        auto* cancel = new TButton(dialog);
+        cancel->SetParent(dialog);
+        cancel->SetBounds(260, 40, 80, 24);
+        cancel->Cancel = true;
+        cancel->ModalResult = mrCancel;
+        auto* combo = new TcxComboBox(dialog);
+        combo->SetParent(dialog);
+        combo->SetBounds(10, 10, 200, 24);
+        combo->Properties()->SetItems({"电压", "电流", "功率"});
+        combo->SetEditValue(Variant(std::string("电流")));
+        dialog->SetActiveControl(combo);
+        return combo;
+    }
     const EditorUnits units{cxTextEditUnit::Initialize, cxDropDownEditUnit::Initialize};
 };
 
@@ -62,24 +88,8 @@ TEST_F(ComboBoxEscInADialogTest, TheOpenListTakesTheFirstEscAndTheDialogTheSecon
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
-        auto* dialog = new TForm(nullptr);
-        dialog->SetBounds(150, 150, 360, 160);
-        auto* ok = new TButton(dialog);
-        ok->SetParent(dialog);
-        ok->SetBounds(260, 10, 80, 24);
-        ok->Default = true;
-        ok->ModalResult = mrOk;
-        auto* cancel = new TButton(dialog);
-        cancel->SetParent(dialog);
-        cancel->SetBounds(260, 40, 80, 24);
-        cancel->Cancel = true;
-        cancel->ModalResult = mrCancel;
-        auto* combo = new TcxComboBox(dialog);
-        combo->SetParent(dialog);
-        combo->SetBounds(10, 10, 200, 24);
-        combo->Properties()->SetItems({"电压", "电流", "功率"});
-        combo->SetEditValue(Variant(std::string("电流")));
-        dialog->SetActiveControl(combo);
+        TForm* dialog = nullptr;
+        TcxComboBox* combo = ComboInADialog(dialog, true);
         bool openAfterFirstEsc = true;
         TModalResult afterFirstEsc = mrNone;
         testmodal::TModalAnswer answer(std::string("the dialog, list opened by ") + road.name, [&] {
@@ -133,19 +143,8 @@ TEST_F(ComboBoxEscInADialogTest, AfterAWordCommittedByTheInputMethodF4OpensTheLi
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
-        auto* dialog = new TForm(nullptr);
-        dialog->SetBounds(150, 150, 360, 160);
-        auto* cancel = new TButton(dialog);
-        cancel->SetParent(dialog);
-        cancel->SetBounds(260, 40, 80, 24);
-        cancel->Cancel = true;
-        cancel->ModalResult = mrCancel;
-        auto* combo = new TcxComboBox(dialog);
-        combo->SetParent(dialog);
-        combo->SetBounds(10, 10, 200, 24);
-        combo->Properties()->SetItems({"电压", "电流", "功率"});
-        combo->SetEditValue(Variant(std::string("电流")));
-        dialog->SetActiveControl(combo);
+        TForm* dialog = nullptr;
+        TcxComboBox* combo = ComboInADialog(dialog, false);
         bool opened = false, closedByEsc = false;
         testmodal::TModalAnswer answer(std::string("the dialog, F4 after ") + road.name, [&] {
             road.enter();

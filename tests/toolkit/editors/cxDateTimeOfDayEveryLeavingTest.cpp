@@ -5,6 +5,7 @@
 // is the day given at the time held, whichever way the edit ends; a date before the year 100 is
 // refused and the value kept. A date-and-time editor given a moment is that moment, however left.
 // One Ctrl+Z, or the menu's 撤消, after any road gives the text before back.
+#include "tests/toolkit/editors/DayAtTheTimeHeldRows.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 
 #include <QApplication>
@@ -19,34 +20,21 @@ namespace date_time_of_day_every_leaving {
 enum class Leaving { Enter, Tab, Click };
 const char* const kLeavingNames[] = {"Enter", "the Tab key", "a click on another field"};
 
-// A moment as the date kinds hold it: the day, and the time of day away from it.
-Variant Moment(int y, int m, int d, double hours)
-{
-    const double day = rtl::EncodeDate(y, m, d);
-    return Variant::FromDate(day < 0 ? day - hours / 24 : day + hours / 24);
-}
+using daterows::Moment;
+using Row = daterows::DayRow;
 
-struct Row {
-    Variant held;
-    const char* given;
-    Variant stored;
-};
-
-// A date-only editor: the day given at the time held; before the year 100 the value kept.
+// A date-only editor: the day given at the time held; before the year 100 the value kept. Beside
+// the years' rows: another time of day in the years 100 and 999, a day in Chinese, the year 1.
 std::vector<Row> DayRows()
 {
-    return {
-        {Moment(100, 1, 10, 18), "0100-2-3", Moment(100, 2, 3, 18)},
-        {Moment(100, 1, 11, 6), "0100-2-3", Moment(100, 2, 3, 6)},
-        {Moment(999, 6, 5, 8), "0999-12-1", Moment(999, 12, 1, 8)},
-        {Moment(999, 6, 6, 16), "0999-12-1", Moment(999, 12, 1, 16)},
-        {Moment(1000, 1, 1, 20.5), "1000-1-2", Moment(1000, 1, 2, 20.5)},
-        {Moment(9999, 12, 31, 23.75), "9999-12-1", Moment(9999, 12, 1, 23.75)},
-        {Moment(2023, 1, 1, 8), "2024-3-1", Moment(2024, 3, 1, 8)},
-        {Moment(2023, 1, 1, 20.5), "24年3月2日", Moment(2024, 3, 2, 20.5)},
-        {Moment(2023, 1, 1, 12.5), "0001-01-01", Moment(2023, 1, 1, 12.5)},
-        {Moment(2023, 1, 1, 12.5), "0099-12-31", Moment(2023, 1, 1, 12.5)},
-    };
+    std::vector<Row> rows = daterows::YearRows();
+    rows.insert(rows.end(), {
+                                {Moment(100, 1, 11, 6), "0100-2-3", Moment(100, 2, 3, 6)},
+                                {Moment(999, 6, 6, 16), "0999-12-1", Moment(999, 12, 1, 16)},
+                                {Moment(2023, 1, 1, 20.5), "24年3月2日", Moment(2024, 3, 2, 20.5)},
+                                {Moment(2023, 1, 1, 12.5), "0001-01-01", Moment(2023, 1, 1, 12.5)},
+                            });
+    return rows;
 }
 
 // A date-and-time editor: the moment given.

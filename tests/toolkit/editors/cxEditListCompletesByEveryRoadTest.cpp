@@ -7,6 +7,7 @@
 // the text back.
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 
+#include "tests/toolkit/editors/EditListKinds.h"
 #include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 
 #include "toolkit/editors/cxCheckBox.h"
@@ -24,30 +25,9 @@ using namespace cx;
 
 namespace {
 
-const std::vector<std::string> kItems = {"旧值", "电表读数", "A相电压"};
-
-struct ListKind {
-    const char* name;
-    std::function<TcxCustomTextEdit*(TComponent*)> make;
-};
-
-std::vector<ListKind> EditListKinds()
-{
-    return {
-        {"edit combo",
-         [](TComponent* o) -> TcxCustomTextEdit* {
-             auto* e = new TcxComboBox(o);
-             e->Properties()->SetItems(kItems);
-             return e;
-         }},
-        {"MRU",
-         [](TComponent* o) -> TcxCustomTextEdit* {
-             auto* e = new TcxMRUEdit(o);
-             e->Properties()->SetLookupItems(kItems);
-             return e;
-         }},
-    };
-}
+using editlists::EditListKinds;
+using editlists::kItems;
+using editlists::ListKind;
 
 enum Road {
     Typed,
@@ -77,10 +57,7 @@ protected:
     {
         TextInputTest::SetUp();
         more.Initialize();
-        source = new TEdit(form);
-        source->SetParent(form);
-        source->SetBounds(200, 200, 140, 24);
-        source->DragMode = dmAutomatic;
+        source = editlists::NewDragSource(form);
     }
     void TearDown() override
     {
@@ -91,15 +68,7 @@ protected:
     // cursor the drag showed over it.
     TCursor DropOn(QWidget* target, QPoint at, const std::string& text)
     {
-        source->SetText(text);
-        source->SelectAll();
-        QTest::mousePress(source->Box()->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseMove(target, at - QPoint(1, 0));
-        QTest::mouseMove(target, at);
-        const TCursor over = Screen->Cursor();
-        QTest::mouseRelease(target, Qt::LeftButton, {}, at);
-        vcl::DrainPostedMessages();
-        return over;
+        return editlists::DragOnto(source, target, at, text);
     }
     // Drags the text out of another field and releases it over the start of the editor's field.
     void Drop(TcxCustomTextEdit* e, const std::string& text)

@@ -6,6 +6,7 @@
 // stands on after it (the next Down key, the dropped list's Enter) is the one typing leaves.
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 
+#include "tests/toolkit/editors/EditListKinds.h"
 #include "tests/toolkit/editors/EditorUnitsTestSupport.h"
 
 #include "toolkit/editors/cxBlobEdit.h"
@@ -20,37 +21,21 @@ using namespace cx;
 
 namespace edit_list_beside_typing {
 
-const std::vector<std::string> kItems = {"旧值", "电表读数", "A相电压"};
+using editlists::kItems;
+using editlists::ListKind;
 
-struct ListKind {
-    const char* name;
-    std::function<TcxCustomTextEdit*(TComponent*)> make;
-};
-
+// The edit lists, their lists not dropping as the text is typed, and a text editor with lookup
+// items.
 std::vector<ListKind> EditListKinds()
 {
-    return {
-        {"edit combo",
-         [](TComponent* o) -> TcxCustomTextEdit* {
-             auto* e = new TcxComboBox(o);
-             e->Properties()->SetItems(kItems);
-             return e;
-         }},
-        {"MRU",
-         [](TComponent* o) -> TcxCustomTextEdit* {
-             auto* e = new TcxMRUEdit(o);
-             e->Properties()->SetLookupItems(kItems);
-             e->Properties()->SetImmediateDropDown(false);
-             return e;
-         }},
-        {"text editor with lookup items",
-         [](TComponent* o) -> TcxCustomTextEdit* {
-             auto* e = new TcxTextEdit(o);
-             e->Properties()->SetLookupItems(kItems);
-             e->Properties()->SetIncrementalSearch(true);
-             return e;
-         }},
-    };
+    std::vector<ListKind> kinds = editlists::EditListKinds(false);
+    kinds.push_back({"text editor with lookup items", [](TComponent* o) -> TcxCustomTextEdit* {
+                         auto* e = new TcxTextEdit(o);
+                         e->Properties()->SetLookupItems(kItems);
+                         e->Properties()->SetIncrementalSearch(true);
+                         return e;
+                     }});
+    return kinds;
 }
 
 // The roads of a text of several characters given in the focused field (a one-character commit is
@@ -102,21 +87,9 @@ protected:
     // cursor the drag showed over it.
     TCursor DropOn(QWidget* target, QPoint at, const std::string& text)
     {
-        if (!source) {
-            source = new TEdit(form);
-            source->SetParent(form);
-            source->SetBounds(200, 200, 140, 24);
-            source->DragMode = dmAutomatic;
-        }
-        source->SetText(text);
-        source->SelectAll();
-        QTest::mousePress(source->Box()->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseMove(target, at - QPoint(1, 0));
-        QTest::mouseMove(target, at);
-        const TCursor over = Screen->Cursor();
-        QTest::mouseRelease(target, Qt::LeftButton, {}, at);
-        vcl::DrainPostedMessages();
-        return over;
+        if (!source)
+            source = editlists::NewDragSource(form);
+        return editlists::DragOnto(source, target, at, text);
     }
     TEdit* source = nullptr;
     const EditorUnits more{cxMRUEditUnit::Initialize, cxBlobEditUnit::Initialize};

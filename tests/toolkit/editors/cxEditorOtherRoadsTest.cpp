@@ -153,6 +153,12 @@ std::vector<OtherKind> OtherKinds()
     };
 }
 
+// The kind of the list named so.
+const OtherKind& Named(const std::vector<OtherKind>& kinds, const char* name)
+{
+    return *std::find_if(kinds.begin(), kinds.end(), [&](const OtherKind& k) { return k.name == std::string(name); });
+}
+
 // A text given to an empty editor by the roads beside Ctrl+V: the value stored once the focus is
 // elsewhere is the one Ctrl+V stores.
 TEST_F(EditorOtherRoadsTest, ATextGivenByAnyRoadIsTheValueCtrlVGives)
@@ -247,7 +253,7 @@ TEST_F(EditorOtherRoadsTest, AProgramsTextGivenToAnEditorWithoutTheFocusIsItsVal
     };
     const std::vector<OtherKind> kinds = OtherKinds();
     for (const Row& row : rows) {
-        const OtherKind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const OtherKind& k) { return k.name == std::string(row.kind); });
+        const OtherKind& kind = Named(kinds, row.kind);
         std::string reference, startUp;
         for (int road = 0; road < 6; ++road) {
             const char* roadName[] = {"Ctrl+V (focused)", "the program's SelText", "the program's PasteFromClipboard",
@@ -364,9 +370,7 @@ TEST_F(EditorOtherRoadsTest, AProgramsTextGivenAtStartUpOrFromATimerIsItsValue)
     for (const auto& r : rows) {
         const char* const kindName = r.first;
         const char* const text = r.second;
-        const OtherKind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const OtherKind& k) {
-            return k.name == std::string(kindName);
-        });
+        const OtherKind& kind = Named(kinds, kindName);
         const int height = kind.name == std::string("memo") ? 80 : 24;
         std::string reference;
         for (When when : {Reference, BeforeOnAForm, FromATimer})
@@ -436,9 +440,7 @@ TEST_F(EditorOtherRoadsTest, ADropOrALateWordIsOneStepToUndoBackInTheField)
     for (const Row& row : rows)
         for (int road = 0; road < 2; ++road)
             for (UndoRoad undo : {ByCtrlZ, ByMenuUndo}) {
-                const OtherKind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const OtherKind& k) {
-                    return k.name == std::string(row.kind);
-                });
+                const OtherKind& kind = Named(kinds, row.kind);
                 TcxCustomTextEdit* e = Place(kind.make(form), 10, kind.name == std::string("memo") ? 80 : 24);
                 Focus(e);
                 const std::string kindName = row.kind;
@@ -492,7 +494,7 @@ TEST_F(EditorOtherRoadsTest, ATextGivenToAnEditorWithoutTheFocusGoesIntoTheTextT
     };
     const std::vector<OtherKind> kinds = OtherKinds();
     for (const Row& row : rows) {
-        const OtherKind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const OtherKind& k) { return k.name == std::string(row.kind); });
+        const OtherKind& kind = Named(kinds, row.kind);
         std::string reference;
         for (int road = 0; road < 3; ++road) {
             const char* roadName[] = {"a click and Ctrl+V", "a drop", "the middle button"};
@@ -549,7 +551,7 @@ TEST_F(EditorOtherRoadsTest, ANumberBeyondTheBoundsGivesOneValueByEveryRoad)
                         {"currency", "150", outOfBounds}, {"currency", "-5", outOfBounds}};
     const std::vector<OtherKind> kinds = OtherKinds();
     for (const Row& row : rows) {
-        const OtherKind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const OtherKind& k) { return k.name == std::string(row.kind); });
+        const OtherKind& kind = Named(kinds, row.kind);
         std::string reference;
         // Ctrl+V first: the reference the others are held to.
         for (TextRoad road : {ByPaste, ByKeys, ByOneCommit, ByCommitEach, ByCommitWords, ByShiftInsert, ByMiddleButton,
@@ -602,7 +604,7 @@ TEST_F(EditorOtherRoadsTest, UndoAfterTypingGivesBackATextTheFieldShowed)
     const std::vector<OtherKind> kinds = OtherKinds();
     for (const Row& row : rows)
         for (UndoRoad undo : {ByCtrlZ, ByMenuUndo}) {
-            const OtherKind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const OtherKind& k) { return k.name == std::string(row.kind); });
+            const OtherKind& kind = Named(kinds, row.kind);
             TcxCustomTextEdit* e = Place(kind.make(form), 10);
             Focus(e);
             e->SelectAll();
@@ -652,9 +654,7 @@ TEST_F(EditorOtherRoadsTest, EveryTextGivenAtOnceIsOneStepForCtrlZAndTheMenusUnd
     for (const Row& row : rows)
         for (const auto& [act, road] : acts)
             for (UndoRoad undo : {ByCtrlZ, ByMenuUndo}) {
-                const OtherKind& kind = *std::find_if(kinds.begin(), kinds.end(), [&](const OtherKind& k) {
-                    return k.name == std::string(row.kind);
-                });
+                const OtherKind& kind = Named(kinds, row.kind);
                 TcxCustomTextEdit* e = Place(kind.make(form), 10, kind.name == std::string("memo") ? 80 : 24);
                 Focus(e);
                 Type(e, std::string(row.kind).rfind("date", 0) == 0 ? "2023-1-1" : (std::string(row.kind).rfind("mask", 0) == 0 ? "1999" : "77"));

@@ -55,6 +55,50 @@ class HostGrid : public TcxVirtualVerticalGrid {
     explicit HostGrid(TComponent* owner) : TcxVirtualVerticalGrid(owner) { RecreateViewInfo(); }
 };
 
+// A condition on the builder's host's row `item`, its operator equality or likeness, holding
+// `initial`, which has the focus with its editor not open; null when the builder made no condition.
+inline TcxConditionViewInfo* FocusConditionValue(TcxFilterControl* builder, int item, const Variant& initial)
+{
+    builder->Clear();
+    builder->AddCondition(nullptr);
+    auto* c = dynamic_cast<TcxConditionViewInfo*>(builder->Rows(1));
+    if (!c)
+        return nullptr;
+    c->SetItem(item);
+    for (TcxFilterControlOperator op : {fcoEqual, fcoLike})
+        if (c->SupportedOperators().Contains(op)) {
+            c->SetOperator(op);
+            break;
+        }
+    c->InitValues(false);
+    c->Values()->Items(0)->Value = initial;
+    c->Values()->Items(0)->ValueText = VarToStr(initial);
+    builder->LayoutChanged();
+    builder->SetFocus();
+    builder->SetFocusedRow(c);
+    builder->RowNavigate(fhtValue, 0);
+    vcl::DrainPostedMessages();
+    return c;
+}
+
+// A filter builder on `parent` at (10, 10) and 380 × 200, linked to a host grid that `hostOwner`
+// owns, with the text rows "表号" and "读数"; not laid out yet.
+inline TcxFilterControl* BuilderOnMeterRows(TWinControl* parent, TComponent* hostOwner)
+{
+    auto* builder = new TcxFilterControl(parent);
+    builder->SetParent(parent);
+    builder->SetBounds(10, 10, 380, 200);
+    auto* host = new HostGrid(hostOwner);
+    for (const char* caption : {"表号", "读数"}) {
+        auto* row = host->Add<TcxEditorRow>();
+        row->Properties()->SetCaption(caption);
+        row->Properties()->DataBinding()->SetValueType("String");
+        row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+    }
+    builder->SetLinkComponent(host);
+    return builder;
+}
+
 class FilterBuilderTest : public VGridTest {
 protected:
     FilterBuilderTest() : VGridTest({cxTextEditUnit::Initialize, cxFilterControlDialogUnit::Initialize}) {}

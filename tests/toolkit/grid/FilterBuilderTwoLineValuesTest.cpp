@@ -52,26 +52,7 @@ protected:
     // its value with no editor open.
     TcxConditionViewInfo* FocusValue(int item, const Variant& initial)
     {
-        builder->Clear();
-        builder->AddCondition(nullptr);
-        auto* c = Condition(1);
-        if (!c)
-            return nullptr;
-        c->SetItem(item);
-        for (TcxFilterControlOperator op : {fcoEqual, fcoLike})
-            if (c->SupportedOperators().Contains(op)) {
-                c->SetOperator(op);
-                break;
-            }
-        c->InitValues(false);
-        c->Values()->Items(0)->Value = initial;
-        c->Values()->Items(0)->ValueText = VarToStr(initial);
-        builder->LayoutChanged();
-        builder->SetFocus();
-        builder->SetFocusedRow(c);
-        builder->RowNavigate(fhtValue, 0);
-        vcl::DrainPostedMessages();
-        return c;
+        return FocusConditionValue(builder, item, initial);
     }
     static bool ChooseInMenu(const std::string& caption)
     {

@@ -4,6 +4,7 @@
 // the cell holds the day given at the time it held, at the years 100, 999, 1000 and 9999 and
 // today's; a date before the year 100 is refused and the value kept.
 #include "tests/toolkit/grid/OneCellGrid.h"
+#include "tests/toolkit/editors/DayAtTheTimeHeldRows.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 
 #include "platform/vcl/Clipbrd.h"
@@ -14,14 +15,6 @@ namespace date_cell_keeps_its_time {
 
 using namespace vgtest;
 using namespace kindtest;
-
-// A moment as the date kinds hold it: the day, and the time of day away from it (before 1899-12-30
-// the day counts down, the time still counts forward into the day).
-Variant Moment(int y, int m, int d, double hours)
-{
-    const double day = rtl::EncodeDate(y, m, d);
-    return Variant::FromDate(day < 0 ? day - hours / 24 : day + hours / 24);
-}
 
 enum class Leaving { Enter, Tab, Click };
 const char* const kLeavingNames[] = {"Enter", "Tab", "a click on another field"};
@@ -67,26 +60,14 @@ protected:
 
 TEST_F(DateCellKeepsItsTimeTest, ADayGivenKeepsTheTimeHoweverTheEditingEnds)
 {
-    const struct {
-        Variant held;
-        const char* text;
-        Variant stored;
-    } rows[] = {
-        {Moment(100, 1, 10, 18), "0100-2-3", Moment(100, 2, 3, 18)},
-        {Moment(999, 6, 5, 8), "0999-12-1", Moment(999, 12, 1, 8)},
-        {Moment(1000, 1, 1, 20.5), "1000-1-2", Moment(1000, 1, 2, 20.5)},
-        {Moment(9999, 12, 31, 23.75), "9999-12-1", Moment(9999, 12, 1, 23.75)},
-        {Moment(2023, 1, 1, 8), "2024-3-1", Moment(2024, 3, 1, 8)},
-        {Moment(2023, 1, 1, 12.5), "0099-12-31", Moment(2023, 1, 1, 12.5)},
-    };
     for (TcxInputKind input : {ikRegExpr, ikMask, ikStandard})
-        for (const auto& row : rows)
+        for (const daterows::DayRow& row : daterows::YearRows())
             for (Given given : {Given::Keys, Given::Commit, Given::Paste})
                 for (Leaving leaving : {Leaving::Enter, Leaving::Tab, Leaving::Click}) {
-                    const std::string stored = Stored(input, row.held, row.text, given, leaving);
+                    const std::string stored = Stored(input, row.held, row.given, given, leaving);
                     EXPECT_EQ(stored.substr(0, stored.find(" (the field")), TextInputTest::ValueShown(row.stored))
                         << "input kind " << int(input) << " cell holding " << TextInputTest::ValueShown(row.held)
-                        << " given \"" << row.text << "\" by " << kGivenNames[int(given)] << ", left by "
+                        << " given \"" << row.given << "\" by " << kGivenNames[int(given)] << ", left by "
                         << kLeavingNames[int(leaving)] << ": " << stored;
                 }
 }

@@ -61,6 +61,63 @@ protected:
         QWidget* w = QApplication::focusWidget();
         return window && w && (w == window || window->isAncestorOf(w));
     }
+    // Keys still to type go to whatever has the focus, from inside a popup's loop too (a turn of
+    // it types the next one), as the user goes on typing while the popup opens.
+    class Typist {
+    public:
+        Typist()
+        {
+            timer_.setInterval(5);
+            QObject::connect(&timer_, &QTimer::timeout, [this] { TypeNext(); });
+            timer_.start();
+        }
+        void Stop() { timer_.stop(); }
+        void Queue(const QString& keys)
+        {
+            for (QChar c : keys)
+                pending_.push_back(c);
+        }
+        bool Done() const { return pending_.empty(); }
+        // The next key typed; false when none was left.
+        bool TypeNext()
+        {
+            if (pending_.empty())
+                return false;
+            const QChar c = pending_.front();
+            pending_.erase(pending_.begin());
+            if (QWidget* w = QApplication::focusWidget())
+                QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.unicode()), QString(c), Qt::NoModifier);
+            return true;
+        }
+
+    private:
+        std::vector<QChar> pending_;
+        QTimer timer_;
+    };
+    // "电表读数" given by the road (typed key by key, or committed as one word), the popup it opens
+    // (`shows`, closed by the program's `close`) answered by the user's Esc once it stands with the
+    // focus, every key typed and the text landed: its only closing, at a turn of the popup's loop
+    // that is not reading its queue ahead (a key queued there would come after the check of what it
+    // did). Done once every key is typed, the popup closed and the text landed: a word the input
+    // method gave may still wait behind keys the platform reads ahead.
+    static void GiveTheWordClosedByOneEsc(const std::string& what, Given road, Typist& typist,
+                                          const std::function<bool()>& shows, const std::function<void()>& close,
+                                          const std::function<bool()>& focusInPopup,
+                                          const std::function<bool()>& landed)
+    {
+        testmodal::TModalAnswer answer(what);
+        answer.Loop(shows, close)
+            .MayEndFirst()
+            .Then([] { KeyToFocus(Qt::Key_Escape); }, [&] { return typist.Done() && focusInPopup() && landed(); });
+        if (road == Given::Commit) {
+            Word(QString::fromUtf8("电表读数"));
+        } else {
+            typist.Queue(QString::fromUtf8("电表读数"));
+            while (typist.TypeNext())
+                Turn();
+        }
+        SpinUntil([&] { return typist.Done() && !shows() && landed(); });
+    }
     void Play(Given given, Close close, bool thenTheCell);
 };
 
@@ -130,22 +187,7 @@ void LentPanelCellTextTest::Play(Given given, Close close, bool thenTheCell)
     // user closes it by Esc.
     TcxCustomDropDownEdit* e = CellEditor();
     ASSERT_NE(e, nullptr) << row << ": the cell's editor closed with its popup";
-    // Keys still to type go to whatever has the focus, from inside the popup's loop too (a turn
-    // of it types the next one), as the user goes on typing while the popup opens.
-    std::vector<QChar> pending;
-    const auto typeNext = [&] {
-        if (pending.empty())
-            return false;
-        const QChar c = pending.front();
-        pending.erase(pending.begin());
-        if (QWidget* w = QApplication::focusWidget())
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.unicode()), QString(c), Qt::NoModifier);
-        return true;
-    };
-    QTimer typist;
-    typist.setInterval(5);
-    QObject::connect(&typist, &QTimer::timeout, [&] { typeNext(); });
-    typist.start();
+    Typist typist;
     const std::string fieldBefore = field->Text();
     for (Given cellRoad : {Given::Keys, Given::Commit}) {
         const std::string cellBefore = CellText(e);
@@ -154,32 +196,14 @@ void LentPanelCellTextTest::Play(Given given, Close close, bool thenTheCell)
         };
         e->SelectAll();
         Turn();
-        {
-            // The user's Esc at the popup once it stands with the focus, every key typed and the
-            // text landed: its only closing, at a turn of the popup's loop that is not reading its
-            // queue ahead (a key queued there would come after the check of what it did).
-            testmodal::TModalAnswer answer(row + "; the popup the cell's text opened, by " +
-                                           kGivenNames[int(cellRoad)]);
-            answer.Loop([this] { return PopupShows(); },
-                        [this] {
-                            if (TcxCustomDropDownEdit* c = CellEditor())
-                                c->SetDroppedDown(false);
-                        })
-                .MayEndFirst()
-                .Then([] { KeyToFocus(Qt::Key_Escape); },
-                      [&] { return pending.empty() && FocusInPopup() && landed(); });
-            if (cellRoad == Given::Commit) {
-                Word(QString::fromUtf8("电表读数"));
-            } else {
-                for (QChar c : QString::fromUtf8("电表读数"))
-                    pending.push_back(c);
-                while (typeNext())
-                    Turn();
-            }
-            // Every key typed and the popup closed, and the text landed: a word the input method
-            // gave may still wait behind keys the platform reads ahead.
-            SpinUntil([&] { return pending.empty() && !PopupShows() && landed(); });
-        }
+        GiveTheWordClosedByOneEsc(
+            row + "; the popup the cell's text opened, by " + kGivenNames[int(cellRoad)], cellRoad, typist,
+            [this] { return PopupShows(); },
+            [this] {
+                if (TcxCustomDropDownEdit* c = CellEditor())
+                    c->SetDroppedDown(false);
+            },
+            [this] { return FocusInPopup(); }, landed);
         Turn();
         const std::string cell = CellEditor() ? CellText(CellEditor()) : "(closed)";
         const std::string inPanel = field->Text();
@@ -191,7 +215,7 @@ void LentPanelCellTextTest::Play(Given given, Close close, bool thenTheCell)
                            << cell << "\", the panel's field \"" << inPanel << "\"";
         field->SetText(fieldBefore);
     }
-    typist.stop();
+    typist.Stop();
     if (host->GetIsEditing())
         host->CancelEdit();
     host->Free();
@@ -236,20 +260,7 @@ TEST_F(LentPanelCellTextTest, TextTypedIntoAStandingPopupEditorGoesWholeToOnePla
     // Keys still to type go to whatever has the focus, from inside the popup's loop too; the user
     // closes the popup by one Esc once it stands with the focus and the text landed (as in the
     // cell above).
-    std::vector<QChar> pending;
-    const auto typeNext = [&] {
-        if (pending.empty())
-            return false;
-        const QChar c = pending.front();
-        pending.erase(pending.begin());
-        if (QWidget* w = QApplication::focusWidget())
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.unicode()), QString(c), Qt::NoModifier);
-        return true;
-    };
-    QTimer typist;
-    typist.setInterval(5);
-    QObject::connect(&typist, &QTimer::timeout, [&] { typeNext(); });
-    typist.start();
+    Typist typist;
     const auto editorText = [edit] { return static_cast<TCustomEdit*>(edit->InnerEdit()->GetControl())->Text(); };
     const auto focusInPopup = [&] {
         TcxCustomEditPopupWindow* p = shows() ? edit->PopupWindow() : nullptr;
@@ -263,28 +274,15 @@ TEST_F(LentPanelCellTextTest, TextTypedIntoAStandingPopupEditorGoesWholeToOnePla
         SpinUntil([&] { return edit->InnerTextEditControl()->Focused(); });
         edit->SelectAll();
         const auto landed = [&] { return editorText() != "旧值" || !field->Text().empty(); };
-        {
-            testmodal::TModalAnswer answer(std::string("the standing editor's popup, by ") + kGivenNames[int(road)]);
-            answer.Loop(shows, [edit] { edit->SetDroppedDown(false); })
-                .MayEndFirst()
-                .Then([] { KeyToFocus(Qt::Key_Escape); }, [&] { return pending.empty() && focusInPopup() && landed(); });
-            if (road == Given::Commit) {
-                Word(QString::fromUtf8("电表读数"));
-            } else {
-                for (QChar c : QString::fromUtf8("电表读数"))
-                    pending.push_back(c);
-                while (typeNext())
-                    Turn();
-            }
-            SpinUntil([&] { return pending.empty() && !shows() && landed(); });
-        }
+        GiveTheWordClosedByOneEsc(std::string("the standing editor's popup, by ") + kGivenNames[int(road)], road, typist,
+                                  shows, [edit] { edit->SetDroppedDown(false); }, focusInPopup, landed);
         Turn();
         const std::string text = editorText();
         const bool whole = (text == "电表读数" && field->Text().empty()) || (text == "旧值" && field->Text() == "电表读数");
         EXPECT_TRUE(whole) << "by " << kGivenNames[int(road)] << ": the editor shows \"" << text
                            << "\", the panel's field \"" << field->Text() << "\"";
     }
-    typist.stop();
+    typist.Stop();
     edit->Properties()->SetPopupControl(nullptr);
     edit->Free();
 }

@@ -31,16 +31,7 @@ using namespace fbtest;
 
 using kindtest::GridHost;
 
-struct Roads : TextInputTest {
-    using TextFamilyTest::Field;
-    using TextFamilyTest::Key;
-    using TextInputTest::Give;
-    using TextInputTest::RoadName;
-    using TextInputTest::TextRoad;
-    using TextInputTest::UndoBy;
-    using TextInputTest::UndoName;
-    using TextInputTest::UndoRoad;
-};
+using Roads = InPlaceRoads;
 
 // A list kind: its properties as a grid's row has them and its editor on a form.
 struct ListKind {
@@ -237,7 +228,7 @@ protected:
             vcl::DrainPostedMessages();
             QTest::keyClick(grid->Peer(), Qt::Key_F2);
             vcl::DrainPostedMessages();
-            auto* e = grid->GetIsEditing() ? dynamic_cast<TcxCustomTextEdit*>(grid->GetInplaceEditor()) : nullptr;
+            TcxCustomTextEdit* e = CellEditor(grid);
             if (!e)
                 return {"(no editor opened)", "", ""};
             GiveAndUndo(e, give, undo, seen);
@@ -623,7 +614,7 @@ void ListTextsInEveryHost::CommitAfterTheFocusLeft(Host h, const std::string& ki
             vcl::DrainPostedMessages();
             QTest::keyClick(grid->Peer(), Qt::Key_F2);
             vcl::DrainPostedMessages();
-            e = grid->GetIsEditing() ? dynamic_cast<TcxCustomTextEdit*>(grid->GetInplaceEditor()) : nullptr;
+            e = CellEditor(grid);
             ASSERT_NE(e, nullptr) << kind.name << ": F2 opened no editor";
         }
         e->InnerEdit()->GetControl()->SetFocus();

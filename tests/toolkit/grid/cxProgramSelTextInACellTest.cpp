@@ -15,18 +15,8 @@ using namespace fbtest;
 
 namespace program_sel_text_in_a_cell {
 
-struct Roads : TextInputTest {
-    using TextFamilyTest::Field;
-    using TextInputTest::Give;
-};
-
-struct Kind {
-    const char* name;
-    TcxCustomEditPropertiesClass properties;
-    const char* valueType;
-    std::function<void(TcxCustomEditProperties*)> setUp;
-    Variant initial;
-};
+using Roads = InPlaceRoads;
+using Kind = TextKind;
 
 std::vector<Kind> Kinds()
 {
@@ -84,22 +74,12 @@ protected:
             grid->CancelEdit();
         TextKindsInPlaceTest::TearDown();
     }
-    TcxCustomTextEdit* CellEditor()
-    {
-        return grid->GetIsEditing() ? dynamic_cast<TcxCustomTextEdit*>(grid->GetInplaceEditor()) : nullptr;
-    }
     // The kind's cell opened by F2, given the text by a paste or by the program's SelText over the
     // whole text; the edit taken by Enter or by the focus leaving: the row's value then.
     std::string InACell(const Kind& kind, const char* text, bool bySelText, bool byEnter)
     {
         TcxEditorRow* row = rows[kind.name];
-        row->Properties()->SetValue(kind.initial);
-        grid->SetFocus();
-        grid->SetFocusedRow(row);
-        vcl::DrainPostedMessages();
-        QTest::keyClick(grid->Peer(), Qt::Key_F2);
-        vcl::DrainPostedMessages();
-        TcxCustomTextEdit* e = CellEditor();
+        TcxCustomTextEdit* e = OpenCell(grid, row, kind.initial);
         if (!e)
             return "(no editor opened)";
         e->SelectAll();

@@ -27,18 +27,8 @@ using namespace fbtest;
 
 namespace program_text_in_place {
 
-struct Roads : TextInputTest {
-    using TextFamilyTest::Field;
-    using TextInputTest::Give;
-};
-
-struct Kind {
-    const char* name;
-    TcxCustomEditPropertiesClass properties;
-    const char* valueType;
-    std::function<void(TcxCustomEditProperties*)> setUp;
-    Variant initial;
-};
+using Roads = InPlaceRoads;
+using Kind = TextKind;
 
 template <class E>
 TcxCustomEditPropertiesClass ClassOf()
@@ -207,22 +197,13 @@ protected:
         grid->HandleNeeded();
         grid->LayoutChanged();
     }
-    TcxCustomTextEdit* CellEditor()
-    {
-        return grid->GetIsEditing() ? dynamic_cast<TcxCustomTextEdit*>(grid->GetInplaceEditor()) : nullptr;
-    }
+    TcxCustomTextEdit* CellEditor() { return TextKindsInPlaceTest::CellEditor(grid); }
     // The kind's cell, holding its initial value, opened by F2, given the text by the road; the
     // edit taken by Enter or by the focus leaving the grid: the row's value then.
     std::string InACell(const Kind& kind, const char* text, Road road, bool byEnter)
     {
         TcxEditorRow* row = rows[kind.name];
-        row->Properties()->SetValue(kind.initial);
-        grid->SetFocus();
-        grid->SetFocusedRow(row);
-        vcl::DrainPostedMessages();
-        QTest::keyClick(grid->Peer(), Qt::Key_F2);
-        vcl::DrainPostedMessages();
-        TcxCustomTextEdit* e = CellEditor();
+        TcxCustomTextEdit* e = OpenCell(grid, row, kind.initial);
         if (!e)
             return "(no editor opened)";
         Give(e, text, road);
@@ -261,25 +242,9 @@ protected:
     TcxCustomTextEdit* ValueEditor() { return dynamic_cast<TcxCustomTextEdit*>(builder->ValueEditor()); }
     std::string InTheBuilder(int index, const Kind& kind, const char* text, Road road)
     {
-        builder->Clear();
-        builder->AddCondition(nullptr);
-        auto* c = dynamic_cast<TcxConditionViewInfo*>(builder->Rows(1));
+        TcxConditionViewInfo* c = FocusConditionValue(builder, index, kind.initial);
         if (!c)
             return "(no condition)";
-        c->SetItem(index);
-        for (TcxFilterControlOperator op : {fcoEqual, fcoLike})
-            if (c->SupportedOperators().Contains(op)) {
-                c->SetOperator(op);
-                break;
-            }
-        c->InitValues(false);
-        c->Values()->Items(0)->Value = kind.initial;
-        c->Values()->Items(0)->ValueText = VarToStr(kind.initial);
-        builder->LayoutChanged();
-        builder->SetFocus();
-        builder->SetFocusedRow(c);
-        builder->RowNavigate(fhtValue, 0);
-        vcl::DrainPostedMessages();
         QTest::keyClick(builder->Peer(), Qt::Key_Return);
         vcl::DrainPostedMessages();
         TcxCustomTextEdit* e = ValueEditor();

@@ -37,15 +37,7 @@ using namespace fbtest;
 
 namespace {
 
-// The roads of the editors' own tests (keys, commits, the paste roads, undo), reached here.
-struct Roads : TextInputTest {
-    using TextFamilyTest::Field;
-    using TextFamilyTest::Key;
-    using TextInputTest::Give;
-    using TextInputTest::RoadName;
-    using TextInputTest::TextRoad;
-    using TextInputTest::UndoBy;
-};
+using Roads = InPlaceRoads;
 // The user's roads, then the host program's own calls on the open editor: its paste and its
 // SelText on the user's behalf, and the value it sets.
 enum Road : int {
@@ -369,28 +361,10 @@ protected:
         grid->HandleNeeded();
         grid->LayoutChanged();
     }
-    TcxCustomTextEdit* CellEditor()
-    {
-        return grid->GetIsEditing() ? dynamic_cast<TcxCustomTextEdit*>(grid->GetInplaceEditor()) : nullptr;
-    }
-    // The cell of the kind's row focused, holding the kind's initial value, its editor not open.
-    TcxEditorRow* FocusCell(const Kind& kind)
-    {
-        TcxEditorRow* row = rows[kind.name];
-        row->Properties()->SetValue(kind.initial);
-        grid->SetFocus();
-        grid->SetFocusedRow(row);
-        vcl::DrainPostedMessages();
-        return row;
-    }
-    // The focused cell's editor opened by F2 (null when none opened).
-    TcxCustomTextEdit* OpenCellEditor(const Kind& kind)
-    {
-        FocusCell(kind);
-        QTest::keyClick(grid->Peer(), Qt::Key_F2);
-        vcl::DrainPostedMessages();
-        return CellEditor();
-    }
+    TcxCustomTextEdit* CellEditor() { return TextKindsInPlaceTest::CellEditor(grid); }
+    // The cell of the kind's row, holding the kind's initial value, its editor opened by F2 (null
+    // when none opened).
+    TcxCustomTextEdit* OpenCellEditor(const Kind& kind) { return OpenCell(grid, rows[kind.name], kind.initial); }
     // The focus leaves the grid: what the kind's row then holds (or what a refusal left), the
     // editor closed either way.
     Variant LeaveCell(const Kind& kind)
@@ -406,7 +380,7 @@ protected:
     // opened by F2, all of its text selected.
     Variant InAGridCell(const Kind& kind, const Text& text, Road road, Given& g)
     {
-        FocusCell(kind);
+        FocusCell(grid, rows[kind.name], kind.initial);
         // F2 leaves the field as a typed key finds it (all selected, or the caret at the start
         // where the kind does not select on entry).
         GiveInPlace(grid->Peer(), Qt::Key_F2, [this] { return CellEditor(); }, kind, text, road, g);
@@ -482,26 +456,7 @@ protected:
     // builder made no condition.
     TcxConditionViewInfo* FocusFilterValue(int index, const Kind& kind)
     {
-        builder->Clear();
-        builder->AddCondition(nullptr);
-        auto* c = dynamic_cast<TcxConditionViewInfo*>(builder->Rows(1));
-        if (!c)
-            return nullptr;
-        c->SetItem(index);
-        for (TcxFilterControlOperator op : {fcoEqual, fcoLike})
-            if (c->SupportedOperators().Contains(op)) {
-                c->SetOperator(op);
-                break;
-            }
-        c->InitValues(false);
-        c->Values()->Items(0)->Value = kind.initial;
-        c->Values()->Items(0)->ValueText = VarToStr(kind.initial);
-        builder->LayoutChanged();
-        builder->SetFocus();
-        builder->SetFocusedRow(c);
-        builder->RowNavigate(fhtValue, 0);
-        vcl::DrainPostedMessages();
-        return c;
+        return FocusConditionValue(builder, index, kind.initial);
     }
     // The focused value's editor opened by Enter (null when none opened).
     TcxCustomTextEdit* OpenFilterValueEditor()
@@ -751,6 +706,33 @@ protected:
         }
         return {};
     }
+    // The kind's editor in the host, opened and left untouched, then opened again and given the
+    // text by the road: the undo takes the text back, and leaving then stores what leaving the
+    // untouched editor stored. A filter value of a kind the builder does not filter by is passed.
+    void ExpectOneUndoStep(Host h, const char* kindName, const char* text, Roads::TextRoad road, Roads::UndoRoad undo,
+                           const Variant& initial = Variant())
+    {
+        const auto [k, kind] = KindNamed(kindName, initial);
+        if (h == FilterValue && !Filterable(kind))
+            return;
+        const std::string name = std::string(HostName(h)) + ", " + kindName + " \"" + text + "\" by " +
+                                 Roads::RoadName(road) + ", then " + Roads::UndoName(undo);
+        TcxConditionViewInfo* c = nullptr;
+        TcxCustomTextEdit* onForm = nullptr;
+        TcxCustomTextEdit* e = OpenIn(h, k, kind, c, onForm);
+        ASSERT_NE(e, nullptr) << name << ": no editor opened";
+        const std::string untouched = CloseIn(h, kind, c, onForm);
+        e = OpenIn(h, k, kind, c, onForm);
+        ASSERT_NE(e, nullptr) << name << ": no editor opened again";
+        const std::string before = FieldText(e);
+        Roads::Give(e, QString::fromUtf8(text), road);
+        const std::string changed = FieldText(e);
+        EXPECT_NE(changed, before) << name << ": the text changed nothing";
+        Roads::UndoBy(e, undo);
+        EXPECT_EQ(FieldText(e), before) << name << " (changed to \"" << changed << "\")";
+        EXPECT_EQ(CloseIn(h, kind, c, onForm), untouched) << name << ": the value on leaving, as left untouched";
+        shown.clear();
+    }
     // A refusal as the hosts tell it: the editor kept the focus, or the value before stayed. A
     // filter value's date editor has DateOnError deNull: a text that is no date there is Null.
     static bool Refused(const std::string& stored, const Kind& kind, Host h = Form)
@@ -892,26 +874,9 @@ TEST_F(TextsInEveryHost, EveryTextGivenInPlaceIsOneStepForCtrlZAndTheMenusUndo)
         for (const auto& [kindName, text] : samples)
             for (Roads::TextRoad road : roads)
                 for (Roads::UndoRoad undo : {Roads::ByCtrlZ, Roads::ByMenuUndo}) {
-                    const auto [k, kind] = KindNamed(kindName);
-                    if (h == FilterValue && !Filterable(kind))
-                        continue;
-                    const std::string name = std::string(HostName(h)) + ", " + kindName + " \"" + text + "\" by " +
-                                             Roads::RoadName(road) + ", then " + Roads::UndoName(undo);
-                    TcxConditionViewInfo* c = nullptr;
-                    TcxCustomTextEdit* onForm = nullptr;
-                    TcxCustomTextEdit* e = OpenIn(h, k, kind, c, onForm);
-                    ASSERT_NE(e, nullptr) << name << ": no editor opened";
-                    const std::string untouched = CloseIn(h, kind, c, onForm);
-                    e = OpenIn(h, k, kind, c, onForm);
-                    ASSERT_NE(e, nullptr) << name << ": no editor opened again";
-                    const std::string before = FieldText(e);
-                    Roads::Give(e, QString::fromUtf8(text), road);
-                    const std::string changed = FieldText(e);
-                    EXPECT_NE(changed, before) << name << ": the text changed nothing";
-                    Roads::UndoBy(e, undo);
-                    EXPECT_EQ(FieldText(e), before) << name << " (changed to \"" << changed << "\")";
-                    EXPECT_EQ(CloseIn(h, kind, c, onForm), untouched) << name << ": the value on leaving, as left untouched";
-                    shown.clear();
+                    ExpectOneUndoStep(h, kindName, text, road, undo);
+                    if (HasFatalFailure())
+                        return;
                 }
 }
 
@@ -947,26 +912,9 @@ TEST_F(TextsInEveryHost, EveryKindsTextGivenAtOnceIsOneStepForCtrlZAndTheMenusUn
         for (const auto& [kindName, text, initial] : samples)
             for (Roads::TextRoad road : roads)
                 for (Roads::UndoRoad undo : {Roads::ByCtrlZ, Roads::ByMenuUndo}) {
-                    const auto [k, kind] = KindNamed(kindName, initial ? Variant(std::string(initial)) : Variant());
-                    if (h == FilterValue && !Filterable(kind))
-                        continue;
-                    const std::string name = std::string(HostName(h)) + ", " + kindName + " \"" + text + "\" by " +
-                                             Roads::RoadName(road) + ", then " + Roads::UndoName(undo);
-                    TcxConditionViewInfo* c = nullptr;
-                    TcxCustomTextEdit* onForm = nullptr;
-                    TcxCustomTextEdit* e = OpenIn(h, k, kind, c, onForm);
-                    ASSERT_NE(e, nullptr) << name << ": no editor opened";
-                    const std::string untouched = CloseIn(h, kind, c, onForm);
-                    e = OpenIn(h, k, kind, c, onForm);
-                    ASSERT_NE(e, nullptr) << name << ": no editor opened again";
-                    const std::string before = FieldText(e);
-                    Roads::Give(e, QString::fromUtf8(text), road);
-                    const std::string changed = FieldText(e);
-                    EXPECT_NE(changed, before) << name << ": the text changed nothing";
-                    Roads::UndoBy(e, undo);
-                    EXPECT_EQ(FieldText(e), before) << name << " (changed to \"" << changed << "\")";
-                    EXPECT_EQ(CloseIn(h, kind, c, onForm), untouched) << name << ": the value on leaving, as left untouched";
-                    shown.clear();
+                    ExpectOneUndoStep(h, kindName, text, road, undo, initial ? Variant(std::string(initial)) : Variant());
+                    if (HasFatalFailure())
+                        return;
                 }
 }
 

@@ -155,6 +155,23 @@ protected:
         return grid->GetInplaceEditor();
     }
     TcxCustomEdit* Editor() { return grid->GetIsEditing() ? grid->GetInplaceEditor() : nullptr; }
+    // Whether the open editor's popup is down.
+    bool EditorDroppedDown()
+    {
+        auto* e = dynamic_cast<TcxCustomDropDownEdit*>(Editor());
+        return e && e->DroppedDown();
+    }
+    // Played inside the loop a popup runs while it is down (the popup row's drops as F2 opens its
+    // editor and runs its loop inside F2): `wasDown` notes it was down, and the focus goes to
+    // `field`; a popup that stays is closed by Esc.
+    void FocusFromThePopup(testmodal::TModalAnswer& answer, bool& wasDown, TWinControl* field)
+    {
+        answer.Loop([this] { return EditorDroppedDown(); }, [] { testkeys::Key(Qt::Key_Escape); })
+            .Then([this, &wasDown, field] {
+                wasDown = EditorDroppedDown();
+                field->SetFocus();
+            });
+    }
     // The widget a key typed into the editor reaches: the text field of a text editor, the editor
     // itself otherwise.
     QWidget* Target()
@@ -1504,17 +1521,8 @@ TEST_F(VGridEditorRowsTest, AnInPlaceListClosesWhenATimerFocusesAFieldOfAnotherF
         ASSERT_TRUE(Activate(form));
         grid->SetFocus();
         bool wasDown = false;
-        // Played inside the loop a popup runs while it is down (the popup row's drops as F2 opens
-        // its editor and runs its loop inside F2).
-        const auto down = [this] {
-            auto* e = dynamic_cast<TcxCustomDropDownEdit*>(Editor());
-            return e && e->DroppedDown();
-        };
         testmodal::TModalAnswer answer("the editor's popup");
-        answer.Loop(down, [] { testkeys::Key(Qt::Key_Escape); }).Then([&] {
-            wasDown = down();
-            field->SetFocus();
-        });
+        FocusFromThePopup(answer, wasDown, field);
         TcxCustomEdit* opened = Open(row);
         ASSERT_NE(opened, nullptr);
         auto* edit = dynamic_cast<TcxCustomDropDownEdit*>(opened);
@@ -1577,17 +1585,8 @@ TEST_F(VGridEditorRowsTest, AnInPlacePopupClosesWhenATimerFocusesAFieldOfTheSame
         ASSERT_TRUE(Activate(form));
         grid->SetFocus();
         bool wasDown = false;
-        // Played inside the loop a popup runs while it is down (the popup row's drops as F2 opens
-        // its editor and runs its loop inside F2).
-        const auto down = [this] {
-            auto* e = dynamic_cast<TcxCustomDropDownEdit*>(Editor());
-            return e && e->DroppedDown();
-        };
         testmodal::TModalAnswer answer("the editor's popup");
-        answer.Loop(down, [] { testkeys::Key(Qt::Key_Escape); }).Then([&] {
-            wasDown = down();
-            own->SetFocus();
-        });
+        FocusFromThePopup(answer, wasDown, own);
         // The popup row's editor may have ended inside F2 already.
         TcxCustomEdit* opened = Open(row);
         if (!answer.Answered()) {

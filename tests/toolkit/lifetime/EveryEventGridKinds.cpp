@@ -448,17 +448,7 @@ Kind FilterBuilder()
 {
     return Kind("filter builder",
                 [](EveryEvent& t) {
-                    auto* builder = new TcxFilterControl(t.Form());
-                    builder->SetParent(t.Form());
-                    builder->SetBounds(10, 10, 380, 200);
-                    auto* host = new fbtest::HostGrid(t.Form());
-                    for (const char* caption : {"表号", "读数"}) {
-                        auto* row = host->Add<TcxEditorRow>();
-                        row->Properties()->SetCaption(caption);
-                        row->Properties()->DataBinding()->SetValueType("String");
-                        row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
-                    }
-                    builder->SetLinkComponent(host);
+                    auto* builder = fbtest::BuilderOnMeterRows(t.Form(), t.Form());
                     builder->HandleNeeded();
                     builder->LayoutChanged();
                     builder->SetFocus();

@@ -66,6 +66,29 @@ protected:
         EXPECT_TRUE(SpinUntil([] { return rtl::PendingFreeCount() == 0; })) << "what was freed never went";
     }
 
+    // A handler of whatever signature that frees `part` the first time it is heard, and notes it.
+    static auto FreesOnce(bool& freed, TComponent* part, bool plainDelete)
+    {
+        return [&freed, part, plainDelete](auto&&...) {
+            if (!std::exchange(freed, true))
+                FreePart(part, plainDelete);
+        };
+    }
+    // `body` run with the part freed, then with it deleted (traced as `how`); after each the form
+    // still takes keys. False once a fatal failure stopped it, and the test then ends.
+    bool FreedAndDeleted(const std::string& how, const std::function<void(bool plainDelete)>& body)
+    {
+        for (bool plainDelete : {false, true}) {
+            SCOPED_TRACE(how + (plainDelete ? ", deleted" : ", freed"));
+            body(plainDelete);
+            if (!HasFatalFailure())
+                ExpectTheFormWorks();
+            if (HasFatalFailure())
+                return false;
+        }
+        return true;
+    }
+
     static void Wheel(TWinControl* c, int delta)
     {
         const QPoint at(c->Width() / 2, c->Height() / 2);
@@ -137,17 +160,7 @@ protected:
     }
     TcxFilterControl* Builder()
     {
-        auto* builder = new TcxFilterControl(form);
-        builder->SetParent(form);
-        builder->SetBounds(10, 10, 380, 200);
-        auto* host = new fbtest::HostGrid(form);
-        for (const char* caption : {"表号", "读数"}) {
-            auto* row = host->Add<TcxEditorRow>();
-            row->Properties()->SetCaption(caption);
-            row->Properties()->DataBinding()->SetValueType("String");
-            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
-        }
-        builder->SetLinkComponent(host);
+        auto* builder = fbtest::BuilderOnMeterRows(form, form);
         builder->HandleNeeded();
         builder->LayoutChanged();
         builder->SetFocus();
@@ -246,8 +259,7 @@ std::vector<CalendarPart> CalendarParts()
 TEST_F(PartsFreedWhileTheyStand, ACalendarsPartFreedWhileTheDropDownShows)
 {
     for (const auto& [name, part] : CalendarParts())
-        for (bool plainDelete : {false, true}) {
-            SCOPED_TRACE(std::string(name) + (plainDelete ? ", deleted" : ", freed"));
+        if (!FreedAndDeleted(name, [&, name = name, part = part](bool plainDelete) {
             TcxDateEdit* edit = DateEditDroppedDown();
             ASSERT_TRUE(edit->Calendar());
             TcxCustomCalendar* cal = edit->Calendar();
@@ -274,10 +286,8 @@ TEST_F(PartsFreedWhileTheyStand, ACalendarsPartFreedWhileTheDropDownShows)
             EXPECT_EQ(edit->Date(), EncodeDate(2026, 12, 17));
             edit->Free();
             Spin();
-            ExpectTheFormWorks();
-            if (HasFatalFailure())
-                return;
-        }
+        }))
+            return;
 }
 
 // The user Tabs into the calendar's time editor; the program frees it (by a timer while it holds
@@ -286,9 +296,7 @@ TEST_F(PartsFreedWhileTheyStand, ACalendarsPartFreedWhileTheDropDownShows)
 TEST_F(PartsFreedWhileTheyStand, TheCalendarsFocusedTimeEditorFreed)
 {
     for (bool inItsOwnOnEnter : {false, true})
-        for (bool plainDelete : {false, true}) {
-            SCOPED_TRACE(std::string(inItsOwnOnEnter ? "in its own OnEnter" : "by a timer while focused") +
-                         (plainDelete ? ", deleted" : ", freed"));
+        if (!FreedAndDeleted(inItsOwnOnEnter ? "in its own OnEnter" : "by a timer while focused", [&](bool plainDelete) {
             TcxDateEdit* edit = DateEditDroppedDown();
             TcxCustomCalendar* cal = edit->Calendar();
             ASSERT_NE(cal, nullptr);
@@ -296,10 +304,7 @@ TEST_F(PartsFreedWhileTheyStand, TheCalendarsFocusedTimeEditorFreed)
             ASSERT_NE(timeEdit, nullptr);
             bool freed = false;
             if (inItsOwnOnEnter)
-                timeEdit->OnEnter = [&](TObject*) {
-                    if (!std::exchange(freed, true))
-                        FreePart(timeEdit, plainDelete);
-                };
+                timeEdit->OnEnter = FreesOnce(freed, timeEdit, plainDelete);
             timeEdit->SetFocus();
             Spin();
             if (!inItsOwnOnEnter) {
@@ -315,10 +320,8 @@ TEST_F(PartsFreedWhileTheyStand, TheCalendarsFocusedTimeEditorFreed)
             EXPECT_EQ(cxPopupWindowCount(), 0);
             ASSERT_NO_FATAL_FAILURE(
                 DropDownAgainThenFree(edit, [](TcxCustomCalendar* c) -> TWinControl* { return c->TimeEdit(); }, "time editor"));
-            ExpectTheFormWorks();
-            if (HasFatalFailure())
-                return;
-        }
+        }))
+            return;
 }
 
 // The BLOB editor's memo down with the focus: the program frees the memo (a timer while the user
@@ -327,9 +330,7 @@ TEST_F(PartsFreedWhileTheyStand, TheCalendarsFocusedTimeEditorFreed)
 TEST_F(PartsFreedWhileTheyStand, TheBlobEditorsMemoFreedWhileItIsDown)
 {
     for (bool inItsOwnKeyDown : {false, true})
-        for (bool plainDelete : {false, true}) {
-            SCOPED_TRACE(std::string(inItsOwnKeyDown ? "in its own OnKeyDown" : "by a timer while focused") +
-                         (plainDelete ? ", deleted" : ", freed"));
+        if (!FreedAndDeleted(inItsOwnKeyDown ? "in its own OnKeyDown" : "by a timer while focused", [&](bool plainDelete) {
             auto* edit = Place(new TcxBlobEdit(form), 10);
             edit->Properties()->SetBlobEditKind(bekMemo);
             edit->SetEditValue(Variant(std::string("电表")));
@@ -341,10 +342,7 @@ TEST_F(PartsFreedWhileTheyStand, TheBlobEditorsMemoFreedWhileItIsDown)
             TcxCustomEdit* memo = edit->PopupControl();
             ASSERT_NE(memo, nullptr);
             if (inItsOwnKeyDown) {
-                memo->OnKeyDown = [&freed, memo, plainDelete](TObject*, std::uint16_t&, TShiftState) {
-                    if (!std::exchange(freed, true))
-                        FreePart(memo, plainDelete);
-                };
+                memo->OnKeyDown = FreesOnce(freed, memo, plainDelete);
                 TypeToFocus(QStringLiteral("x"));
                 ASSERT_TRUE(freed) << "the memo heard no key";
             } else {
@@ -368,10 +366,8 @@ TEST_F(PartsFreedWhileTheyStand, TheBlobEditorsMemoFreedWhileItIsDown)
             EXPECT_EQ(edit->EditValue(), Variant(std::string("电表表")));
             edit->Free();
             Spin();
-            ExpectTheFormWorks();
-            if (HasFatalFailure())
-                return;
-        }
+        }))
+            return;
 }
 
 struct BlobButtonWay {
@@ -390,10 +386,9 @@ protected:
     void Run(const std::vector<BlobButtonWay>& ways)
     {
         for (const BlobButtonWay& way : ways)
-            for (bool plainDelete : {false, true}) {
-                SCOPED_TRACE(std::string(way.name) + (way.typedFirst ? ", the memo changed" : "") +
-                             (way.byItsPress ? ", in its own OnMouseDown" : ", by a timer") +
-                             (plainDelete ? ", deleted" : ", freed"));
+            if (!FreedAndDeleted(std::string(way.name) + (way.typedFirst ? ", the memo changed" : "") +
+                                     (way.byItsPress ? ", in its own OnMouseDown" : ", by a timer"),
+                                 [&](bool plainDelete) {
                 TcxBlobEdit* edit = BlobEditDroppedDown();
                 if (way.typedFirst)
                     TypeToFocus(QStringLiteral("y"));
@@ -403,10 +398,7 @@ protected:
                     bool freed = false;
                     // The memo unchanged, the OK button is disabled: the press is not its own.
                     const bool enabled = button->Enabled();
-                    button->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
-                        if (!std::exchange(freed, true))
-                            FreePart(button, plainDelete);
-                    };
+                    button->OnMouseDown = FreesOnce(freed, button, plainDelete);
                     Click(button, {button->Width() / 2, button->Height() / 2});
                     if (enabled) {
                         ASSERT_TRUE(freed) << "the button heard no press";
@@ -439,10 +431,8 @@ protected:
                 EXPECT_FALSE(edit->DroppedDown());
                 edit->Free();
                 Spin();
-                ExpectTheFormWorks();
-                if (HasFatalFailure())
-                    return;
-            }
+            }))
+                return;
     }
 };
 
@@ -474,8 +464,7 @@ TEST_F(PartsFreedWhileTheyStand, ACalendarsButtonFreedByItsOwnPress)
                               {"ClearButton()", [](TcxCustomCalendar* c) { return c->ClearButton(); }},
                               {"OKButton()", [](TcxCustomCalendar* c) { return c->OKButton(); }}};
     for (const auto& [name, get] : buttons)
-        for (bool plainDelete : {false, true}) {
-            SCOPED_TRACE(std::string(name) + (plainDelete ? ", deleted" : ", freed"));
+        if (!FreedAndDeleted(name, [&, get = get](bool plainDelete) {
             auto* edit = Place(new TcxDateEdit(form), 10);
             edit->Properties()->SetKind(ckDateTime);
             edit->Properties()->SetDateButtons({btnClear, btnNow, btnToday, btnOk});
@@ -488,10 +477,7 @@ TEST_F(PartsFreedWhileTheyStand, ACalendarsButtonFreedByItsOwnPress)
             TcxButton* button = get(edit->Calendar());
             ASSERT_TRUE(button && button->Visible());
             bool freed = false;
-            button->OnMouseDown = [&, button, plainDelete = plainDelete](TObject*, TMouseButton, TShiftState, int, int) {
-                if (!std::exchange(freed, true))
-                    FreePart(button, plainDelete);
-            };
+            button->OnMouseDown = FreesOnce(freed, button, plainDelete);
             Click(button, {button->Width() / 2, button->Height() / 2});
             ASSERT_TRUE(freed) << "the button heard no press";
             if (edit->DroppedDown()) {
@@ -502,10 +488,8 @@ TEST_F(PartsFreedWhileTheyStand, ACalendarsButtonFreedByItsOwnPress)
             EXPECT_EQ(cxPopupWindowCount(), 0);
             EXPECT_EQ(edit->Date(), EncodeDate(2026, 12, 16)) << "Esc kept another date";
             ASSERT_NO_FATAL_FAILURE(DropDownAgainThenFree(edit, get, "button"));
-            ExpectTheFormWorks();
-            if (HasFatalFailure())
-                return;
-        }
+        }))
+            return;
 }
 
 // The user holds the mouse on the grid's scroll bar (its arrow repeats); the program frees the bar
@@ -514,9 +498,7 @@ TEST_F(PartsFreedWhileTheyStand, ACalendarsButtonFreedByItsOwnPress)
 TEST_F(PartsFreedWhileTheyStand, AGridsScrollBarFreedWhileTheUserHoldsTheMouseOnIt)
 {
     for (bool byItsPress : {false, true})
-        for (bool plainDelete : {false, true}) {
-            SCOPED_TRACE(std::string(byItsPress ? "in its own OnMouseDown" : "by a timer while held") +
-                         (plainDelete ? ", deleted" : ", freed"));
+        if (!FreedAndDeleted(byItsPress ? "in its own OnMouseDown" : "by a timer while held", [&](bool plainDelete) {
             TcxVerticalGrid* grid = ScrollingGrid();
             TcxControlScrollBar* bar = grid->VScrollBar();
             ASSERT_TRUE(bar && bar->Visible());
@@ -525,10 +507,7 @@ TEST_F(PartsFreedWhileTheyStand, AGridsScrollBarFreedWhileTheUserHoldsTheMouseOn
             const TPoint at = w->ScreenToClient(bar->ClientToScreen({bar->Width() / 2, bar->Height() - 4}));
             bool freed = false;
             if (byItsPress)
-                bar->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
-                    if (!std::exchange(freed, true))
-                        FreePart(bar, plainDelete);
-                };
+                bar->OnMouseDown = FreesOnce(freed, bar, plainDelete);
             QTest::mousePress(w->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(at.X, at.Y));
             Spin();
             if (!byItsPress)
@@ -553,10 +532,8 @@ TEST_F(PartsFreedWhileTheyStand, AGridsScrollBarFreedWhileTheUserHoldsTheMouseOn
             (void)grid->Peer()->grab();
             grid->Free();
             Spin();
-            ExpectTheFormWorks();
-            if (HasFatalFailure())
-                return;
-        }
+        }))
+            return;
 }
 
 // The builder's list dropped with the focus; the program frees it (a timer while it is down, or
@@ -565,18 +542,13 @@ TEST_F(PartsFreedWhileTheyStand, AGridsScrollBarFreedWhileTheUserHoldsTheMouseOn
 TEST_F(PartsFreedWhileTheyStand, TheFilterBuildersListFreedWhileItIsDropped)
 {
     for (bool inItsOwnOnEnter : {false, true})
-        for (bool plainDelete : {false, true}) {
-            SCOPED_TRACE(std::string(inItsOwnOnEnter ? "in its own OnEnter" : "by a timer while dropped") +
-                         (plainDelete ? ", deleted" : ", freed"));
+        if (!FreedAndDeleted(inItsOwnOnEnter ? "in its own OnEnter" : "by a timer while dropped", [&](bool plainDelete) {
             TcxFilterControl* fc = Builder();
             TcxComboBox* combo = fc->ComboBox();
             ASSERT_NE(combo, nullptr);
             bool freed = false;
             if (inItsOwnOnEnter)
-                combo->OnEnter = [&](TObject*) {
-                    if (!std::exchange(freed, true))
-                        FreePart(combo, plainDelete);
-                };
+                combo->OnEnter = FreesOnce(freed, combo, plainDelete);
             DropTheBuildersList(fc);
             if (inItsOwnOnEnter) {
                 ASSERT_TRUE(freed) << "the list heard no OnEnter";
@@ -596,10 +568,8 @@ TEST_F(PartsFreedWhileTheyStand, TheFilterBuildersListFreedWhileItIsDropped)
             EXPECT_EQ(cxPopupWindowCount(), 0);
             fc->Free();
             Spin();
-            ExpectTheFormWorks();
-            if (HasFatalFailure())
-                return;
-        }
+        }))
+            return;
 }
 
 // The grid's own handlers (OnLayoutChanged, OnTopRowIndexChanged) free its bar or grip as the grid
@@ -695,21 +665,16 @@ TEST_F(PartsFreedWhileTheyStand, AGridsBarOrGripFreedByTheGridsOwnHandlers)
 TEST_F(PartsFreedWhileTheyStand, TheImagesContextMenuFreedInItsOwnPopupOrWhileItShows)
 {
     for (bool inItsOnPopup : {true, false})
-        for (bool plainDelete : {false, true}) {
-            SCOPED_TRACE(std::string(inItsOnPopup ? "in its own OnPopup" : "while it shows") +
-                         (plainDelete ? ", deleted" : ", freed"));
+        if (!FreedAndDeleted(inItsOnPopup ? "in its own OnPopup" : "while it shows", [&](bool plainDelete) {
             auto* image = Place(new TcxImage(form), 10, 120);
             image->UpdateContextMenu();
             Spin();
             TPopupMenu* menu = image->ContextMenu();
             ASSERT_NE(menu, nullptr);
             bool freed = false;
-            auto freeIt = [&] {
-                if (!std::exchange(freed, true))
-                    FreePart(menu, plainDelete);
-            };
+            const auto freeIt = FreesOnce(freed, menu, plainDelete);
             if (inItsOnPopup)
-                menu->OnPopup = [&](TObject*) { freeIt(); };
+                menu->OnPopup = freeIt;
             int shown = 0, items = 0;
             auto old = SetMenuPresenter([&](TPopupMenu* m, TPoint) -> TMenuItem* {
                 ++shown;
@@ -737,10 +702,8 @@ TEST_F(PartsFreedWhileTheyStand, TheImagesContextMenuFreedInItsOwnPopupOrWhileIt
             (void)image->Peer()->grab();
             image->Free();
             Spin();
-            ExpectTheFormWorks();
-            if (HasFatalFailure())
-                return;
-        }
+        }))
+            return;
 }
 
 // Every part a control hands out, freed inside a modal dialog's loop the program opened from a
@@ -794,8 +757,7 @@ TEST_F(PartsFreedWhileTheyStand, EveryPartFreedInsideAModalDialogsLoop)
          WorkBuilder},
     };
     for (const Row& row : rows)
-        for (bool plainDelete : {false, true}) {
-            SCOPED_TRACE(row.name + (plainDelete ? ", deleted" : ", freed"));
+        if (!FreedAndDeleted(row.name, [&](bool plainDelete) {
             TWinControl* holder = row.make();
             ASSERT_NE(holder, nullptr);
             TComponent* part = row.part(holder);
@@ -805,10 +767,8 @@ TEST_F(PartsFreedWhileTheyStand, EveryPartFreedInsideAModalDialogsLoop)
             row.use(holder);
             holder->Free();
             Spin();
-            ExpectTheFormWorks();
-            if (HasFatalFailure())
-                return;
-        }
+        }))
+            return;
 }
 
 } // namespace

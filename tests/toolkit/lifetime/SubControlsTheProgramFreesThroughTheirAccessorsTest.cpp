@@ -248,17 +248,7 @@ protected:
     // focused; with a condition on "读数" whose value the builder focuses when `condition`.
     TcxFilterControl* FilterBuilder(bool condition)
     {
-        auto* builder = new TcxFilterControl(form);
-        builder->SetParent(form);
-        builder->SetBounds(10, 10, 380, 200);
-        auto* host = new fbtest::HostGrid(form);
-        for (const char* caption : {"表号", "读数"}) {
-            auto* row = host->Add<TcxEditorRow>();
-            row->Properties()->SetCaption(caption);
-            row->Properties()->DataBinding()->SetValueType("String");
-            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
-        }
-        builder->SetLinkComponent(host);
+        auto* builder = fbtest::BuilderOnMeterRows(form, form);
         builder->HandleNeeded();
         builder->LayoutChanged();
         builder->SetFocus();

@@ -91,17 +91,7 @@ constexpr int kModalTurns = 40;
 TEST_F(ModalFormTurns, AFilterBuildersConditionsAddedAndRemoved)
 {
     TForm* dialog = Dialog();
-    auto* builder = new TcxFilterControl(dialog);
-    builder->SetParent(dialog);
-    builder->SetBounds(10, 10, 380, 200);
-    auto* host = new fbtest::HostGrid(form);
-    for (const char* caption : {"表号", "读数"}) {
-        auto* row = host->Add<TcxEditorRow>();
-        row->Properties()->SetCaption(caption);
-        row->Properties()->DataBinding()->SetValueType("String");
-        row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
-    }
-    builder->SetLinkComponent(host);
+    auto* builder = fbtest::BuilderOnMeterRows(dialog, form);
     const auto waiting = Play(dialog, kModalTurns, [builder](int) {
         builder->SetFocus();
         Spin();
