@@ -233,7 +233,10 @@ TEST_F(FormOutOfItsPanelTest, AFormThePanelOwnsGoesWithItUnshown)
 TEST_F(FormOutOfItsPanelTest, DISABLED_StandsAloneByEveryRoadOnX)
 {
     if (QGuiApplication::platformName() == "offscreen") {
+        // The run on X finds the test only when it runs disabled tests too.
+        qputenv("GTEST_ALSO_RUN_DISABLED_TESTS", "1");
         RunTestOnX("FormOutOfItsPanelTest.DISABLED_StandsAloneByEveryRoadOnX", true);
+        qunsetenv("GTEST_ALSO_RUN_DISABLED_TESTS");
         return;
     }
     for (const Road& road : RoadsOut()) {
