@@ -225,11 +225,11 @@ TEST_F(FormOutOfItsPanelTest, AFormThePanelOwnsGoesWithItUnshown)
 }
 
 // The same roads on X with a window manager, which closes the form as its close button does.
-// Run there from the offscreen run, as a program of its own. Disabled: the form stands, is managed
-// and answers its button's click on every road, but the window manager's close
-// (_NET_CLOSE_WINDOW) of a form that came out of its panel has not reached the program on the
-// first three roads (on the fourth, its second window of its own, it does); not known yet whether
-// the fault is the program's or the session's.
+// Run there from the offscreen run, as a program of its own. Disabled: the form stands, is
+// managed (in _NET_CLIENT_LIST, viewable, enabled, no modal window up) and answers its button's
+// click on every road, yet in one to three rows of four per run, a different row each time, the
+// manager's close (_NET_CLOSE_WINDOW) never reaches the program: Qt sees no close event at all.
+// Not known yet whether the close is lost in the manager or in the program's window.
 TEST_F(FormOutOfItsPanelTest, DISABLED_StandsAloneByEveryRoadOnX)
 {
     if (QGuiApplication::platformName() == "offscreen") {
