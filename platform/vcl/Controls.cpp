@@ -534,13 +534,13 @@ TPoint TControl::ScreenToClient(const TPoint& p) const
     return {p.X - o.X, p.Y - o.Y};
 }
 
-// A control that stops taking input, disabled or no longer showing (it or a parent hidden, it taken
-// out of its window or onto a parent not shown), takes none inside it either: whichever of them
-// holds the mouse (a press, a capture, a drag, a panning) ends its mode first, as when a modal
-// window opens, and the mouse is nobody's. Every road ends it here, so a drag or a press ends the
-// same way whichever made its control unreachable. The handlers of the cancel may free the control
-// (false then) or change it again. A control that is going gave up its capture and its drags
-// already (StopActing) and is told nothing more.
+// A control that stops taking input, disabled or no longer showing (it or a parent hidden, it
+// taken out of its window or onto a parent not shown), takes none inside it either: whichever of
+// them holds the mouse (a press, a capture, a drag, a panning) ends its mode first, as when a
+// modal window opens, and the mouse is nobody's. Every road ends it here, so a drag or a press
+// ends the same way whichever made its control unreachable. The handlers of the cancel may free
+// the control (false then) or change it again. A control that is going gave up its capture and its
+// drags already (StopActing) and is told nothing more.
 bool TControl::EndMouseModeWithin()
 {
     if (Going())

@@ -239,6 +239,33 @@ void TCustomForm::VisibleChanging()
         throw rtl::EInvalidOperation("Cannot change Visible in OnShow or OnHide");
 }
 
+bool TCustomForm::OwnerIsGoing() const
+{
+    // A control owner is going from the start of its Free, before its teardown marks it
+    // destroying: a panel freed lets go of its children first, then frees what it owns.
+    for (const rtl::TComponent* c = Owner(); c; c = c->Owner()) {
+        const auto* control = dynamic_cast<const TControl*>(c);
+        if (c->ComponentState().Contains(rtl::csDestroying) || (control && control->Going()))
+            return true;
+    }
+    return false;
+}
+
+void TCustomForm::SetParent(TWinControl* parent)
+{
+    const bool hadParent = Parent() != nullptr;
+    const vcl::Alive alive(this);
+    TWinControl::SetParent(parent);
+    // Its window went with the old parent (a form lent to a panel given back, a host that let go
+    // of a form it embedded): a visible form now without a parent is shown as a top-level window,
+    // or the user would lose it and its controls. A form that goes, or whose owner goes, goes with
+    // it unshown: no window flashes on the screen in a teardown.
+    if (!hadParent || !alive || Parent() || !Visible() || ComponentState().Contains(rtl::csDestroying) || Going() ||
+        OwnerIsGoing())
+        return;
+    UpdateShowing();
+}
+
 void TCustomForm::Show()
 {
     SetVisible(true);   // OnShow may free the form

@@ -39,9 +39,14 @@ class TCustomForm : public TWinControl {
 
 private:
     void ForgetForm();
+    // One of the owners up the form's owner chain is being destroyed: the form goes with it.
+    bool OwnerIsGoing() const;
     void LeaveScreen(const std::function<void()>& withdraw);
 
 public:
+    // A shown form taken out of the control it stood in (Parent nullptr) shows on as a window of
+    // its own: its window went with the old parent, and nothing else would make it again.
+    void SetParent(TWinControl* parent) override;
     void Show();
     void Close();
     // Frees the form once the messages now queued were handled.
