@@ -482,7 +482,7 @@ private:
     void HandleNcSizeChanged();
     void LookAndFeelChangeHandler(TcxLookAndFeel* sender, TcxLookAndFeelValues changedValues);
     void ComputeScrollBarsParameters();
-    // The drag the press made ready begins; false when its start freed the control.
+    // The drag the press made ready begins; false when its start freed the control (or it is going).
     bool BeginHeldDragAndDrop();
 
     TcxControlBorderStyle borderStyle_ = cxcbsNone;

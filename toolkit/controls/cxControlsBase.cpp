@@ -196,12 +196,14 @@ void TcxControl::BeginDragAndDrop()
     }
     if (!alive)
         return;
-    dragAndDropPrevCursor_ = Screen->Cursor();
     // The press the drag stands on ended while it started: BeginHeldDragAndDrop ends it as a
     // cancel, without the capture.
-    if (startingDrag_ && !startingDrag_->Stands())
+    if (startingDrag_ && !startingDrag_->Stands()) {
+        dragAndDropPrevCursor_ = Screen->Cursor();
         return;
+    }
     SetMouseCapture(true);
+    dragAndDropPrevCursor_ = Screen->Cursor();
     SetDragAndDropState(ddsInProcess);
 }
 
@@ -223,12 +225,12 @@ bool TcxControl::BeginHeldDragAndDrop()
     if (start.Stands())
         return true;
     if (Going()) {
+        // On its way out: its object goes with it, and nothing more is told.
         dragAndDropState_ = ddsNone;
-        return true;
+        return false;
     }
     // Told as any cancelled drag is (the object's end, "not accepted"), then the object goes.
-    if (dragAndDropState_ != ddsInProcess)
-        dragAndDropState_ = ddsInProcess;
+    dragAndDropState_ = ddsInProcess;
     FinishDragAndDrop(false);
     return bool(alive);
 }
@@ -653,7 +655,7 @@ void TcxControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
     if (button == mbLeft && !shift.Contains(ssDouble) && StartDragAndDrop({x, y})) {
         if (DragAndDropImmediateStart()) {
             if (!BeginHeldDragAndDrop())
-                return;   // its start freed the control
+                return;   // its start freed the control, or it is going
         } else
             SetDragAndDropState(ddsStarting);
     } else {
@@ -671,7 +673,7 @@ void TcxControl::MouseMove(TShiftState shift, int x, int y)
     defaultCursor_ = keep;
     TCustomControl::MouseMove(shift, x, y);   // OnMouseMove may free the control
     if (dragAndDropState_ == ddsStarting && !IsMouseInPressedArea(x, y) && !BeginHeldDragAndDrop())
-        return;   // its start freed the control
+        return;   // its start freed the control, or it is going
     if (dragAndDropState_ == ddsInProcess) {
         bool accepted = false;
         DragAndDrop({x, y}, accepted);
