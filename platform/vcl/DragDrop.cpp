@@ -241,15 +241,22 @@ void TControl::BeginDrag(bool immediate, int threshold)
         return;
     TDragObject* object = nullptr;
     const vcl::Alive alive(this);
-    const bool held = vcl::input::MouseButtonHeld();
+    // The start's handler may end the press the drag stands on (hide, disable or free the source,
+    // take it out of its window, cancel the mouse mode, run a box that takes the release). That
+    // end comes before the drag exists, so nothing would end it: it is judged once the handler
+    // returned, before the capture and the hooks are taken.
+    vcl::input::StartingMode start(this);
     try {
         DoStartDrag(object);
     } catch (const rtl::EAbort&) {
         // The source refused to start: no drag at all.
         return;
     }
-    if (session)
-        return;
+    if (session || !alive)
+        return;   // freed by its handler: nothing of it is touched
+    const bool ended = !start.Stands();
+    if (ended && Going())
+        return;   // a source on its way out hears nothing more of its drag
     auto s = std::make_unique<DragSession>();
     s->source = this;
     s->sourceAlive = alive;
@@ -260,8 +267,15 @@ void TControl::BeginDrag(bool immediate, int threshold)
     s->started = immediate;
     s->savedCursor = Screen->Cursor();
     s->object->DragPos = s->start;
-    s->images = s->object->GetDragImages();
+    s->images = ended ? nullptr : s->object->GetDragImages();
     session = std::move(s);
+    // The press is over: the drag ends before it began, as a cancel (its end told with no target),
+    // instead of capturing for a control that takes no input, following a pointer with no button
+    // down and dropping at the next click.
+    if (ended) {
+        DragDone(false, session->start);
+        return;
+    }
     SetMouseCapture(true);
     if (!session)
         return;   // taking the mouse ended it (the old holder's handler took it back)
@@ -271,10 +285,8 @@ void TControl::BeginDrag(bool immediate, int threshold)
         session->images->BeginDrag(nullptr, session->start.X, session->start.Y);
     if (immediate)
         DragTo(session->start);
-    // The start's handler ran a loop (a modal box) that took the release: the drag ends before it
-    // began, as a cancel, instead of following a pointer with no button down and dropping at the
-    // next click.
-    if (session && held && !vcl::input::MouseButtonHeld())
+    // What ran since (the old holder's handlers, the first move's) may have ended the press too.
+    if (session && session->source == this && !start.Stands())
         DragDone(false, session->start);
 }
 

@@ -118,12 +118,26 @@ struct InputState {
     Qt::MouseButtons seenByQt;
     // The controls whose mouse mode a cancel under way is ending (EndingMode), outermost first.
     std::vector<ControlRef> ending;
+    // The modes starting from a press (StartingMode), innermost last.
+    std::vector<StartingMode*> starting;
 };
 
 InputState& St()
 {
     static InputState s;
     return s;
+}
+
+// The press a starting mode stands on ended for each start from `control` or from a control
+// inside it (null: every start).
+void PressEndedWithin(const TControl* within)
+{
+    for (StartingMode* m : St().starting)
+        for (const TControl* c = m->Control(); c; c = c->Parent())
+            if (!within || c == within) {
+                m->PressEnded();
+                break;
+            }
 }
 
 bool IsDown(UINT m) { return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN; }
@@ -1262,6 +1276,23 @@ bool MouseButtonHeld()
     return sys.GetKeyState(VK_LBUTTON) < 0 || sys.GetKeyState(VK_RBUTTON) < 0 || sys.GetKeyState(VK_MBUTTON) < 0;
 }
 
+StartingMode::StartingMode(const TControl* control)
+    : control_(control), alive_(control), held_(MouseButtonHeld())
+{
+    St().starting.push_back(this);
+}
+
+StartingMode::~StartingMode() { std::erase(St().starting, this); }
+
+bool StartingMode::Stands() const
+{
+    // The button held at the start let go meanwhile (a loop the handler ran took its release, or
+    // a dialog of Qt's own did, unseen by any control of ours).
+    if (held_ && !MouseButtonHeld())
+        return false;
+    return !ended_ && alive_ && !control_->Going();
+}
+
 void InjectMouse(UINT msg, const TPoint& screen, unsigned keys)
 {
     if (IsButtonMessage(msg) && !IsUp(msg))
@@ -1340,6 +1371,9 @@ bool MouseButtonReaches(TControl* control, UINT msg)
     auto& s = St();
     const int button = ButtonOf(msg);
     if (IsUp(msg)) {
+        for (StartingMode* m : s.starting)
+            if (m->Control() == control)
+                m->PressEnded();
         const ReleaseInHand* in = ReleaseOf(button);
         if (in && in->madeUp)
             return true;
@@ -1605,6 +1639,7 @@ void vcl::input::CancelMouseMode(const TControl* within)
     auto& s = St();
     if (!within)
         ++s.loopsBegun;
+    PressEndedWithin(within);
     const auto inside = [within](const TControl* c) {
         if (!c)
             return false;

@@ -162,6 +162,33 @@ bool MouseButtonHeld();
 // told once.
 void CancelMouseMode(const TControl* within = nullptr);
 
+// A drag (or another mode a press starts) is starting from `control`: its start runs the program's
+// handler, which may end the press the mode would stand on (hide, disable or free the control,
+// take it out of its window, cancel the mouse mode, run a loop that takes the release). Made on
+// the stack before that handler runs, it notes the press's end while it stands: a cancelled mouse
+// mode reaching the control (which hiding, disabling and taking it out of its window all do), a
+// release reaching it, the button held when it was made going up, or the control going. Whoever
+// starts the mode asks `Stands()` before taking the capture: false, the mode ends as a cancel
+// instead of following a pointer with no press.
+class StartingMode {
+public:
+    explicit StartingMode(const TControl* control);
+    ~StartingMode();
+    StartingMode(const StartingMode&) = delete;
+    StartingMode& operator=(const StartingMode&) = delete;
+
+    bool Stands() const;
+    // Bookkeeping of the input layer: the press this start stands on ended.
+    void PressEnded() { ended_ = true; }
+    const TControl* Control() const { return control_; }
+
+private:
+    const TControl* control_;
+    vcl::Alive alive_;
+    bool held_;
+    bool ended_ = false;
+};
+
 // One press, one release, for every button. The record of each held press (the control that took
 // it, windowed or painted, and its button) is what a cancelled mouse mode and the button's own
 // release both consult: whichever comes first gives the press its release and clears the record.

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+namespace vcl::input {
+class StartingMode;
+}
+
 namespace cx {
 
 // ---- keys, characters, drag detection ----
@@ -478,6 +482,8 @@ private:
     void HandleNcSizeChanged();
     void LookAndFeelChangeHandler(TcxLookAndFeel* sender, TcxLookAndFeelValues changedValues);
     void ComputeScrollBarsParameters();
+    // The drag the press made ready begins; false when its start freed the control (or it is going).
+    bool BeginHeldDragAndDrop();
 
     TcxControlBorderStyle borderStyle_ = cxcbsNone;
     bool calculatingScrollBarsParams_ = false;
@@ -490,6 +496,8 @@ private:
     TDragImageList* dragImages_ = nullptr;
     TCursor dragAndDropPrevCursor_ = crDefault;
     bool finishingDragAndDrop_ = false;
+    // The start of the drag under way (BeginHeldDragAndDrop), judged before the capture is taken.
+    const vcl::input::StartingMode* startingDrag_ = nullptr;
     std::vector<IcxFontListener*> fontListeners_;
     TPart<TcxControlScrollBar> hScrollBar_;
     bool initialHScrollBarVisible_ = false, initialVScrollBarVisible_ = false, initialScrollBarsParams_ = false;

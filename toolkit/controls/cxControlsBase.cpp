@@ -187,11 +187,20 @@ TcxDragAndDropObject* TcxControl::GetDragAndDropObject()
 
 void TcxControl::BeginDragAndDrop()
 {
+    const vcl::Alive alive(this);
     {
         // The object's start may run a loop (a box) whose cancelled capture must not free the
         // object while it begins; whether the drag goes on is judged once it has begun.
-        const FlagScope beginning(finishingDragAndDrop_, true, vcl::Alive(this));
+        const FlagScope beginning(finishingDragAndDrop_, true, alive);
         GetDragAndDropObject()->DoBeginDragAndDrop();
+    }
+    if (!alive)
+        return;
+    // The press the drag stands on ended while it started: BeginHeldDragAndDrop ends it as a
+    // cancel, without the capture.
+    if (startingDrag_ && !startingDrag_->Stands()) {
+        dragAndDropPrevCursor_ = Screen->Cursor();
+        return;
     }
     SetMouseCapture(true);
     dragAndDropPrevCursor_ = Screen->Cursor();
@@ -199,18 +208,32 @@ void TcxControl::BeginDragAndDrop()
 }
 
 // The drag the press made ready begins (on the press itself, or once the pointer left the press's
-// square). Its start may run a loop that takes the release (a box: an editor hidden for the drag
-// refuses its value and says so): the drag is then over before it began, refused, instead of
-// following a pointer with no button down until the next click.
-namespace {
-void BeginHeldDragAndDrop(TcxControl* c)
+// square). Its start runs the program's code, which may end the press the drag stands on: hide,
+// disable or free the control, take it out of its window, cancel the mouse mode, or run a loop
+// that takes the release (a box: an editor hidden for the drag refuses its value and says so).
+// The drag is then over before it began, refused, instead of capturing for a control that takes
+// no input and following a pointer with no button down until the next click.
+bool TcxControl::BeginHeldDragAndDrop()
 {
-    const bool held = vcl::input::MouseButtonHeld();
-    c->BeginDragAndDrop();
-    if (held && c->DragAndDropState() == ddsInProcess && !vcl::input::MouseButtonHeld())
-        c->FinishDragAndDrop(false);
+    const vcl::Alive alive(this);
+    const vcl::input::StartingMode start(this);
+    const vcl::input::StartingMode* outer = std::exchange(startingDrag_, &start);
+    BeginDragAndDrop();
+    if (!alive)
+        return false;
+    startingDrag_ = outer;
+    if (start.Stands())
+        return true;
+    if (Going()) {
+        // On its way out: its object goes with it, and nothing more is told.
+        dragAndDropState_ = ddsNone;
+        return false;
+    }
+    // Told as any cancelled drag is (the object's end, "not accepted"), then the object goes.
+    dragAndDropState_ = ddsInProcess;
+    FinishDragAndDrop(false);
+    return bool(alive);
 }
-} // namespace
 
 void TcxControl::DragAndDrop(const TPoint& p, bool& accepted) { GetDragAndDropObject()->DoDragAndDrop(p, accepted); }
 
@@ -630,9 +653,10 @@ void TcxControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
         }
     }
     if (button == mbLeft && !shift.Contains(ssDouble) && StartDragAndDrop({x, y})) {
-        if (DragAndDropImmediateStart())
-            BeginHeldDragAndDrop(this);
-        else
+        if (DragAndDropImmediateStart()) {
+            if (!BeginHeldDragAndDrop())
+                return;   // its start freed the control, or it is going
+        } else
             SetDragAndDropState(ddsStarting);
     } else {
         FinishDragAndDrop(false);
@@ -648,8 +672,8 @@ void TcxControl::MouseMove(TShiftState shift, int x, int y)
     TCustomControl::SetCursor(GetCursor(x, y));
     defaultCursor_ = keep;
     TCustomControl::MouseMove(shift, x, y);   // OnMouseMove may free the control
-    if (dragAndDropState_ == ddsStarting && !IsMouseInPressedArea(x, y))
-        BeginHeldDragAndDrop(this);
+    if (dragAndDropState_ == ddsStarting && !IsMouseInPressedArea(x, y) && !BeginHeldDragAndDrop())
+        return;   // its start freed the control, or it is going
     if (dragAndDropState_ == ddsInProcess) {
         bool accepted = false;
         DragAndDrop({x, y}, accepted);

@@ -1,0 +1,240 @@
+// A drag whose start (the program's handler of it) ends the press the drag stands on: it hides,
+// disables or frees the control, takes it out of its window, hides what it stands on, cancels the
+// mouse mode, or runs a box whose loop takes the release. That end comes before the drag exists;
+// the drag must still end, as a cancel, before it takes the mouse: no capture left, no drag under
+// way, its end told once with nothing accepted while the control lives (nothing at all once it is
+// freed), and the user's next click elsewhere drops nothing. Each road a drag starts by: the
+// platform's drag begun at once or on its threshold, the toolkit's drag begun on the press or once
+// the pointer leaves the pressed square.
+#include "tests/toolkit/controls/ControlsTestSupport.h"
+#include "toolkit/controls/cxControlsDragDrop.h"
+
+#include "platform/rtl/FreeDeferral.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Input.h"
+#include "tests/common/ModalAnswer.h"
+#include "tests/common/Waits.h"
+
+#include <QtTest/QTest>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace cx;
+
+namespace startendspress {
+
+int liveDragObjects = 0;
+std::vector<std::string>* endings = nullptr;
+std::function<void()> onStart;   // what the program does as the drag starts
+
+class StartingDragObject : public TcxDragAndDropObject {
+public:
+    explicit StartingDragObject(TcxControl* control) : TcxDragAndDropObject(control) { ++liveDragObjects; }
+    ~StartingDragObject() override { --liveDragObjects; }
+    void BeginDragAndDrop() override
+    {
+        TcxDragAndDropObject::BeginDragAndDrop();
+        if (onStart)
+            std::exchange(onStart, nullptr)();   // may free this object with its control
+    }
+    void DragAndDrop(const TPoint& p, bool& accepted) override
+    {
+        accepted = true;
+        TcxDragAndDropObject::DragAndDrop(p, accepted);
+    }
+    void EndDragAndDrop(bool accepted) override
+    {
+        if (endings)
+            endings->push_back(accepted ? "dropped" : "cancelled");
+        TcxDragAndDropObject::EndDragAndDrop(accepted);
+    }
+    bool GetImmediateStart() override { return immediate; }
+    static inline bool immediate = true;
+};
+
+class DraggedControl : public TcxControl {
+public:
+    using TcxControl::TcxControl;
+    bool NeedsScrollBars() const override { return false; }
+    bool StartDragAndDrop(const TPoint&) override { return true; }
+    TcxDragAndDropObjectClass GetDragAndDropObjectClass() const override
+    {
+        return TcxDragAndDropObjectClass::Of<StartingDragObject>();
+    }
+};
+
+enum class Road { PlatformAtOnce, PlatformOnThreshold, ToolkitAtOnce, ToolkitOnLeavingTheSquare };
+
+struct RoadCase {
+    const char* name;
+    Road road;
+};
+
+struct Action {
+    const char* name;
+    std::function<void(TControl* c, TPanel* panel, TForm* form)> act;
+    bool frees = false;
+    bool takesTheRelease = false;
+};
+
+class ADragWhoseStartEndsItsPress : public ControlBaseTest {
+protected:
+    void SetUp() override
+    {
+        ControlBaseTest::SetUp();
+        endings = &ended;
+        panel = new TPanel(form);
+        panel->SetParent(form);
+        panel->SetBounds(0, 0, 280, 150);
+        // Takes any drop: a drag left running would drop here at the next click.
+        target = new TPanel(form);
+        target->SetParent(form);
+        target->SetBounds(0, 160, 280, 60);
+        target->OnDragOver = [](rtl::TObject*, rtl::TObject*, int, int, TDragState, bool& accept) { accept = true; };
+        target->OnDragDrop = [this](rtl::TObject*, rtl::TObject*, int, int) { ++drops; };
+        ASSERT_TRUE(Activate(form));
+    }
+    void TearDown() override
+    {
+        onStart = nullptr;
+        endings = nullptr;
+        ControlBaseTest::TearDown();
+        EXPECT_EQ(liveDragObjects, 0);
+    }
+    void Settle()
+    {
+        if (vcl::input::MouseButtonHeld())
+            QTest::mouseRelease(form->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+        panel->SetVisible(true);
+        ASSERT_TRUE(Activate(form));
+        Screen->SetCursor(crDefault);
+        ended.clear();
+        ends.clear();
+        drops = 0;
+        SpinUntil([] { return rtl::PendingFreeCount() == 0; });
+    }
+    // A fresh source of the road's kind on the panel; `dragging` tells whether it drags now.
+    TControl* NewSource(Road road, std::function<bool()>& dragging)
+    {
+        if (road == Road::ToolkitAtOnce || road == Road::ToolkitOnLeavingTheSquare) {
+            StartingDragObject::immediate = road == Road::ToolkitAtOnce;
+            auto* d = new DraggedControl(form);
+            d->SetParent(panel);
+            d->SetBounds(10, 10, 200, 80);
+            d->HandleNeeded();
+            const vcl::Alive alive(d);
+            dragging = [d, alive] { return alive && d->DragAndDropState() != ddsNone; };
+            return d;
+        }
+        auto* s = new TPanel(form);
+        s->SetParent(panel);
+        s->SetBounds(10, 10, 200, 80);
+        const bool atOnce = road == Road::PlatformAtOnce;
+        s->OnMouseDown = [s, atOnce](rtl::TObject*, TMouseButton, TShiftState, int, int) { s->BeginDrag(atOnce, 4); };
+        s->OnStartDrag = [](rtl::TObject*, TDragObject*&) {
+            if (onStart)
+                std::exchange(onStart, nullptr)();
+        };
+        s->OnEndDrag = [this](rtl::TObject*, rtl::TObject* t, int, int) { ends.push_back(t); };
+        const vcl::Alive alive(s);
+        dragging = [s, alive] { return alive && s->Dragging(); };
+        return s;
+    }
+
+    TPanel* panel = nullptr;
+    TPanel* target = nullptr;
+    std::vector<std::string> ended;        // the toolkit drag's ends
+    std::vector<rtl::TObject*> ends;       // the platform drag's ends (their targets)
+    int drops = 0;
+};
+
+const std::vector<RoadCase>& Roads()
+{
+    static const std::vector<RoadCase> roads = {
+        {"the platform's drag begun at once", Road::PlatformAtOnce},
+        {"the platform's drag begun on its threshold", Road::PlatformOnThreshold},
+        {"the toolkit's drag begun on the press", Road::ToolkitAtOnce},
+        {"the toolkit's drag begun on leaving the pressed square", Road::ToolkitOnLeavingTheSquare},
+    };
+    return roads;
+}
+
+TEST_F(ADragWhoseStartEndsItsPress, EndsAsACancelBeforeItTakesTheMouse)
+{
+    const TPoint releaseAt = ScreenOf(form, 5, 5);
+    const std::vector<Action> actions = {
+        {"it is hidden", [](TControl* c, TPanel*, TForm*) { c->SetVisible(false); }},
+        {"it is disabled", [](TControl* c, TPanel*, TForm*) { c->SetEnabled(false); }},
+        {"it is taken out of its window", [](TControl* c, TPanel*, TForm*) { c->SetParent(nullptr); }},
+        {"its panel is hidden", [](TControl*, TPanel* p, TForm*) { p->SetVisible(false); }},
+        {"it is freed", [](TControl* c, TPanel*, TForm*) { c->Free(); }, true},
+        {"the mouse mode is cancelled", [](TControl*, TPanel*, TForm*) { vcl::input::CancelMouseMode(); }},
+        {"a box takes the release",
+         [releaseAt](TControl*, TPanel*, TForm*) {
+             TForm* box = CreateMessageDialog("拖到哪里?", mtConfirmation, TMsgDlgButtons{mbOK});
+             const testmodal::TModalAnswer answer("the box in the drag's start", [box, releaseAt] {
+                 vcl::input::InjectMouse(WM_LBUTTONUP, releaseAt, 0);
+                 box->SetModalResult(mrOk);
+             });
+             ShowMessageDialog(box);
+         },
+         false, true},
+    };
+    Fixed().dragThreshold = 4;
+    for (const RoadCase& road : Roads())
+        for (const Action& action : actions) {
+            SCOPED_TRACE(std::string(road.name) + ", " + action.name);
+            Settle();
+            std::function<bool()> dragging;
+            TControl* source = NewSource(road.road, dragging);
+            const vcl::Alive alive(source);
+            bool started = false;
+            onStart = [&, source] {
+                started = true;
+                action.act(source, panel, form);
+            };
+            Fixed().ticks += 1000;
+            const TPoint at = ScreenOf(source, 20, 20);
+            Fixed().SetCursorPos(at);
+            vcl::input::InjectMouse(WM_LBUTTONDOWN, at, MK_LBUTTON);
+            const TPoint past{at.X + 30, at.Y};
+            Fixed().SetCursorPos(past);
+            vcl::input::InjectMouse(WM_MOUSEMOVE, past, MK_LBUTTON);
+            ASSERT_TRUE(SpinUntil([&] { return started && Application->ModalLevel() == 0; }));
+            vcl::DrainPostedMessages();
+            SpinUntil([] { return rtl::PendingFreeCount() == 0; });
+            EXPECT_EQ(bool(alive), !action.frees);
+            EXPECT_FALSE(dragging());
+            EXPECT_EQ(GetCapture(), nullptr);
+            EXPECT_EQ(liveDragObjects, 0);
+            const bool platform = road.road == Road::PlatformAtOnce || road.road == Road::PlatformOnThreshold;
+            if (platform) {
+                EXPECT_EQ(ends, action.frees ? std::vector<rtl::TObject*>{} : std::vector<rtl::TObject*>{nullptr});
+            } else {
+                EXPECT_EQ(ended, action.frees ? std::vector<std::string>{} : std::vector<std::string>{"cancelled"});
+            }
+            // The user goes on: over the target, lets go, clicks there again.
+            const TPoint over = ScreenOf(target, 20, 20);
+            Fixed().SetCursorPos(over);
+            vcl::input::InjectMouse(WM_MOUSEMOVE, over, action.takesTheRelease ? 0 : MK_LBUTTON);
+            if (!action.takesTheRelease)
+                vcl::input::InjectMouse(WM_LBUTTONUP, over, 0);
+            Fixed().ticks += 1000;
+            vcl::input::InjectMouse(WM_LBUTTONDOWN, over, MK_LBUTTON);
+            vcl::input::InjectMouse(WM_LBUTTONUP, over, 0);
+            vcl::DrainPostedMessages();
+            EXPECT_EQ(drops, 0);
+            EXPECT_EQ(ends.size() + ended.size(), action.frees ? 0u : 1u);
+            EXPECT_EQ(GetCapture(), nullptr);
+            EXPECT_EQ(Screen->Cursor(), crDefault);
+            if (alive)
+                source->Free();
+        }
+    Settle();
+}
+
+} // namespace startendspress
