@@ -133,7 +133,7 @@ InputState& St()
 void PressEndedWithin(const TControl* within)
 {
     for (StartingMode* m : St().starting)
-        for (const TControl* c = m->Control(); c; c = c->Parent())
+        for (const TControl* c = m->Gone() ? nullptr : m->Control(); c; c = c->Parent())
             if (!within || c == within) {
                 m->PressEnded();
                 break;

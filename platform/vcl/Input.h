@@ -181,6 +181,8 @@ public:
     // Bookkeeping of the input layer: the press this start stands on ended.
     void PressEnded() { ended_ = true; }
     const TControl* Control() const { return control_; }
+    // The control was freed meanwhile (its start stands no more, and it is not looked at).
+    bool Gone() const { return !alive_; }
 
 private:
     const TControl* control_;
