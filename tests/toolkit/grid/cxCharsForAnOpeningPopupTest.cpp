@@ -28,9 +28,9 @@ using namespace vgtest;
 using namespace kindtest;
 
 // What comes right after the characters, in the same moment.
-enum class Then { Nothing, Tab, Click, Esc, Paste, Word };
+enum class Then { Nothing, Tab, Click, Esc, Paste, Word, ShiftInsert, Enter };
 const char* const kThenNames[] = {"nothing more", "Tab", "a click on another field", "Esc", "Ctrl+V of the rest",
-                                  "an input method's word"};
+                                  "an input method's word", "Shift+Insert of the rest", "Enter"};
 
 class CharsForAnOpeningPopupTest : public StillClockGridTest {
 protected:
@@ -143,6 +143,39 @@ protected:
                          "ab12", [](TcxCustomDropDownEdit*) { return std::string(); }});
         return kinds;
     }
+    // The other drop-downs a user types into: the date editor and the BLOB picture take the focus
+    // too; the image combo's list does not.
+    std::vector<PopupKind> MoreKinds()
+    {
+        std::vector<PopupKind> kinds;
+        kinds.push_back({"date editor",
+                         [](TcxCustomDropDownEditProperties* p) { p->SetImmediateDropDown(true); },
+                         [](TcxCustomVerticalGrid* g, TcxEditorRow*& row) -> TcxCustomEditProperties* {
+                             row = AddKindRow<TcxDateEditProperties>(g, "date");
+                             return row->Properties()->EditProperties();
+                         },
+                         [](TComponent* o) -> TcxCustomDropDownEdit* { return new TcxDateEdit(o); }, "2024",
+                         [](TcxCustomDropDownEdit*) { return std::string(); }});
+        kinds.push_back({"BLOB editor (picture)",
+                         [](TcxCustomDropDownEditProperties* p) {
+                             static_cast<TcxBlobEditProperties*>(p)->SetBlobEditKind(bekPict);
+                             p->SetImmediateDropDown(true);
+                         },
+                         [](TcxCustomVerticalGrid* g, TcxEditorRow*& row) -> TcxCustomEditProperties* {
+                             row = AddKindRow<TcxBlobEditProperties>(g, "pict");
+                             return row->Properties()->EditProperties();
+                         },
+                         [](TComponent* o) -> TcxCustomDropDownEdit* { return new TcxBlobEdit(o); }, "ab12",
+                         [](TcxCustomDropDownEdit*) { return std::string(); }});
+        kinds.push_back({"image combo box", [](TcxCustomDropDownEditProperties* p) { p->SetImmediateDropDown(true); },
+                         [](TcxCustomVerticalGrid* g, TcxEditorRow*& row) -> TcxCustomEditProperties* {
+                             row = AddKindRow<TcxImageComboBoxProperties>(g, "image");
+                             return row->Properties()->EditProperties();
+                         },
+                         [](TComponent* o) -> TcxCustomDropDownEdit* { return new TcxImageComboBox(o); }, "ab12",
+                         [](TcxCustomDropDownEdit*) { return std::string(); }});
+        return kinds;
+    }
 
     static std::string FieldText(TcxCustomTextEdit* e)
     {
@@ -162,9 +195,9 @@ protected:
             };
         };
         std::string keys = typed;
-        if (then == Then::Paste || then == Then::Word)
+        if (then == Then::Paste || then == Then::Word || then == Then::ShiftInsert)
             keys = typed.substr(0, 1);
-        if (then == Then::Paste)
+        if (then == Then::Paste || then == Then::ShiftInsert)
             Clipboard()->SetAsText(typed.substr(1));
         for (char c : keys)
             steps.push_back(key(Qt::Key(QChar(c).toUpper().unicode()), QString(QChar(c))));
@@ -172,6 +205,16 @@ protected:
         case Then::Nothing: break;
         case Then::Tab: steps.push_back(key(Qt::Key_Tab, QStringLiteral("\t"))); break;
         case Then::Esc: steps.push_back(key(Qt::Key_Escape, QString(QChar(27)))); break;
+        case Then::Enter: steps.push_back(key(Qt::Key_Return, QStringLiteral("\r"))); break;
+        case Then::ShiftInsert:
+            steps.push_back([] {
+                if (QWidget* w = QApplication::focusWidget()) {
+                    QTest::sendKeyEvent(QTest::Press, w, Qt::Key_Insert, QString(), Qt::ShiftModifier);
+                    QTest::sendKeyEvent(QTest::Release, w, Qt::Key_Insert, QString(), Qt::ShiftModifier);
+                    QTest::sendKeyEvent(QTest::Release, w, Qt::Key_Shift, QString(), Qt::NoModifier);
+                }
+            });
+            break;
         case Then::Paste:
             steps.push_back([] {
                 if (QWidget* w = QApplication::focusWidget()) {
@@ -296,6 +339,7 @@ protected:
     std::string InACell(const PopupKind& kind, Then then, bool slow);
 
     TcxCustomDropDownEdit* standing = nullptr;
+    GridHost host_ = GridHost::OneRecord;
     TcxCustomVerticalGrid* grid = nullptr;
     TEdit* other = nullptr;
     TPanel* holder = nullptr;
@@ -359,11 +403,13 @@ std::string CharsForAnOpeningPopupTest::InACell(const PopupKind& kind, Then then
     panelField->SetText("");
     if (grid)
         grid->Free();
-    grid = NewGridHost(form, GridHost::OneRecord);
+    grid = NewGridHost(form, host_);
     TcxEditorRow* editorRow = nullptr;
     auto* props = static_cast<TcxCustomDropDownEditProperties*>(kind.row(grid, editorRow));
     kind.setUp(props);
     TcxEditorRow* next = AddKindRow<TcxTextEditProperties>(grid, "next");
+    if (host_ == GridHost::Records || host_ == GridHost::OneOfRecords)
+        TwoRecordsTheLastFocused(grid);
     const int record = grid->DataController()->GetFocusedRowIndex();
     editorRow->Properties()->EditContainer()->SetValue(record, Variant(std::string("7")));
     EXPECT_TRUE(ShowGridHost(form, grid, 200));
@@ -406,6 +452,40 @@ TEST_F(CharsForAnOpeningPopupTest, InACellFastEventsLeaveWhatSlowOnesLeave)
             const std::string slow = InACell(kind, then, true);
             EXPECT_EQ(InACell(kind, then, false), slow)
                 << kind.name << " cell, \"" << kind.typed << "\" then " << kThenNames[int(then)] << ": at once (left), slowly (right)";
+        }
+}
+
+} // namespace chars_for_an_opening_popup
+
+namespace chars_for_an_opening_popup {
+
+TEST_F(CharsForAnOpeningPopupTest, AuditEveryHostKindAndRoad)
+{
+    std::vector<PopupKind> kinds = Kinds();
+    for (PopupKind& k : MoreKinds())
+        kinds.push_back(k);
+    for (GridHost h : {GridHost::OneRecord, GridHost::Bands, GridHost::Records, GridHost::OneOfRecords}) {
+        host_ = h;
+        for (const PopupKind& kind : kinds)
+            for (Then then : {Then::Nothing, Then::Tab, Then::Click, Then::Esc, Then::Enter, Then::Paste, Then::ShiftInsert, Then::Word}) {
+                const std::string slow = InACell(kind, then, true);
+                EXPECT_EQ(InACell(kind, then, false), slow)
+                    << GridHostName(h) << ", " << kind.name << " cell, \"" << kind.typed << "\" then " << kThenNames[int(then)] << ": at once (left), slowly (right)";
+            }
+    }
+    host_ = GridHost::OneRecord;
+}
+
+TEST_F(CharsForAnOpeningPopupTest, AuditOnAFormMoreKindsAndRoads)
+{
+    std::vector<PopupKind> kinds = Kinds();
+    for (PopupKind& k : MoreKinds())
+        kinds.push_back(k);
+    for (const PopupKind& kind : kinds)
+        for (Then then : {Then::Nothing, Then::Tab, Then::Click, Then::Esc, Then::Enter, Then::Paste, Then::ShiftInsert, Then::Word}) {
+            const std::string slow = OnAForm(kind, then, true);
+            EXPECT_EQ(OnAForm(kind, then, false), slow)
+                << kind.name << ", \"" << kind.typed << "\" then " << kThenNames[int(then)] << ": at once (left), slowly (right)";
         }
 }
 
