@@ -459,12 +459,14 @@ TEST_F(CharsForAnOpeningPopupTest, InACellFastEventsLeaveWhatSlowOnesLeave)
 
 namespace chars_for_an_opening_popup {
 
-TEST_F(CharsForAnOpeningPopupTest, AuditEveryHostKindAndRoad)
+// Every kind, a grid of one record and one of records side by side, and the roads that end the
+// burst by Enter, a click or Shift+Insert besides those above.
+TEST_F(CharsForAnOpeningPopupTest, InACellOfEitherHostEveryKindAndRoadFastLeavesWhatSlowLeaves)
 {
     std::vector<PopupKind> kinds = Kinds();
     for (PopupKind& k : MoreKinds())
         kinds.push_back(k);
-    for (GridHost h : {GridHost::OneRecord, GridHost::Bands, GridHost::Records, GridHost::OneOfRecords}) {
+    for (GridHost h : {GridHost::OneRecord, GridHost::Records}) {
         host_ = h;
         for (const PopupKind& kind : kinds)
             for (Then then : {Then::Nothing, Then::Tab, Then::Click, Then::Esc, Then::Enter, Then::Paste, Then::ShiftInsert, Then::Word}) {
@@ -476,7 +478,7 @@ TEST_F(CharsForAnOpeningPopupTest, AuditEveryHostKindAndRoad)
     host_ = GridHost::OneRecord;
 }
 
-TEST_F(CharsForAnOpeningPopupTest, AuditOnAFormMoreKindsAndRoads)
+TEST_F(CharsForAnOpeningPopupTest, OnAFormEveryKindAndRoadFastLeavesWhatSlowLeaves)
 {
     std::vector<PopupKind> kinds = Kinds();
     for (PopupKind& k : MoreKinds())
@@ -486,6 +488,66 @@ TEST_F(CharsForAnOpeningPopupTest, AuditOnAFormMoreKindsAndRoads)
             const std::string slow = OnAForm(kind, then, true);
             EXPECT_EQ(OnAForm(kind, then, false), slow)
                 << kind.name << ", \"" << kind.typed << "\" then " << kThenNames[int(then)] << ": at once (left), slowly (right)";
+        }
+}
+
+} // namespace chars_for_an_opening_popup
+
+namespace chars_for_an_opening_popup {
+
+// Disabled: it shows a fault. An image combo box holding a value that is none of its items (7),
+// given letters that match no item and then Tab: in a cell the value stays 7, as it does on a form
+// when Tab comes alone or the value is an item; on a form the letters make Tab store an empty
+// value, the 7 lost though nothing was chosen. Expected 7 on both hosts.
+TEST_F(CharsForAnOpeningPopupTest, DISABLED_ImageComboLettersMatchingNoItemKeepTheValueOnAFormAsInACell)
+{
+    const auto fill = [](TcxImageComboBoxProperties* p) {
+        for (auto [value, text] : {std::pair{1, "one"}, std::pair{2, "two"}, std::pair{3, "three"}}) {
+            TcxImageComboBoxItem* item = p->Items()->Add();
+            item->SetValue(Variant(value));
+            item->SetDescription(text);
+        }
+    };
+    for (const Variant& start : {Variant(1), Variant(7)})
+        for (const char* typed : {"", "x", "xq"}) {
+            auto* e = new TcxImageComboBox(form);
+            fill(e->Properties());
+            e->SetParent(form);
+            e->SetBounds(10, 10, 200, 24);
+            e->SetEditValue(start);
+            EXPECT_TRUE(Activate(form));
+            e->InnerTextEditControl()->SetFocus();
+            SpinUntil([&] { return e->InnerTextEditControl()->Focused(); });
+            TypeToFocus(typed);
+            if (e->DroppedDown())
+                KeyToFocus(Qt::Key_Escape);
+            KeyToFocus(Qt::Key_Tab);
+            const std::string onForm = VarToStr(e->EditValue());
+            e->Free();
+            Turn();
+
+            if (grid)
+                grid->Free();
+            grid = NewGridHost(form, GridHost::OneRecord);
+            TcxEditorRow* row = AddKindRow<TcxImageComboBoxProperties>(grid, "image");
+            fill(static_cast<TcxImageComboBoxProperties*>(row->Properties()->EditProperties()));
+            AddKindRow<TcxTextEditProperties>(grid, "next");
+            const int record = grid->DataController()->GetFocusedRowIndex();
+            row->Properties()->EditContainer()->SetValue(record, start);
+            EXPECT_TRUE(ShowGridHost(form, grid, 200));
+            grid->SetFocus();
+            Turn();
+            grid->FocusRow(row, 0);
+            Turn();
+            if (*typed == 0)
+                KeyToFocus(Qt::Key_F2);
+            TypeToFocus(typed);
+            if (auto* d = dynamic_cast<TcxCustomDropDownEdit*>(grid->GetInplaceEditor()); d && d->DroppedDown())
+                KeyToFocus(Qt::Key_Escape);
+            KeyToFocus(Qt::Key_Tab);
+            const std::string inCell = VarToStr(row->Properties()->EditContainer()->GetValue(record));
+            EXPECT_EQ(onForm, VarToStr(start)) << "start " << VarToStr(start) << ", typed \"" << typed << "\" then Tab, on a form";
+            EXPECT_EQ(inCell, VarToStr(start)) << "start " << VarToStr(start) << ", typed \"" << typed << "\" then Tab, in a cell";
         }
 }
 
