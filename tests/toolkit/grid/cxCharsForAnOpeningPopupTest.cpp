@@ -28,9 +28,10 @@ using namespace vgtest;
 using namespace kindtest;
 
 // What comes right after the characters, in the same moment.
-enum class Then { Nothing, Tab, Click, Esc, Paste, Word, ShiftInsert, Enter };
+enum class Then { Nothing, Tab, Click, Esc, Paste, Word, ShiftInsert, Enter, WholeWord, WholePaste };
 const char* const kThenNames[] = {"nothing more", "Tab", "a click on another field", "Esc", "Ctrl+V of the rest",
-                                  "an input method's word", "Shift+Insert of the rest", "Enter"};
+                                  "an input method's word", "Shift+Insert of the rest", "Enter",
+                                  "(no key) an input method's word of it all", "(no key) Ctrl+V of it all"};
 
 class CharsForAnOpeningPopupTest : public StillClockGridTest {
 protected:
@@ -199,10 +200,18 @@ protected:
             keys = typed.substr(0, 1);
         if (then == Then::Paste || then == Then::ShiftInsert)
             Clipboard()->SetAsText(typed.substr(1));
+        const bool whole = then == Then::WholeWord || then == Then::WholePaste;
+        if (whole) {
+            keys.clear();
+            Clipboard()->SetAsText(typed);
+            then = then == Then::WholeWord ? Then::Word : Then::Paste;
+        }
         for (char c : keys)
             steps.push_back(key(Qt::Key(QChar(c).toUpper().unicode()), QString(QChar(c))));
         switch (then) {
-        case Then::Nothing: break;
+        case Then::Nothing:
+        case Then::WholeWord:
+        case Then::WholePaste: break;
         case Then::Tab: steps.push_back(key(Qt::Key_Tab, QStringLiteral("\t"))); break;
         case Then::Esc: steps.push_back(key(Qt::Key_Escape, QString(QChar(27)))); break;
         case Then::Enter: steps.push_back(key(Qt::Key_Return, QStringLiteral("\r"))); break;
@@ -225,7 +234,7 @@ protected:
             });
             break;
         case Then::Word: {
-            const QString word = QString::fromStdString(typed.substr(1));
+            const QString word = QString::fromStdString(whole ? typed : typed.substr(1));
             steps.push_back([word] {
                 if (QWidget* w = QApplication::focusWidget()) {
                     QInputMethodEvent compose(QStringLiteral("x"), {});
@@ -549,6 +558,50 @@ TEST_F(CharsForAnOpeningPopupTest, DISABLED_ImageComboLettersMatchingNoItemKeepT
             EXPECT_EQ(onForm, VarToStr(start)) << "start " << VarToStr(start) << ", typed \"" << typed << "\" then Tab, on a form";
             EXPECT_EQ(inCell, VarToStr(start)) << "start " << VarToStr(start) << ", typed \"" << typed << "\" then Tab, in a cell";
         }
+}
+
+} // namespace chars_for_an_opening_popup
+
+namespace chars_for_an_opening_popup {
+
+// An input method's word of the whole text as the first thing a cell gets, before any key: the
+// cell's editor opens for it and it goes where the same text typed key by key goes.
+bool WordFirstSplits(const std::string& kind)
+{
+    return kind == "popup editor with a lent panel" || kind == "BLOB editor (picture)" || kind == "calculator editor";
+}
+
+TEST_F(CharsForAnOpeningPopupTest, InACellAWordBeforeAnyKeyLeavesWhatItsKeysLeave)
+{
+    std::vector<PopupKind> kinds = Kinds();
+    for (PopupKind& k : MoreKinds())
+        kinds.push_back(k);
+    for (const PopupKind& kind : kinds) {
+        if (WordFirstSplits(kind.name))
+            continue;
+        const std::string keys = InACell(kind, Then::Nothing, true);
+        EXPECT_EQ(InACell(kind, Then::WholeWord, true), keys) << kind.name << " cell, \"" << kind.typed << "\": as a word (left), as keys (right)";
+    }
+}
+
+// Disabled: it shows a fault. A word committed by an input method before any key, in a cell whose
+// popup takes the focus: the lent panel's cell stores the word "ab12" itself and its panel's field
+// stays empty, the popup showing again once closed, where the keys put "ab12" in the panel's field
+// and leave the cell's 7 (on a form the word goes to the panel as the keys do); the picture BLOB's
+// cell is emptied, its field "" and its value "" where the keys leave 7 (a paste of the same text
+// empties it too; on a form both leave 7); the calculator's popup is closed after the word where
+// the keys leave it dropped (its value 12 either way; on a form the same).
+TEST_F(CharsForAnOpeningPopupTest, DISABLED_InACellAWordBeforeAnyKeyForALentPanelAPictureOrACalculatorLeavesWhatItsKeysLeave)
+{
+    std::vector<PopupKind> kinds = Kinds();
+    for (PopupKind& k : MoreKinds())
+        kinds.push_back(k);
+    for (const PopupKind& kind : kinds) {
+        if (!WordFirstSplits(kind.name))
+            continue;
+        const std::string keys = InACell(kind, Then::Nothing, true);
+        EXPECT_EQ(InACell(kind, Then::WholeWord, true), keys) << kind.name << " cell, \"" << kind.typed << "\": as a word (left), as keys (right)";
+    }
 }
 
 } // namespace chars_for_an_opening_popup
