@@ -7,6 +7,8 @@
 // between them: the text whole in one place, and the key pressed after it acting after it.
 #include "tests/toolkit/grid/OneCellGrid.h"
 
+#include "tests/common/ModalAnswer.h"
+
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "toolkit/controls/cxContainerPopup.h"
@@ -28,10 +30,10 @@ using namespace vgtest;
 using namespace kindtest;
 
 // What comes right after the characters, in the same moment.
-enum class Then { Nothing, Tab, Click, Esc, Paste, Word, ShiftInsert, Enter, WholeWord, WholePaste };
+enum class Then { Nothing, Tab, Click, Esc, Paste, Word, ShiftInsert, Enter, WholeWord };
 const char* const kThenNames[] = {"nothing more", "Tab", "a click on another field", "Esc", "Ctrl+V of the rest",
                                   "an input method's word", "Shift+Insert of the rest", "Enter",
-                                  "(no key) an input method's word of it all", "(no key) Ctrl+V of it all"};
+                                  "(no key) an input method's word of it all"};
 
 class CharsForAnOpeningPopupTest : public StillClockGridTest {
 protected:
@@ -200,18 +202,17 @@ protected:
             keys = typed.substr(0, 1);
         if (then == Then::Paste || then == Then::ShiftInsert)
             Clipboard()->SetAsText(typed.substr(1));
-        const bool whole = then == Then::WholeWord || then == Then::WholePaste;
+        // The whole text as one word, before any key.
+        const bool whole = then == Then::WholeWord;
         if (whole) {
             keys.clear();
-            Clipboard()->SetAsText(typed);
-            then = then == Then::WholeWord ? Then::Word : Then::Paste;
+            then = Then::Word;
         }
         for (char c : keys)
             steps.push_back(key(Qt::Key(QChar(c).toUpper().unicode()), QString(QChar(c))));
         switch (then) {
         case Then::Nothing:
-        case Then::WholeWord:
-        case Then::WholePaste: break;
+        case Then::WholeWord: break;
         case Then::Tab: steps.push_back(key(Qt::Key_Tab, QStringLiteral("\t"))); break;
         case Then::Esc: steps.push_back(key(Qt::Key_Escape, QString(QChar(27)))); break;
         case Then::Enter: steps.push_back(key(Qt::Key_Return, QStringLiteral("\r"))); break;
@@ -349,6 +350,7 @@ protected:
 
     TcxCustomDropDownEdit* standing = nullptr;
     GridHost host_ = GridHost::OneRecord;
+    TForm* dialog_ = nullptr;   // the grid's form when it is a dialog shown modally
     TcxCustomVerticalGrid* grid = nullptr;
     TEdit* other = nullptr;
     TPanel* holder = nullptr;
@@ -412,7 +414,8 @@ std::string CharsForAnOpeningPopupTest::InACell(const PopupKind& kind, Then then
     panelField->SetText("");
     if (grid)
         grid->Free();
-    grid = NewGridHost(form, host_);
+    TForm* const on = dialog_ ? dialog_ : form;
+    grid = NewGridHost(on, host_);
     TcxEditorRow* editorRow = nullptr;
     auto* props = static_cast<TcxCustomDropDownEditProperties*>(kind.row(grid, editorRow));
     kind.setUp(props);
@@ -421,7 +424,7 @@ std::string CharsForAnOpeningPopupTest::InACell(const PopupKind& kind, Then then
         TwoRecordsTheLastFocused(grid);
     const int record = grid->DataController()->GetFocusedRowIndex();
     editorRow->Properties()->EditContainer()->SetValue(record, Variant(std::string("7")));
-    EXPECT_TRUE(ShowGridHost(form, grid, 200));
+    EXPECT_TRUE(ShowGridHost(on, grid, 200));
     grid->SetFocus();
     Turn();
     grid->FocusRow(editorRow, 0);
@@ -464,9 +467,6 @@ TEST_F(CharsForAnOpeningPopupTest, InACellFastEventsLeaveWhatSlowOnesLeave)
         }
 }
 
-} // namespace chars_for_an_opening_popup
-
-namespace chars_for_an_opening_popup {
 
 // Every kind, a grid of one record and one of records side by side, and the roads that end the
 // burst by Enter, a click or Shift+Insert besides those above.
@@ -500,9 +500,6 @@ TEST_F(CharsForAnOpeningPopupTest, OnAFormEveryKindAndRoadFastLeavesWhatSlowLeav
         }
 }
 
-} // namespace chars_for_an_opening_popup
-
-namespace chars_for_an_opening_popup {
 
 // Disabled: it shows a fault. An image combo box holding a value that is none of its items (7),
 // given letters that match no item and then Tab: in a cell the value stays 7, as it does on a form
@@ -560,9 +557,6 @@ TEST_F(CharsForAnOpeningPopupTest, DISABLED_ImageComboLettersMatchingNoItemKeepT
         }
 }
 
-} // namespace chars_for_an_opening_popup
-
-namespace chars_for_an_opening_popup {
 
 // An input method's word of the whole text as the first thing a cell gets, before any key: the
 // cell's editor opens for it and it goes where the same text typed key by key goes.
@@ -602,6 +596,47 @@ TEST_F(CharsForAnOpeningPopupTest, DISABLED_InACellAWordBeforeAnyKeyForALentPane
         const std::string keys = InACell(kind, Then::Nothing, true);
         EXPECT_EQ(InACell(kind, Then::WholeWord, true), keys) << kind.name << " cell, \"" << kind.typed << "\": as a word (left), as keys (right)";
     }
+}
+
+
+// The grid in a dialog shown modally, with a Default and a Cancel button: the same, and how the
+// dialog ends.
+TEST_F(CharsForAnOpeningPopupTest, InACellOfAModalDialogFastEventsLeaveWhatSlowOnesLeave)
+{
+    dialog_ = new TForm(nullptr);
+    dialog_->SetBounds(120, 120, 520, 400);
+    for (bool isCancel : {false, true}) {
+        auto* button = new TButton(dialog_);
+        button->SetParent(dialog_);
+        button->SetBounds(420, isCancel ? 40 : 10, 80, 24);
+        (isCancel ? button->Cancel : button->Default) = true;
+        button->ModalResult = isCancel ? mrCancel : mrOk;
+    }
+    std::vector<PopupKind> kinds = Kinds();
+    for (PopupKind& k : MoreKinds())
+        kinds.push_back(k);
+    for (const PopupKind& kind : kinds)
+        for (Then then : {Then::Nothing, Then::Tab, Then::Esc, Then::Enter, Then::Paste, Then::Word}) {
+            std::string seen[2];
+            int result[2] = {0, 0};
+            for (bool slow : {true, false}) {
+                testmodal::TModalAnswer answer(std::string("the dialog of the ") + kind.name, [&] {
+                    seen[slow] = InACell(kind, then, slow);
+                    if (dialog_->ModalResult() == mrNone)
+                        dialog_->SetModalResult(mrAbort);
+                });
+                result[slow] = dialog_->ShowModal();
+                if (grid) {
+                    grid->Free();
+                    grid = nullptr;
+                }
+                Turn();
+            }
+            EXPECT_EQ(seen[0] + " " + std::to_string(result[0]), seen[1] + " " + std::to_string(result[1]))
+                << "dialog, " << kind.name << " cell, \"" << kind.typed << "\" then " << kThenNames[int(then)] << ": at once (left), slowly (right)";
+        }
+    dialog_->Free();
+    dialog_ = nullptr;
 }
 
 } // namespace chars_for_an_opening_popup
