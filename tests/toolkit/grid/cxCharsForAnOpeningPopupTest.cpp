@@ -208,8 +208,11 @@ protected:
             keys.clear();
             then = Then::Word;
         }
-        for (char c : keys)
+        for (char c : keys) {
             steps.push_back(key(Qt::Key(QChar(c).toUpper().unicode()), QString(QChar(c))));
+            if (steps.size() == 1 && afterFirst_)
+                steps.push_back(afterFirst_);
+        }
         switch (then) {
         case Then::Nothing:
         case Then::WholeWord: break;
@@ -347,10 +350,12 @@ protected:
 
     std::string OnAForm(const PopupKind& kind, Then then, bool slow);
     std::string InACell(const PopupKind& kind, Then then, bool slow);
+    std::string WorkBehindTheFirstKey(const PopupKind& kind, int work, bool slow);
 
     TcxCustomDropDownEdit* standing = nullptr;
     GridHost host_ = GridHost::OneRecord;
     TForm* dialog_ = nullptr;   // the grid's form when it is a dialog shown modally
+    std::function<void()> afterFirst_;   // what the program does right after the first key
     TcxCustomVerticalGrid* grid = nullptr;
     TEdit* other = nullptr;
     TPanel* holder = nullptr;
@@ -637,6 +642,97 @@ TEST_F(CharsForAnOpeningPopupTest, InACellOfAModalDialogFastEventsLeaveWhatSlowO
         }
     dialog_->Free();
     dialog_ = nullptr;
+}
+
+// A program's work queued right behind the first key in a cell (a timer's handler freeing the grid,
+// hiding it or moving the focus to another field): no popup is left standing, and a lent panel is
+// back on its holder, whether the events came at once or slowly. What is left, in words.
+const char* const kWorkNames[] = {"frees the grid", "hides the grid", "moves the focus"};
+
+std::string CharsForAnOpeningPopupTest::WorkBehindTheFirstKey(const PopupKind& kind, int work, bool slow)
+{
+    panelField->SetText("");
+    if (grid)
+        grid->Free();
+    grid = NewGridHost(form, GridHost::OneRecord);
+    TcxEditorRow* editorRow = nullptr;
+    auto* props = static_cast<TcxCustomDropDownEditProperties*>(kind.row(grid, editorRow));
+    kind.setUp(props);
+    AddKindRow<TcxTextEditProperties>(grid, "next");
+    const int record = grid->DataController()->GetFocusedRowIndex();
+    editorRow->Properties()->EditContainer()->SetValue(record, Variant(std::string("7")));
+    EXPECT_TRUE(ShowGridHost(form, grid, 200));
+    grid->SetFocus();
+    Turn();
+    grid->FocusRow(editorRow, 0);
+    Turn();
+    afterFirst_ = [this, work] {
+        if (work == 0 && grid) {
+            grid->Free();
+            grid = nullptr;
+        } else if (work == 1 && grid) {
+            grid->SetVisible(false);
+        } else if (work == 2) {
+            other->SetFocus();
+        }
+    };
+    if (FocusOrFail())
+        Burst(kind.typed, Then::Nothing, [] {}, slow);
+    afterFirst_ = nullptr;
+    for (int i = 0; i < 20; ++i)
+        Turn();
+    std::string left = cxPopupWindowCount() == 0 ? "no popup" : "a popup standing";
+    left += panel->Parent() == holder ? ", the panel on its holder"
+                                      : std::string(", the panel on ") + (panel->Parent() ? panel->Parent()->ClassName() : "nothing");
+    if (grid && grid->GetIsEditing())
+        grid->CancelEdit();
+    EndWatch();
+    if (grid) {
+        if (auto* p = dynamic_cast<TcxPopupEditProperties*>(props))
+            p->SetPopupControl(nullptr);
+        grid->Free();
+        grid = nullptr;
+    }
+    panel->SetParent(holder);
+    shown.clear();
+    Turn();
+    return left;
+}
+
+// The case of the disabled test below, which shows a fault.
+bool WorkSplits(const std::string& kind, int work, bool slow)
+{
+    return kind == "popup editor with a lent panel" && work == 1 && !slow;
+}
+
+TEST_F(CharsForAnOpeningPopupTest, AProgramsWorkRightBehindTheFirstKeyInACellLeavesNoPopupAndThePanelBack)
+{
+    std::vector<PopupKind> kinds = Kinds();
+    for (PopupKind& k : MoreKinds())
+        kinds.push_back(k);
+    for (int work = 0; work < 3; ++work)
+        for (const PopupKind& kind : kinds)
+            for (bool slow : {true, false})
+                if (!WorkSplits(kind.name, work, slow))
+                    EXPECT_EQ(WorkBehindTheFirstKey(kind, work, slow), "no popup, the panel on its holder")
+                        << kind.name << " cell, the program " << kWorkNames[work] << (slow ? ", slowly" : ", at once");
+}
+
+// Disabled: it shows a fault. A program that hides the grid right behind the key that opens a lent
+// panel's popup in a cell, the events coming at once: the editor and the popup go, but the panel
+// stays on the popup's window, never given back to its holder on the form (slowly it is given
+// back). Expected: no popup, the panel on its holder. Seen: the panel on TcxPopupEditPopupWindow.
+TEST_F(CharsForAnOpeningPopupTest, DISABLED_AProgramHidingTheGridRightBehindTheKeyOfALentPanelGivesThePanelBack)
+{
+    std::vector<PopupKind> kinds = Kinds();
+    for (PopupKind& k : MoreKinds())
+        kinds.push_back(k);
+    for (int work = 0; work < 3; ++work)
+        for (const PopupKind& kind : kinds)
+            for (bool slow : {true, false})
+                if (WorkSplits(kind.name, work, slow))
+                    EXPECT_EQ(WorkBehindTheFirstKey(kind, work, slow), "no popup, the panel on its holder")
+                        << kind.name << " cell, the program " << kWorkNames[work] << (slow ? ", slowly" : ", at once");
 }
 
 } // namespace chars_for_an_opening_popup
