@@ -713,9 +713,10 @@ TEST_F(CharsForAnOpeningPopupTest, AProgramsWorkRightBehindTheFirstKeyInACellLea
     for (int work = 0; work < 3; ++work)
         for (const PopupKind& kind : kinds)
             for (bool slow : {true, false})
-                if (!WorkSplits(kind.name, work, slow))
+                if (!WorkSplits(kind.name, work, slow)) {
                     EXPECT_EQ(WorkBehindTheFirstKey(kind, work, slow), "no popup, the panel on its holder")
                         << kind.name << " cell, the program " << kWorkNames[work] << (slow ? ", slowly" : ", at once");
+                }
 }
 
 // Disabled: it shows a fault. A program that hides the grid right behind the key that opens a lent
@@ -730,9 +731,10 @@ TEST_F(CharsForAnOpeningPopupTest, DISABLED_AProgramHidingTheGridRightBehindTheK
     for (int work = 0; work < 3; ++work)
         for (const PopupKind& kind : kinds)
             for (bool slow : {true, false})
-                if (WorkSplits(kind.name, work, slow))
+                if (WorkSplits(kind.name, work, slow)) {
                     EXPECT_EQ(WorkBehindTheFirstKey(kind, work, slow), "no popup, the panel on its holder")
                         << kind.name << " cell, the program " << kWorkNames[work] << (slow ? ", slowly" : ", at once");
+                }
 }
 
 } // namespace chars_for_an_opening_popup
