@@ -7,6 +7,8 @@
 // between them: the text whole in one place, and the key pressed after it acting after it.
 #include "tests/toolkit/grid/OneCellGrid.h"
 
+#include "tests/common/ModalAnswer.h"
+
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "toolkit/controls/cxContainerPopup.h"
@@ -28,9 +30,10 @@ using namespace vgtest;
 using namespace kindtest;
 
 // What comes right after the characters, in the same moment.
-enum class Then { Nothing, Tab, Click, Esc, Paste, Word };
+enum class Then { Nothing, Tab, Click, Esc, Paste, Word, ShiftInsert, Enter, WholeWord };
 const char* const kThenNames[] = {"nothing more", "Tab", "a click on another field", "Esc", "Ctrl+V of the rest",
-                                  "an input method's word"};
+                                  "an input method's word", "Shift+Insert of the rest", "Enter",
+                                  "(no key) an input method's word of it all"};
 
 class CharsForAnOpeningPopupTest : public StillClockGridTest {
 protected:
@@ -143,6 +146,39 @@ protected:
                          "ab12", [](TcxCustomDropDownEdit*) { return std::string(); }});
         return kinds;
     }
+    // The other drop-downs a user types into: the date editor and the BLOB picture take the focus
+    // too; the image combo's list does not.
+    std::vector<PopupKind> MoreKinds()
+    {
+        std::vector<PopupKind> kinds;
+        kinds.push_back({"date editor",
+                         [](TcxCustomDropDownEditProperties* p) { p->SetImmediateDropDown(true); },
+                         [](TcxCustomVerticalGrid* g, TcxEditorRow*& row) -> TcxCustomEditProperties* {
+                             row = AddKindRow<TcxDateEditProperties>(g, "date");
+                             return row->Properties()->EditProperties();
+                         },
+                         [](TComponent* o) -> TcxCustomDropDownEdit* { return new TcxDateEdit(o); }, "2024",
+                         [](TcxCustomDropDownEdit*) { return std::string(); }});
+        kinds.push_back({"BLOB editor (picture)",
+                         [](TcxCustomDropDownEditProperties* p) {
+                             static_cast<TcxBlobEditProperties*>(p)->SetBlobEditKind(bekPict);
+                             p->SetImmediateDropDown(true);
+                         },
+                         [](TcxCustomVerticalGrid* g, TcxEditorRow*& row) -> TcxCustomEditProperties* {
+                             row = AddKindRow<TcxBlobEditProperties>(g, "pict");
+                             return row->Properties()->EditProperties();
+                         },
+                         [](TComponent* o) -> TcxCustomDropDownEdit* { return new TcxBlobEdit(o); }, "ab12",
+                         [](TcxCustomDropDownEdit*) { return std::string(); }});
+        kinds.push_back({"image combo box", [](TcxCustomDropDownEditProperties* p) { p->SetImmediateDropDown(true); },
+                         [](TcxCustomVerticalGrid* g, TcxEditorRow*& row) -> TcxCustomEditProperties* {
+                             row = AddKindRow<TcxImageComboBoxProperties>(g, "image");
+                             return row->Properties()->EditProperties();
+                         },
+                         [](TComponent* o) -> TcxCustomDropDownEdit* { return new TcxImageComboBox(o); }, "ab12",
+                         [](TcxCustomDropDownEdit*) { return std::string(); }});
+        return kinds;
+    }
 
     static std::string FieldText(TcxCustomTextEdit* e)
     {
@@ -162,16 +198,36 @@ protected:
             };
         };
         std::string keys = typed;
-        if (then == Then::Paste || then == Then::Word)
+        if (then == Then::Paste || then == Then::Word || then == Then::ShiftInsert)
             keys = typed.substr(0, 1);
-        if (then == Then::Paste)
+        if (then == Then::Paste || then == Then::ShiftInsert)
             Clipboard()->SetAsText(typed.substr(1));
-        for (char c : keys)
+        // The whole text as one word, before any key.
+        const bool whole = then == Then::WholeWord;
+        if (whole) {
+            keys.clear();
+            then = Then::Word;
+        }
+        for (char c : keys) {
             steps.push_back(key(Qt::Key(QChar(c).toUpper().unicode()), QString(QChar(c))));
+            if (steps.size() == 1 && afterFirst_)
+                steps.push_back(afterFirst_);
+        }
         switch (then) {
-        case Then::Nothing: break;
+        case Then::Nothing:
+        case Then::WholeWord: break;
         case Then::Tab: steps.push_back(key(Qt::Key_Tab, QStringLiteral("\t"))); break;
         case Then::Esc: steps.push_back(key(Qt::Key_Escape, QString(QChar(27)))); break;
+        case Then::Enter: steps.push_back(key(Qt::Key_Return, QStringLiteral("\r"))); break;
+        case Then::ShiftInsert:
+            steps.push_back([] {
+                if (QWidget* w = QApplication::focusWidget()) {
+                    QTest::sendKeyEvent(QTest::Press, w, Qt::Key_Insert, QString(), Qt::ShiftModifier);
+                    QTest::sendKeyEvent(QTest::Release, w, Qt::Key_Insert, QString(), Qt::ShiftModifier);
+                    QTest::sendKeyEvent(QTest::Release, w, Qt::Key_Shift, QString(), Qt::NoModifier);
+                }
+            });
+            break;
         case Then::Paste:
             steps.push_back([] {
                 if (QWidget* w = QApplication::focusWidget()) {
@@ -182,7 +238,7 @@ protected:
             });
             break;
         case Then::Word: {
-            const QString word = QString::fromStdString(typed.substr(1));
+            const QString word = QString::fromStdString(whole ? typed : typed.substr(1));
             steps.push_back([word] {
                 if (QWidget* w = QApplication::focusWidget()) {
                     QInputMethodEvent compose(QStringLiteral("x"), {});
@@ -294,8 +350,12 @@ protected:
 
     std::string OnAForm(const PopupKind& kind, Then then, bool slow);
     std::string InACell(const PopupKind& kind, Then then, bool slow);
+    std::string WorkBehindTheFirstKey(const PopupKind& kind, int work, bool slow);
 
     TcxCustomDropDownEdit* standing = nullptr;
+    GridHost host_ = GridHost::OneRecord;
+    TForm* dialog_ = nullptr;   // the grid's form when it is a dialog shown modally
+    std::function<void()> afterFirst_;   // what the program does right after the first key
     TcxCustomVerticalGrid* grid = nullptr;
     TEdit* other = nullptr;
     TPanel* holder = nullptr;
@@ -359,14 +419,17 @@ std::string CharsForAnOpeningPopupTest::InACell(const PopupKind& kind, Then then
     panelField->SetText("");
     if (grid)
         grid->Free();
-    grid = NewGridHost(form, GridHost::OneRecord);
+    TForm* const on = dialog_ ? dialog_ : form;
+    grid = NewGridHost(on, host_);
     TcxEditorRow* editorRow = nullptr;
     auto* props = static_cast<TcxCustomDropDownEditProperties*>(kind.row(grid, editorRow));
     kind.setUp(props);
     TcxEditorRow* next = AddKindRow<TcxTextEditProperties>(grid, "next");
+    if (host_ == GridHost::Records || host_ == GridHost::OneOfRecords)
+        TwoRecordsTheLastFocused(grid);
     const int record = grid->DataController()->GetFocusedRowIndex();
     editorRow->Properties()->EditContainer()->SetValue(record, Variant(std::string("7")));
-    EXPECT_TRUE(ShowGridHost(form, grid, 200));
+    EXPECT_TRUE(ShowGridHost(on, grid, 200));
     grid->SetFocus();
     Turn();
     grid->FocusRow(editorRow, 0);
@@ -407,6 +470,271 @@ TEST_F(CharsForAnOpeningPopupTest, InACellFastEventsLeaveWhatSlowOnesLeave)
             EXPECT_EQ(InACell(kind, then, false), slow)
                 << kind.name << " cell, \"" << kind.typed << "\" then " << kThenNames[int(then)] << ": at once (left), slowly (right)";
         }
+}
+
+
+// Every kind, a grid of one record and one of records side by side, and the roads that end the
+// burst by Enter, a click or Shift+Insert besides those above.
+TEST_F(CharsForAnOpeningPopupTest, InACellOfEitherHostEveryKindAndRoadFastLeavesWhatSlowLeaves)
+{
+    std::vector<PopupKind> kinds = Kinds();
+    for (PopupKind& k : MoreKinds())
+        kinds.push_back(k);
+    for (GridHost h : {GridHost::OneRecord, GridHost::Records}) {
+        host_ = h;
+        for (const PopupKind& kind : kinds)
+            for (Then then : {Then::Nothing, Then::Tab, Then::Click, Then::Esc, Then::Enter, Then::Paste, Then::ShiftInsert, Then::Word}) {
+                const std::string slow = InACell(kind, then, true);
+                EXPECT_EQ(InACell(kind, then, false), slow)
+                    << GridHostName(h) << ", " << kind.name << " cell, \"" << kind.typed << "\" then " << kThenNames[int(then)] << ": at once (left), slowly (right)";
+            }
+    }
+    host_ = GridHost::OneRecord;
+}
+
+TEST_F(CharsForAnOpeningPopupTest, OnAFormEveryKindAndRoadFastLeavesWhatSlowLeaves)
+{
+    std::vector<PopupKind> kinds = Kinds();
+    for (PopupKind& k : MoreKinds())
+        kinds.push_back(k);
+    for (const PopupKind& kind : kinds)
+        for (Then then : {Then::Nothing, Then::Tab, Then::Click, Then::Esc, Then::Enter, Then::Paste, Then::ShiftInsert, Then::Word}) {
+            const std::string slow = OnAForm(kind, then, true);
+            EXPECT_EQ(OnAForm(kind, then, false), slow)
+                << kind.name << ", \"" << kind.typed << "\" then " << kThenNames[int(then)] << ": at once (left), slowly (right)";
+        }
+}
+
+
+// Disabled: it shows a fault. An image combo box holding a value that is none of its items (7),
+// given letters that match no item and then Tab: in a cell the value stays 7, as it does on a form
+// when Tab comes alone or the value is an item; on a form the letters make Tab store an empty
+// value, the 7 lost though nothing was chosen. Expected 7 on both hosts.
+TEST_F(CharsForAnOpeningPopupTest, DISABLED_ImageComboLettersMatchingNoItemKeepTheValueOnAFormAsInACell)
+{
+    const auto fill = [](TcxImageComboBoxProperties* p) {
+        for (auto [value, text] : {std::pair{1, "one"}, std::pair{2, "two"}, std::pair{3, "three"}}) {
+            TcxImageComboBoxItem* item = p->Items()->Add();
+            item->SetValue(Variant(value));
+            item->SetDescription(text);
+        }
+    };
+    for (const Variant& start : {Variant(1), Variant(7)})
+        for (const char* typed : {"", "x", "xq"}) {
+            auto* e = new TcxImageComboBox(form);
+            fill(e->Properties());
+            e->SetParent(form);
+            e->SetBounds(10, 10, 200, 24);
+            e->SetEditValue(start);
+            EXPECT_TRUE(Activate(form));
+            e->InnerTextEditControl()->SetFocus();
+            SpinUntil([&] { return e->InnerTextEditControl()->Focused(); });
+            TypeToFocus(typed);
+            if (e->DroppedDown())
+                KeyToFocus(Qt::Key_Escape);
+            KeyToFocus(Qt::Key_Tab);
+            const std::string onForm = VarToStr(e->EditValue());
+            e->Free();
+            Turn();
+
+            if (grid)
+                grid->Free();
+            grid = NewGridHost(form, GridHost::OneRecord);
+            TcxEditorRow* row = AddKindRow<TcxImageComboBoxProperties>(grid, "image");
+            fill(static_cast<TcxImageComboBoxProperties*>(row->Properties()->EditProperties()));
+            AddKindRow<TcxTextEditProperties>(grid, "next");
+            const int record = grid->DataController()->GetFocusedRowIndex();
+            row->Properties()->EditContainer()->SetValue(record, start);
+            EXPECT_TRUE(ShowGridHost(form, grid, 200));
+            grid->SetFocus();
+            Turn();
+            grid->FocusRow(row, 0);
+            Turn();
+            if (*typed == 0)
+                KeyToFocus(Qt::Key_F2);
+            TypeToFocus(typed);
+            if (auto* d = dynamic_cast<TcxCustomDropDownEdit*>(grid->GetInplaceEditor()); d && d->DroppedDown())
+                KeyToFocus(Qt::Key_Escape);
+            KeyToFocus(Qt::Key_Tab);
+            const std::string inCell = VarToStr(row->Properties()->EditContainer()->GetValue(record));
+            EXPECT_EQ(onForm, VarToStr(start)) << "start " << VarToStr(start) << ", typed \"" << typed << "\" then Tab, on a form";
+            EXPECT_EQ(inCell, VarToStr(start)) << "start " << VarToStr(start) << ", typed \"" << typed << "\" then Tab, in a cell";
+        }
+}
+
+
+// An input method's word of the whole text as the first thing a cell gets, before any key: the
+// cell's editor opens for it and it goes where the same text typed key by key goes.
+bool WordFirstSplits(const std::string& kind)
+{
+    return kind == "popup editor with a lent panel" || kind == "BLOB editor (picture)" || kind == "calculator editor";
+}
+
+TEST_F(CharsForAnOpeningPopupTest, InACellAWordBeforeAnyKeyLeavesWhatItsKeysLeave)
+{
+    std::vector<PopupKind> kinds = Kinds();
+    for (PopupKind& k : MoreKinds())
+        kinds.push_back(k);
+    for (const PopupKind& kind : kinds) {
+        if (WordFirstSplits(kind.name))
+            continue;
+        const std::string keys = InACell(kind, Then::Nothing, true);
+        EXPECT_EQ(InACell(kind, Then::WholeWord, true), keys) << kind.name << " cell, \"" << kind.typed << "\": as a word (left), as keys (right)";
+    }
+}
+
+// Disabled: it shows a fault. A word committed by an input method before any key, in a cell whose
+// popup takes the focus: the lent panel's cell stores the word "ab12" itself and its panel's field
+// stays empty, the popup showing again once closed, where the keys put "ab12" in the panel's field
+// and leave the cell's 7 (on a form the word goes to the panel as the keys do); the picture BLOB's
+// cell is emptied, its field "" and its value "" where the keys leave 7 (a paste of the same text
+// empties it too; on a form both leave 7); the calculator's popup is closed after the word where
+// the keys leave it dropped (its value 12 either way; on a form the same).
+TEST_F(CharsForAnOpeningPopupTest, DISABLED_InACellAWordBeforeAnyKeyForALentPanelAPictureOrACalculatorLeavesWhatItsKeysLeave)
+{
+    std::vector<PopupKind> kinds = Kinds();
+    for (PopupKind& k : MoreKinds())
+        kinds.push_back(k);
+    for (const PopupKind& kind : kinds) {
+        if (!WordFirstSplits(kind.name))
+            continue;
+        const std::string keys = InACell(kind, Then::Nothing, true);
+        EXPECT_EQ(InACell(kind, Then::WholeWord, true), keys) << kind.name << " cell, \"" << kind.typed << "\": as a word (left), as keys (right)";
+    }
+}
+
+
+// The grid in a dialog shown modally, with a Default and a Cancel button: the same, and how the
+// dialog ends.
+TEST_F(CharsForAnOpeningPopupTest, InACellOfAModalDialogFastEventsLeaveWhatSlowOnesLeave)
+{
+    dialog_ = new TForm(nullptr);
+    dialog_->SetBounds(120, 120, 520, 400);
+    for (bool isCancel : {false, true}) {
+        auto* button = new TButton(dialog_);
+        button->SetParent(dialog_);
+        button->SetBounds(420, isCancel ? 40 : 10, 80, 24);
+        (isCancel ? button->Cancel : button->Default) = true;
+        button->ModalResult = isCancel ? mrCancel : mrOk;
+    }
+    std::vector<PopupKind> kinds = Kinds();
+    for (PopupKind& k : MoreKinds())
+        kinds.push_back(k);
+    for (const PopupKind& kind : kinds)
+        for (Then then : {Then::Nothing, Then::Tab, Then::Esc, Then::Enter, Then::Paste, Then::Word}) {
+            std::string seen[2];
+            int result[2] = {0, 0};
+            for (bool slow : {true, false}) {
+                testmodal::TModalAnswer answer(std::string("the dialog of the ") + kind.name, [&] {
+                    seen[slow] = InACell(kind, then, slow);
+                    if (dialog_->ModalResult() == mrNone)
+                        dialog_->SetModalResult(mrAbort);
+                });
+                result[slow] = dialog_->ShowModal();
+                if (grid) {
+                    grid->Free();
+                    grid = nullptr;
+                }
+                Turn();
+            }
+            EXPECT_EQ(seen[0] + " " + std::to_string(result[0]), seen[1] + " " + std::to_string(result[1]))
+                << "dialog, " << kind.name << " cell, \"" << kind.typed << "\" then " << kThenNames[int(then)] << ": at once (left), slowly (right)";
+        }
+    dialog_->Free();
+    dialog_ = nullptr;
+}
+
+// A program's work queued right behind the first key in a cell (a timer's handler freeing the grid,
+// hiding it or moving the focus to another field): no popup is left standing, and a lent panel is
+// back on its holder, whether the events came at once or slowly. What is left, in words.
+const char* const kWorkNames[] = {"frees the grid", "hides the grid", "moves the focus"};
+
+std::string CharsForAnOpeningPopupTest::WorkBehindTheFirstKey(const PopupKind& kind, int work, bool slow)
+{
+    panelField->SetText("");
+    if (grid)
+        grid->Free();
+    grid = NewGridHost(form, GridHost::OneRecord);
+    TcxEditorRow* editorRow = nullptr;
+    auto* props = static_cast<TcxCustomDropDownEditProperties*>(kind.row(grid, editorRow));
+    kind.setUp(props);
+    AddKindRow<TcxTextEditProperties>(grid, "next");
+    const int record = grid->DataController()->GetFocusedRowIndex();
+    editorRow->Properties()->EditContainer()->SetValue(record, Variant(std::string("7")));
+    EXPECT_TRUE(ShowGridHost(form, grid, 200));
+    grid->SetFocus();
+    Turn();
+    grid->FocusRow(editorRow, 0);
+    Turn();
+    afterFirst_ = [this, work] {
+        if (work == 0 && grid) {
+            grid->Free();
+            grid = nullptr;
+        } else if (work == 1 && grid) {
+            grid->SetVisible(false);
+        } else if (work == 2) {
+            other->SetFocus();
+        }
+    };
+    if (FocusOrFail())
+        Burst(kind.typed, Then::Nothing, [] {}, slow);
+    afterFirst_ = nullptr;
+    for (int i = 0; i < 20; ++i)
+        Turn();
+    std::string left = cxPopupWindowCount() == 0 ? "no popup" : "a popup standing";
+    left += panel->Parent() == holder ? ", the panel on its holder"
+                                      : std::string(", the panel on ") + (panel->Parent() ? panel->Parent()->ClassName() : "nothing");
+    if (grid && grid->GetIsEditing())
+        grid->CancelEdit();
+    EndWatch();
+    if (grid) {
+        if (auto* p = dynamic_cast<TcxPopupEditProperties*>(props))
+            p->SetPopupControl(nullptr);
+        grid->Free();
+        grid = nullptr;
+    }
+    panel->SetParent(holder);
+    shown.clear();
+    Turn();
+    return left;
+}
+
+// The case of the disabled test below, which shows a fault.
+bool WorkSplits(const std::string& kind, int work, bool slow)
+{
+    return kind == "popup editor with a lent panel" && work == 1 && !slow;
+}
+
+TEST_F(CharsForAnOpeningPopupTest, AProgramsWorkRightBehindTheFirstKeyInACellLeavesNoPopupAndThePanelBack)
+{
+    std::vector<PopupKind> kinds = Kinds();
+    for (PopupKind& k : MoreKinds())
+        kinds.push_back(k);
+    for (int work = 0; work < 3; ++work)
+        for (const PopupKind& kind : kinds)
+            for (bool slow : {true, false})
+                if (!WorkSplits(kind.name, work, slow)) {
+                    EXPECT_EQ(WorkBehindTheFirstKey(kind, work, slow), "no popup, the panel on its holder")
+                        << kind.name << " cell, the program " << kWorkNames[work] << (slow ? ", slowly" : ", at once");
+                }
+}
+
+// Disabled: it shows a fault. A program that hides the grid right behind the key that opens a lent
+// panel's popup in a cell, the events coming at once: the editor and the popup go, but the panel
+// stays on the popup's window, never given back to its holder on the form (slowly it is given
+// back). Expected: no popup, the panel on its holder. Seen: the panel on TcxPopupEditPopupWindow.
+TEST_F(CharsForAnOpeningPopupTest, DISABLED_AProgramHidingTheGridRightBehindTheKeyOfALentPanelGivesThePanelBack)
+{
+    std::vector<PopupKind> kinds = Kinds();
+    for (PopupKind& k : MoreKinds())
+        kinds.push_back(k);
+    for (int work = 0; work < 3; ++work)
+        for (const PopupKind& kind : kinds)
+            for (bool slow : {true, false})
+                if (WorkSplits(kind.name, work, slow)) {
+                    EXPECT_EQ(WorkBehindTheFirstKey(kind, work, slow), "no popup, the panel on its holder")
+                        << kind.name << " cell, the program " << kWorkNames[work] << (slow ? ", slowly" : ", at once");
+                }
 }
 
 } // namespace chars_for_an_opening_popup
