@@ -220,7 +220,7 @@ TEST_F(ADragWhoseStartEndsItsPress, EndsAsACancelBeforeItTakesTheMouse)
             // The user goes on: over the target, lets go, clicks there again.
             const TPoint over = ScreenOf(target, 20, 20);
             Fixed().SetCursorPos(over);
-            vcl::input::InjectMouse(WM_MOUSEMOVE, over, action.takesTheRelease ? 0 : MK_LBUTTON);
+            vcl::input::InjectMouse(WM_MOUSEMOVE, over, action.takesTheRelease ? 0u : unsigned(MK_LBUTTON));
             if (!action.takesTheRelease)
                 vcl::input::InjectMouse(WM_LBUTTONUP, over, 0);
             Fixed().ticks += 1000;
