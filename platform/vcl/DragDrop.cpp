@@ -252,11 +252,21 @@ void TControl::BeginDrag(bool immediate, int threshold)
         // The source refused to start: no drag at all.
         return;
     }
-    if (session || !alive)
-        return;   // freed by its handler: nothing of it is touched
+    // A drag that never begins is over for the object its start handed over all the same: it
+    // hears Finished once, with no target, as after any drag, so one that frees itself goes.
+    const auto neverBegan = [&] {
+        if (object && !(session && session->object == object))
+            object->Finished(nullptr, 0, 0, false);
+    };
+    if (session || !alive) {
+        neverBegan();
+        return;   // freed by its handler (or another drag began there): nothing of it is touched
+    }
     const bool ended = !start.Stands();
-    if (ended && Going())
+    if (ended && Going()) {
+        neverBegan();
         return;   // a source on its way out hears nothing more of its drag
+    }
     auto s = std::make_unique<DragSession>();
     s->source = this;
     s->sourceAlive = alive;
