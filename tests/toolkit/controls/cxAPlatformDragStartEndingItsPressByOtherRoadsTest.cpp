@@ -69,7 +69,7 @@ protected:
     }
     // One row: a fresh source of its kind in its own panel, pressed; the drag begun by `call`; the
     // start's handler does `action`; then the user lets go over the target and clicks there again.
-    void Play(Source source, Call call, const Action& action, bool checkObjects)
+    void Play(Source source, Call call, const Action& action)
     {
         SCOPED_TRACE(std::string(source == Source::Panel ? "a panel" : "a toolkit control") +
                      (call == Call::OnThePress   ? ", begun on the press, "
@@ -135,9 +135,7 @@ protected:
             EXPECT_TRUE(ends.empty());
         }
         EXPECT_EQ(GetCapture(), nullptr);
-        if (checkObjects) {
-            EXPECT_EQ(liveDragObjects, 0) << "a drag object left behind";
-        }
+        EXPECT_EQ(liveDragObjects, 0) << "a drag object left behind";
         // The user goes on: over the target, lets go, clicks there again.
         form->SetEnabled(true);
         const TPoint over = ScreenOf(target, 20, 20);
@@ -182,20 +180,7 @@ TEST_F(APlatformDragStartEndingItsPress, EndsAsACancelBeforeItTakesTheMouse)
     for (const Source source : {Source::Panel, Source::ToolkitControl})
         for (const Call call : {Call::OnThePress, Call::FromATimer, Call::OutsideAnyEvent})
             for (const Action& action : Actions())
-                Play(source, call, action, source == Source::Panel || !(action.frees || action.goes));
-}
-
-// A toolkit control makes its drag object after the program's start handler ran. When that handler
-// freed the control or its parent, the platform's drag returns at once (the source went, or is going)
-// and nothing frees the object: one leaks per such start. Disabled until the object goes with the
-// drag that never began.
-TEST_F(APlatformDragStartEndingItsPress, DISABLED_AToolkitControlsDragObjectGoesWhenItsStartFreesIt)
-{
-    Fixed().dragThreshold = 4;
-    for (const Call call : {Call::OnThePress, Call::FromATimer, Call::OutsideAnyEvent})
-        for (const Action& action : Actions())
-            if (action.frees || action.goes)
-                Play(Source::ToolkitControl, call, action, true);
+                Play(source, call, action);
 }
 
 } // namespace otherstartroads
