@@ -699,7 +699,7 @@ std::string CharsForAnOpeningPopupTest::WorkBehindTheFirstKey(const PopupKind& k
     return left;
 }
 
-// The case of the disabled test below, which shows a fault.
+// The case the test below tells on its own.
 bool WorkSplits(const std::string& kind, int work, bool slow)
 {
     return kind == "popup editor with a lent panel" && work == 1 && !slow;
@@ -719,11 +719,10 @@ TEST_F(CharsForAnOpeningPopupTest, AProgramsWorkRightBehindTheFirstKeyInACellLea
                 }
 }
 
-// Disabled: it shows a fault. A program that hides the grid right behind the key that opens a lent
-// panel's popup in a cell, the events coming at once: the editor and the popup go, but the panel
-// stays on the popup's window, never given back to its holder on the form (slowly it is given
-// back). Expected: no popup, the panel on its holder. Seen: the panel on TcxPopupEditPopupWindow.
-TEST_F(CharsForAnOpeningPopupTest, DISABLED_AProgramHidingTheGridRightBehindTheKeyOfALentPanelGivesThePanelBack)
+// A program that hides the grid right behind the key that opens a lent panel's popup in a cell, the
+// events coming at once: the queued show finds the editor hidden and shows nothing, and the panel
+// it was lent goes back to its holder on the form, as it does slowly when the popup closes.
+TEST_F(CharsForAnOpeningPopupTest, AProgramHidingTheGridRightBehindTheKeyOfALentPanelGivesThePanelBack)
 {
     std::vector<PopupKind> kinds = Kinds();
     for (PopupKind& k : MoreKinds())
