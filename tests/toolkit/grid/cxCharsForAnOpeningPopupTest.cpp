@@ -506,11 +506,10 @@ TEST_F(CharsForAnOpeningPopupTest, OnAFormEveryKindAndRoadFastLeavesWhatSlowLeav
 }
 
 
-// Disabled: it shows a fault. An image combo box holding a value that is none of its items (7),
-// given letters that match no item and then Tab: in a cell the value stays 7, as it does on a form
-// when Tab comes alone or the value is an item; on a form the letters make Tab store an empty
-// value, the 7 lost though nothing was chosen. Expected 7 on both hosts.
-TEST_F(CharsForAnOpeningPopupTest, DISABLED_ImageComboLettersMatchingNoItemKeepTheValueOnAFormAsInACell)
+// An image combo box holding a value that is none of its items (7), given letters that match no
+// item and then Tab: the value stays 7 on a form as in a cell, though on a form the letters mark
+// the editor modified and Tab posts what its text stands for; nothing was chosen, so nothing is lost.
+TEST_F(CharsForAnOpeningPopupTest, ImageComboLettersMatchingNoItemKeepTheValueOnAFormAsInACell)
 {
     const auto fill = [](TcxImageComboBoxProperties* p) {
         for (auto [value, text] : {std::pair{1, "one"}, std::pair{2, "two"}, std::pair{3, "three"}}) {
