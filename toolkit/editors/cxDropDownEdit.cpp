@@ -414,6 +414,7 @@ void TcxCustomDropDownEdit::DoInitPopup()
 
 void TcxCustomDropDownEdit::DoFinalizePopup()
 {
+    GiveBackBorrowed();
     if (!popupInitialized_)
         return;
     popupInitialized_ = false;

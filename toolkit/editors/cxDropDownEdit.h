@@ -397,6 +397,10 @@ protected:
     virtual void CreatePopupWindow();
     virtual void DoCloseUp();
     virtual void DoFinalizePopup();
+    // What the popup borrowed from the application goes home: called by every road that ends a
+    // popup without it standing (closed, its queued show cancelled or killed, the editor's window
+    // destroyed), whether or not the popup was initialised.
+    virtual void GiveBackBorrowed() {}
     virtual void DoInitPopup();
     virtual void DoPopup();
     virtual void DropDown();
@@ -722,7 +726,6 @@ class TcxCustomPopupEdit : public TcxCustomDropDownEdit {
     void HidePopup(TObject* sender, TcxEditCloseUpReason reason);
     TSize GetPopupWindowClientPreferredSize() override;
     void PositionPopupWindowChilds(const TRect& clientRect) override;
-    void PopupWindowClosed(TObject* sender) override;
 
 protected:
     TcxCustomPopupEdit(TComponent* owner, bool isInplace, const TcxEditClasses& classes);
@@ -732,6 +735,7 @@ protected:
     void SetupPopupWindow() override;
     void SavePopupControlData();
     void RestorePopupControlData();
+    void GiveBackBorrowed() override;
     // Freed while its popup is open, by a handler or with its owner, the editor gives the borrowed
     // control back before it withdraws: its popup then leaves the screen empty.
     void Withdraw() override;

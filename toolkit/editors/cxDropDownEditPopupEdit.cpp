@@ -229,10 +229,13 @@ void TcxCustomPopupEdit::SetupPopupWindow()
         c->Align = alClient;
 }
 
-void TcxCustomPopupEdit::PopupWindowClosed(TObject* sender)
+// Every end of a popup that leaves it off the screen passes through the finalization: a closed
+// popup, a queued show that found the editor hidden or without the focus, one killed as the editing
+// ended. A popup still standing, or whose show is still queued, keeps the control for that show.
+void TcxCustomPopupEdit::GiveBackBorrowed()
 {
-    RestorePopupControlData();
-    TcxCustomDropDownEdit::PopupWindowClosed(sender);
+    if (!DroppedDown() && !IsShowPopupQueued())
+        RestorePopupControlData();
 }
 
 // ---- unit start-up -------------------------------------------------------------------------------

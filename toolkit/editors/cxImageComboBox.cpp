@@ -621,15 +621,32 @@ Variant TcxCustomImageComboBox::LookupKeyToEditValue(int key) const
     return key >= 0 && key < p->Items()->Count() ? p->Items()->Items(key)->Value() : Variant::MakeNull();
 }
 
-void TcxCustomImageComboBox::PrepareEditValue(const Variant&, Variant& editValue, bool)
+// A value none of the items has (a 7 the program or the data gave) shows the default description
+// and has no item to follow: letters that found no item leave that text, and with it the value,
+// as they are; only a text of its own (the empty one cut from an item's) makes the value Null.
+// Any road that posts the field (a form's exit, a cell's) reads the same value from the same text.
+Variant TcxCustomImageComboBox::TextToEditValue(const std::string& text) const
 {
-    editValue = LookupKeyToEditValue(LookupData() ? LookupData()->CurrentKey() : -1);
+    const int key = LookupData() ? LookupData()->CurrentKey() : -1;
+    if (key >= 0)
+        return LookupKeyToEditValue(key);
+    TcxCustomImageComboBoxProperties* p = ActiveProperties();
+    const Variant own = GetEditValue();
+    if (!p->FindItemByValue(own)) {
+        Variant shown;
+        p->PrepareDisplayValue(own, shown, false);
+        if (VarToStr(shown) == text)
+            return own;
+    }
+    return Variant::MakeNull();
 }
 
-Variant TcxCustomImageComboBox::InternalGetEditingValue()
+void TcxCustomImageComboBox::PrepareEditValue(const Variant& displayValue, Variant& editValue, bool)
 {
-    return LookupKeyToEditValue(LookupData() ? LookupData()->CurrentKey() : -1);
+    editValue = TextToEditValue(VarToStr(displayValue));
 }
+
+Variant TcxCustomImageComboBox::InternalGetEditingValue() { return TextToEditValue(Text()); }
 
 void TcxCustomImageComboBox::HandleSelectItem(TObject* sender) { TcxCustomComboBox::HandleSelectItem(sender); }
 

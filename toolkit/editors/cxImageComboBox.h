@@ -209,6 +209,9 @@ private:
 
 protected:
     Variant LookupKeyToEditValue(int key) const;
+    // The value a text in the field stands for: the current item's, else the editor's own value
+    // when that is none of the items and the field still shows its text, else Null.
+    Variant TextToEditValue(const std::string& text) const;
 };
 
 class TcxImageComboBox : public TcxCustomImageComboBox {

@@ -506,11 +506,10 @@ TEST_F(CharsForAnOpeningPopupTest, OnAFormEveryKindAndRoadFastLeavesWhatSlowLeav
 }
 
 
-// Disabled: it shows a fault. An image combo box holding a value that is none of its items (7),
-// given letters that match no item and then Tab: in a cell the value stays 7, as it does on a form
-// when Tab comes alone or the value is an item; on a form the letters make Tab store an empty
-// value, the 7 lost though nothing was chosen. Expected 7 on both hosts.
-TEST_F(CharsForAnOpeningPopupTest, DISABLED_ImageComboLettersMatchingNoItemKeepTheValueOnAFormAsInACell)
+// An image combo box holding a value that is none of its items (7), given letters that match no
+// item and then Tab: the value stays 7 on a form as in a cell, though on a form the letters mark
+// the editor modified and Tab posts what its text stands for; nothing was chosen, so nothing is lost.
+TEST_F(CharsForAnOpeningPopupTest, ImageComboLettersMatchingNoItemKeepTheValueOnAFormAsInACell)
 {
     const auto fill = [](TcxImageComboBoxProperties* p) {
         for (auto [value, text] : {std::pair{1, "one"}, std::pair{2, "two"}, std::pair{3, "three"}}) {
@@ -699,7 +698,7 @@ std::string CharsForAnOpeningPopupTest::WorkBehindTheFirstKey(const PopupKind& k
     return left;
 }
 
-// The case of the disabled test below, which shows a fault.
+// The case the test below tells on its own.
 bool WorkSplits(const std::string& kind, int work, bool slow)
 {
     return kind == "popup editor with a lent panel" && work == 1 && !slow;
@@ -719,11 +718,10 @@ TEST_F(CharsForAnOpeningPopupTest, AProgramsWorkRightBehindTheFirstKeyInACellLea
                 }
 }
 
-// Disabled: it shows a fault. A program that hides the grid right behind the key that opens a lent
-// panel's popup in a cell, the events coming at once: the editor and the popup go, but the panel
-// stays on the popup's window, never given back to its holder on the form (slowly it is given
-// back). Expected: no popup, the panel on its holder. Seen: the panel on TcxPopupEditPopupWindow.
-TEST_F(CharsForAnOpeningPopupTest, DISABLED_AProgramHidingTheGridRightBehindTheKeyOfALentPanelGivesThePanelBack)
+// A program that hides the grid right behind the key that opens a lent panel's popup in a cell, the
+// events coming at once: the queued show finds the editor hidden and shows nothing, and the panel
+// it was lent goes back to its holder on the form, as it does slowly when the popup closes.
+TEST_F(CharsForAnOpeningPopupTest, AProgramHidingTheGridRightBehindTheKeyOfALentPanelGivesThePanelBack)
 {
     std::vector<PopupKind> kinds = Kinds();
     for (PopupKind& k : MoreKinds())
