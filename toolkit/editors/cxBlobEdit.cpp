@@ -844,7 +844,12 @@ void TcxCustomBlobEdit::EnterText(const std::u16string& text)
 {
     // A text given at once is the memo's by the road of typed characters, whatever brought it:
     // Ctrl+V, Shift+Insert, the field's menu, an input method's word, a drop. An editor without
-    // the focus and no popup opening opens nothing (the program's text).
+    // the focus and no popup opening opens nothing (the program's text). A kind that holds no
+    // text (a picture, an object) refuses it, its value untouched, as it refuses typed keys.
+    if (!TakesTextForMemo() && ActiveProperties()->BlobEditKind() != bekMemo) {
+        TextForActivationGiven();
+        return;
+    }
     if (!TakesTextForMemo() || !(IsEditFocused() || DroppedDown() || IsShowPopupQueued())) {
         if (ActiveProperties()->BlobEditKind() != bekMemo || !IsEditFocused())
             TcxCustomPopupEdit::EnterText(text);

@@ -367,6 +367,7 @@ bool TcxCustomDropDownEdit::FireOwnAndRepository(TNotifyEvent TcxCustomDropDownE
 
 void TcxCustomDropDownEdit::DropDown()
 {
+    popupAwaitsText_ = false;
     if (!HandleAllocated() || !Showing())
         return;
     popupGivesText_ = cxFieldText(this, textBeforePopup_);
@@ -770,12 +771,16 @@ void TcxCustomDropDownEdit::DoEditKeyPress(char16_t& key)
         key = 0;
         return;
     }
-    if (IsTextChar(key) && ActiveProperties()->ImmediateDropDown() && !DroppedDown() && !IsShowPopupQueued()) {
+    // The first character of a text the editor was opened for opens the popup that opening by a
+    // key opens with its key, and is held for it as that key is.
+    if (IsTextChar(key) && (ActiveProperties()->ImmediateDropDown() || popupAwaitsText_) && !DroppedDown() &&
+        !IsShowPopupQueued()) {
         const vcl::Alive alive(this);
         DropDown();   // OnInitPopup may free the editor
         if (!alive)
             return;
-        if (IsShowPopupQueued() && popupWindow_->CaptureFocus() && key != VK_RETURN && GetPopupFocusedControl()) {
+        if (ActiveProperties()->ImmediateDropDown() && IsShowPopupQueued() && popupWindow_->CaptureFocus() &&
+            key != VK_RETURN && GetPopupFocusedControl()) {
             HoldForPopup(key);
             key = 0;
             return;
@@ -862,11 +867,38 @@ void TcxCustomDropDownEdit::InitializeEditData()
 
 void TcxCustomDropDownEdit::Activate(TcxCustomEditData*& editData)
 {
+    const bool forText = std::exchange(popupAwaitsText_, false);
     TcxCustomMaskEdit::Activate(editData);
     TcxCustomDropDownEditData* data = DropDownEditData();
     popupSizeChanged_ = data && data->PopupSizeStored && ActiveProperties()->PopupSizeable();
-    if (ActiveProperties()->ImmediatePopup())
+    if (!ActiveProperties()->ImmediatePopup())
+        return;
+    // Opened for a text: the popup is asked for with the text's first character, which it takes
+    // as it takes a typed opening key; shown before the text came, it would run its own loop
+    // while the text waits, and the text would land after it closed.
+    if (forText)
+        popupAwaitsText_ = true;
+    else
         DropDown();
+}
+
+void TcxCustomDropDownEdit::ActivateForText(TcxCustomEditData*& editData)
+{
+    popupAwaitsText_ = true;
+    Activate(editData);
+}
+
+void TcxCustomDropDownEdit::TextForActivationGiven()
+{
+    if (popupAwaitsText_)
+        DropDown();
+}
+
+void TcxCustomDropDownEdit::CompositionEnded()
+{
+    // The word's characters are queued to the field: the popup waits behind them.
+    if (popupAwaitsText_ && HandleAllocated())
+        vcl::PostMessage(Handle(), CM_OPENAWAITEDPOPUP);
 }
 
 bool TcxCustomDropDownEdit::SendActivationKey(char16_t key)
@@ -896,6 +928,7 @@ bool TcxCustomDropDownEdit::Deactivate()
 {
     // The editing is over: an in-place editor serves the next cell, which gets nothing of it.
     charsForPopup_.clear();
+    popupAwaitsText_ = false;
     CloseUp(crUnknown);
     if (TcxCustomDropDownEditData* data = DropDownEditData(); data && popupSizeChanged_)
         data->PopupSizeStored = true;
@@ -998,7 +1031,45 @@ bool TcxCustomDropDownEdit::DoMouseWheel(TShiftState shift, int wheelDelta, TPoi
 void TcxCustomDropDownEdit::PasteFromClipboard()
 {
     const std::string before = Text();
-    TcxCustomMaskEdit::PasteFromClipboard();
+    const vcl::Alive alive(this);
+    {
+        FlagScope pasting(pasting_, true, alive);
+        TcxCustomMaskEdit::PasteFromClipboard();
+    }
+    if (!alive)
+        return;
+    DropDownForGivenText(before);
+    if (alive)
+        TextForActivationGiven();
+}
+
+void TcxCustomDropDownEdit::EnterText(const std::u16string& text)
+{
+    const vcl::Alive alive(this);
+    // A text given to an editor opened for it, or to one whose typed characters open a popup that
+    // takes them, goes in as typed characters: the first opens the popup, which gets them all, as
+    // it gets those of keys. (A paste keeps its own rule below.)
+    TcxCustomDropDownEditProperties* p = ActiveProperties();
+    const bool popupTakesTyping = p->ImmediateDropDown() && p->PopupWindowCapturesFocus() && !pasting_ &&
+                                  !DroppedDown() && !IsShowPopupQueued();
+    if ((popupAwaitsText_ || popupTakesTyping) && IsEditFocused() && !typingHeldChars_) {
+        TypeCharacters(PrepareEnteredText(text));
+        if (alive)
+            TextForActivationGiven();
+        return;
+    }
+    const std::string before = Text();
+    TcxCustomMaskEdit::EnterText(text);
+    if (!alive)
+        return;
+    if (!pasting_)
+        DropDownForGivenText(before);
+    if (alive)
+        TextForActivationGiven();
+}
+
+void TcxCustomDropDownEdit::DropDownForGivenText(const std::string& before)
+{
     // Only the focused editor opens its list: a paste by the middle button into one that has no
     // focus leaves it closed (an open list follows the focus and would stay over another field,
     // even over a window that closed).
@@ -1032,6 +1103,17 @@ void TcxCustomDropDownEdit::Dispatch(TMessage& msg)
 {
     switch (msg.Msg) {
     case CM_DROPDOWNBYPASTE: HandleDropDownByPaste(); return;
+    case CM_OPENAWAITEDPOPUP:
+        if (!popupAwaitsText_)
+            return;
+        // The word's characters still queued to the field come first: the first of them opens it.
+        if (TWinControl* inner = GetInnerEditControl();
+            inner && inner->HandleAllocated() && IsMessageInQueue(inner->Handle(), WM_CHAR)) {
+            vcl::PostMessage(Handle(), CM_OPENAWAITEDPOPUP);
+            return;
+        }
+        TextForActivationGiven();
+        return;
     case CM_HINTSHOW:
         TcxCustomMaskEdit::Dispatch(msg);
         if (DroppedDown())

@@ -17,7 +17,7 @@ enum TcxEditCorner { ecoTopLeft, ecoTopRight, ecoBottomLeft, ecoBottomRight };
 enum TcxEditMouseSizingDirection { mmdWE, mmdNS, mmdNWSE, mmdNESW, mmdNone };
 enum TcxEditDropDownListStyle { lsEditFixedList, lsEditList, lsFixedList };
 
-constexpr UINT CM_POPUPCONTROLKEY = 0x8096, CM_DROPDOWNBYPASTE = 0x8097;
+constexpr UINT CM_POPUPCONTROLKEY = 0x8096, CM_DROPDOWNBYPASTE = 0x8097, CM_OPENAWAITEDPOPUP = 0x8099;
 
 class TcxCustomDropDownEdit;
 class TcxCustomEditPopupWindow;
@@ -367,6 +367,8 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
     void Activate(TcxCustomEditData*& editData) override;
     void ActivateByKey(char16_t key, TcxCustomEditData*& editData) override;
     void ActivateByMouse(TShiftState shift, int x, int y, TcxCustomEditData*& editData) override;
+    void ActivateForText(TcxCustomEditData*& editData) override;
+    void TextForActivationGiven() override;
     bool Deactivate() override;
     bool SendActivationKey(char16_t key) override;
     void InitializeEditData() override;
@@ -375,6 +377,10 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
     bool GetScrollLookupDataList(TcxEditScrollCause cause) override;
     void PropertiesChanged(TObject* sender) override;
     void PasteFromClipboard() override;
+    void EnterText(const std::u16string& text) override;
+    // The composition the editor was opened for ended: a popup still waiting for its text opens
+    // once the characters of the word are typed (none came: it opens without them).
+    void CompositionEnded() override;
     // The program's value (EditValue, Text) while the popup stands open is where what the popup
     // gives starts: the step to undo on closing goes back to it, not to the text before it.
     void SetEditValue(const Variant& value) override;
@@ -444,6 +450,9 @@ private:
     void TypeHeldCharsHere(const std::u16string& chars);
     void RefreshPopupWindow();
     void HandleDropDownByPaste();
+    // A text given at once changed the focused editor's text: its list opens as for a typed
+    // character (ImmediateDropDown).
+    void DropDownForGivenText(const std::string& before);
     // Fires the event of the own properties, then the repository item's; false when a handler
     // freed the editor (nothing more is fired then).
     [[nodiscard]] bool FireOwnAndRepository(TNotifyEvent TcxCustomDropDownEditProperties::*event);
@@ -473,6 +482,10 @@ private:
     bool stepBeforePopup_ = false;
     std::u16string charsForPopup_;   // typed for the popup, not taken by it yet (HoldForPopup)
     bool typingHeldChars_ = false;
+    // Opened for a text to come (ActivateForText) where opening opens the popup: the popup waits
+    // for the text's first character, to be held for the popup as the opening key's is.
+    bool popupAwaitsText_ = false;
+    bool pasting_ = false;
 
 protected:
     // Set while the popup writes its own value through the program's roads (a day chosen), which

@@ -290,6 +290,12 @@ class TcxCustomEdit : public TcxContainer,
     // --- in-place activation
     virtual void Activate(TcxCustomEditData*& editData);
     virtual void ActivateByKey(char16_t key, TcxCustomEditData*& editData);
+    // Opened for a text that comes next by its own road (an input method's composition, a paste
+    // on a closed cell): what opening by a typed key does, the key not known yet. Whatever the
+    // opening by a key sets off for its character waits for the text's first character, and
+    // happens without one once TextForActivationGiven says none is coming.
+    virtual void ActivateForText(TcxCustomEditData*& editData) { Activate(editData); }
+    virtual void TextForActivationGiven() {}
     virtual void ActivateByMouse(TShiftState shift, int x, int y, TcxCustomEditData*& editData);
     virtual bool Deactivate();
     virtual bool SendActivationKey(char16_t) { return true; }

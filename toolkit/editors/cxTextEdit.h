@@ -812,6 +812,8 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
     // otherwise, and for a word of one character (what a key of the input method's full-width or
     // punctuation mode types), its characters are typed as keys type them.
     void TakeCommit(const std::u16string& word);
+    // The input method's composition in the field ended (committed or dropped).
+    virtual void CompositionEnded() {}
     // Writes a text the user changed into the field as one step the field can undo (only the
     // stretch that differs is replaced), then puts the caret.
     void ReplaceFieldText(const std::u16string& text, int caret);

@@ -307,6 +307,13 @@ bool RouteFieldInput(TcxCustomTextEdit* c, TCustomEdit* field, TMessage& m, cons
         if (!(m.LParam & GCS_COMPSTR) || c->DoEditing())
             inherited(m);
         return true;
+    case WM_IME_ENDCOMPOSITION: {
+        const vcl::Alive alive(c);
+        inherited(m);
+        if (alive)
+            c->CompositionEnded();
+        return true;
+    }
     case WM_MBUTTONUP:
         inherited(m);
         // The press took the mouse like a left one; only the left release gives it back, and a

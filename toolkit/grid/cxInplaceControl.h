@@ -261,6 +261,9 @@ class TcxEditingController : public TObject {
     TcxCustomEditProperties* GetEditingProperties();
     void ShowEdit(TcxCustomInplaceEditContainer* item = nullptr);
     void ShowEdit(TcxCustomInplaceEditContainer* item, char16_t key);
+    // Opens the editor for a text given next (a word an input method composes, a paste), which
+    // then goes where typed characters go.
+    void ShowEditForText(TcxCustomInplaceEditContainer* item = nullptr);
     void ShowEdit(TcxCustomInplaceEditContainer* item, TShiftState shift, int x, int y);
     virtual void HideEdit(bool accept);
     virtual void RemoveEdit(TcxCustomEditProperties* properties);

@@ -289,6 +289,14 @@ void TcxEditingController::ShowEdit(TcxCustomInplaceEditContainer* item, char16_
         inplaceEditor_->ActivateByKey(key, item->SavedEditData());
 }
 
+void TcxEditingController::ShowEditForText(TcxCustomInplaceEditContainer* item)
+{
+    if (!item)
+        item = controller_->FocusedItem();
+    if (PrepareEdit(item, false))
+        inplaceEditor_->ActivateForText(item->SavedEditData());
+}
+
 void TcxEditingController::ShowEdit(TcxCustomInplaceEditContainer* item, TShiftState shift, int x, int y)
 {
     if (!item)
@@ -2013,9 +2021,10 @@ void TcxCustomControlController::WndProc(TMessage& message)
     if (message.Msg == WM_CAPTURECHANGED && reinterpret_cast<HWND>(message.LParam) != owner_->Handle())
         MouseButtonDown = false;
     // An input method's text is typed text: where typed characters search, its characters come
-    // as WM_CHARs to the search; elsewhere the editor opens to take the composition.
+    // as WM_CHARs to the search; elsewhere the editor opens to take the composition, as it opens
+    // for a typed key, the word in place of the key.
     if (message.Msg == wmImeStartComposition && !IncSearchTakesTypedText())
-        EditingController()->ShowEdit(nullptr);
+        EditingController()->ShowEditForText(nullptr);
 }
 
 } // namespace cx

@@ -1783,6 +1783,19 @@ void TcxCustomVerticalGrid::ShowEdit()
         EditingController()->ShowEdit();
 }
 
+void TcxCustomVerticalGrid::ShowEditForText()
+{
+    if (!OptionsData()->Editing())
+        return;
+    DataController()->Edit();
+    if (CanFocus())
+        SetFocus();
+    const vcl::Alive alive(this);
+    MakeFocusedValueVisible(this);
+    if (alive)
+        EditingController()->ShowEditForText();
+}
+
 void TcxCustomVerticalGrid::ShowEditByKey(char16_t key)
 {
     if (!OptionsData()->Editing())

@@ -941,6 +941,8 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl, public IcxStoredObjec
     void CancelEdit();
     void HideEdit();
     void ShowEdit();
+    // Opens the focused value's editor for a text given next (a paste), as a typed key opens it.
+    void ShowEditForText();
     void ShowEditByKey(char16_t key);
     void ShowEditByMouse(int x, int y, TShiftState shift);
     // Esc on the grid ends, innermost first, a running incremental search, then (side by side) the

@@ -422,7 +422,7 @@ void TcxvgController::KeyDown(std::uint16_t& key, TShiftState shift)
     // selects nothing (a memo, a hyperlink).
     if (IsPasteKey(key, shift) && CanOpenEditor(grid_)) {
         const vcl::Alive alive(grid_);   // the editing handlers may free the grid, this controller with it
-        grid_->ShowEdit();
+        grid_->ShowEditForText();
         if (!alive) {
             key = 0;
             return;

@@ -589,7 +589,7 @@ TEST_F(CharsForAnOpeningPopupTest, InACellAWordBeforeAnyKeyLeavesWhatItsKeysLeav
 // cell is emptied, its field "" and its value "" where the keys leave 7 (a paste of the same text
 // empties it too; on a form both leave 7); the calculator's popup is closed after the word where
 // the keys leave it dropped (its value 12 either way; on a form the same).
-TEST_F(CharsForAnOpeningPopupTest, DISABLED_InACellAWordBeforeAnyKeyForALentPanelAPictureOrACalculatorLeavesWhatItsKeysLeave)
+TEST_F(CharsForAnOpeningPopupTest, InACellAWordBeforeAnyKeyForALentPanelAPictureOrACalculatorLeavesWhatItsKeysLeave)
 {
     std::vector<PopupKind> kinds = Kinds();
     for (PopupKind& k : MoreKinds())
