@@ -1046,13 +1046,10 @@ void TcxCustomDropDownEdit::PasteFromClipboard()
 void TcxCustomDropDownEdit::EnterText(const std::u16string& text)
 {
     const vcl::Alive alive(this);
-    // A text given to an editor opened for it, or to one whose typed characters open a popup that
-    // takes them, goes in as typed characters: the first opens the popup, which gets them all, as
-    // it gets those of keys. (A paste keeps its own rule below.)
-    TcxCustomDropDownEditProperties* p = ActiveProperties();
-    const bool popupTakesTyping = p->ImmediateDropDown() && p->PopupWindowCapturesFocus() && !pasting_ &&
-                                  !DroppedDown() && !IsShowPopupQueued();
-    if ((popupAwaitsText_ || popupTakesTyping) && IsEditFocused() && !typingHeldChars_) {
+    // A text given to an editor opened for it (a cell opened by a word or a paste) goes in as
+    // typed characters: the first opens the popup the opening would have shown, which gets them
+    // all, as it gets those of the key that opens a cell.
+    if (popupAwaitsText_ && IsEditFocused() && !typingHeldChars_) {
         TypeCharacters(PrepareEnteredText(text));
         if (alive)
             TextForActivationGiven();
