@@ -303,11 +303,25 @@ void TcxVerticalGridItemsCustomizeListBox::Withdraw()
     rowViewInfos_.clear();
 }
 
+// The picture of a row dragged out of this list is drawn from the list's own view info of it (laid
+// out where it was pressed). When the list lays itself out anew or forgets the row (a handler of
+// the drag's start adds a row, moves the grid, hides it), that info goes, and the drag goes on
+// without a picture instead of drawing one from freed memory.
+void TcxVerticalGridItemsCustomizeListBox::LetGoOf(const TcxCustomRowViewInfo* info) const
+{
+    if (grid_->IsGridDestroying())
+        return;
+    if (TcxvgController* controller = grid_->GridController(); controller && controller->DragImageRow == info)
+        controller->DragImageRow = nullptr;
+}
+
 void TcxVerticalGridItemsCustomizeListBox::RefreshList()
 {
     const int selected = ItemIndex();
     Items()->BeginUpdate();
     Items()->Clear();
+    for (const auto& info : rowViewInfos_)
+        LetGoOf(info.get());
     rowViewInfos_.clear();
     TcxVerticalGridRows* rows = grid_->Rows();
     for (int i = 0; i < rows->GetCount(); ++i) {
@@ -330,6 +344,7 @@ void TcxVerticalGridItemsCustomizeListBox::ForgetRow(TcxCustomRow* row)
             if (item >= 0)
                 Items()->Delete(item);
             // Freed while the row still exists: a row view info looks at its row when it goes.
+            LetGoOf(rowViewInfos_[i].get());
             rowViewInfos_.erase(rowViewInfos_.begin() + std::ptrdiff_t(i));
             Invalidate();
             return;

@@ -84,6 +84,8 @@ protected:
 
 private:
     TcxCustomRowViewInfo* RowViewInfoAt(int index) const;
+    // A row view info of this list goes: a drag's picture drawn from it goes with it.
+    void LetGoOf(const TcxCustomRowViewInfo* info) const;
     TcxCustomVerticalGrid* grid_;
     bool categories_;
     // One row view info per listed row: its header info is the item's object.

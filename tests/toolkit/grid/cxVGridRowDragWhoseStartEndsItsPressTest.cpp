@@ -134,7 +134,7 @@ TEST_F(VGridRowDragWhoseStartEndsItsPress, EndsAsACancelBeforeItTakesTheMouse)
                                 std::string(action.name) == "the mouse mode is cancelled" ||
                                 std::string(action.name) == "a box takes the release" ||
                                 std::string(action.name) == "the customization form is closed"))
-                continue;   // DISABLED_ADragFromTheListSurvivesAStartThatLaysTheGridOut, DISABLED_...NotYetSettled
+                continue;   // ADragFromTheListSurvivesAStartThatLaysTheGridOut; the other three not yet settled (one hangs the probe)
             SCOPED_TRACE(std::string(fromTheList ? "an item dragged out of the list, " : "a row dragged in the grid, ") +
                          action.name);
             Build();
@@ -204,12 +204,10 @@ TEST_F(VGridRowDragWhoseStartEndsItsPress, EndsAsACancelBeforeItTakesTheMouse)
 namespace {
 
 // An item dragged out of the customization form's list, the grid's OnStartDrag moving the grid onto
-// another shown parent (or adding a row): the drag's floating header is made from the list's row
-// header the list had laid out before the handler ran, which the handler's new layout freed. Seen:
-// UBSan "invalid vptr" in TcxCustomVerticalGrid::DragImageHeaderRect from
-// TcxEditingControl::DoStartDrag (CreateDragImageHelper), a use of freed memory. Disabled until
-// the drag's picture is taken from a header that still stands.
-TEST_F(VGridRowDragWhoseStartEndsItsPress, DISABLED_ADragFromTheListSurvivesAStartThatLaysTheGridOut)
+// another shown parent (or adding a row): the list lays itself out anew while the drag starts, and
+// the drag's floating header, drawn from the list's layout of the row, must not be drawn from the
+// layout that went (it was: a use of freed memory).
+TEST_F(VGridRowDragWhoseStartEndsItsPress, ADragFromTheListSurvivesAStartThatLaysTheGridOut)
 {
     for (const Action& action : RelayingActions()) {
         SCOPED_TRACE(action.name);
