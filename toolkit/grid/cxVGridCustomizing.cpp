@@ -290,7 +290,7 @@ void TcxvgCustomizePageControl::MouseDown(TMouseButton button, TShiftState shift
 TcxVerticalGridItemsCustomizeListBox::TcxVerticalGridItemsCustomizeListBox(TComponent* owner,
                                                                            TcxCustomVerticalGrid* grid,
                                                                            bool categories)
-    : TcxCustomizeListBox(owner), grid_(grid), categories_(categories)
+    : TcxCustomizeListBox(owner), grid_(grid), gridAlive_(grid), categories_(categories)
 {
     SetStyle(lbOwnerDrawFixed);
 }
@@ -300,16 +300,18 @@ TcxVerticalGridItemsCustomizeListBox::~TcxVerticalGridItemsCustomizeListBox() = 
 void TcxVerticalGridItemsCustomizeListBox::Withdraw()
 {
     TcxCustomizeListBox::Withdraw();
+    for (const auto& info : rowViewInfos_)
+        LetGoOf(info.get());
     rowViewInfos_.clear();
 }
 
 // The picture of a row dragged out of this list is drawn from the list's own view info of it (laid
-// out where it was pressed). When the list lays itself out anew or forgets the row (a handler of
-// the drag's start adds a row, moves the grid, hides it), that info goes, and the drag goes on
-// without a picture instead of drawing one from freed memory.
+// out where it was pressed). When the list lays itself out anew, forgets the row or goes (a handler
+// of the drag's start adds a row, moves the grid, closes the customization form), that info goes,
+// and the drag goes on without a picture instead of drawing one from freed memory.
 void TcxVerticalGridItemsCustomizeListBox::LetGoOf(const TcxCustomRowViewInfo* info) const
 {
-    if (grid_->IsGridDestroying())
+    if (!gridAlive_ || grid_->IsGridDestroying())
         return;
     if (TcxvgController* controller = grid_->GridController(); controller && controller->DragImageRow == info)
         controller->DragImageRow = nullptr;

@@ -87,6 +87,8 @@ private:
     // A row view info of this list goes: a drag's picture drawn from it goes with it.
     void LetGoOf(const TcxCustomRowViewInfo* info) const;
     TcxCustomVerticalGrid* grid_;
+    // The list may be withdrawn after its grid's Free began (the grid's teardown frees the form).
+    vcl::Alive gridAlive_;
     bool categories_;
     // One row view info per listed row: its header info is the item's object.
     std::vector<UniqueObject<TcxCustomRowViewInfo>> rowViewInfos_;

@@ -93,13 +93,14 @@ struct Action {
 };
 
 // What the start's handler may do beside ending the press, on the road from the list: the grid
-// moved onto another shown parent, or given a new row, lays out anew while the list's header that
-// the drag's picture is drawn from is still held.
+// moved onto another shown parent, or given a new row, lays out anew, or the customization form
+// closes, while the list's header that the drag's picture is drawn from is still held.
 const std::vector<Action>& RelayingActions()
 {
     static const std::vector<Action> actions = {
         {"the grid is given another showing parent", [](TcxVerticalGrid* g, TPanel* p) { g->SetParent(p); }},
         {"a row is added to the grid", [](TcxVerticalGrid* g, TPanel*) { g->Add<TcxEditorRow>()->Properties()->SetCaption("Energy"); }},
+        {"the customization form is closed", [](TcxVerticalGrid* g, TPanel*) { g->Customizing()->SetVisible(false); }},
     };
     return actions;
 }
@@ -130,11 +131,14 @@ TEST_F(VGridRowDragWhoseStartEndsItsPress, EndsAsACancelBeforeItTakesTheMouse)
         for (const Action& action : actions) {
             if (action.onlyFromTheList && !fromTheList)
                 continue;
+            // From the list, the grid given another parent is ADragFromTheListSurvivesAStartThatLaysTheGridOut's;
+            // the other three would end with a click on the grid whose press waits in its drag-detect loop
+            // for a release QTest gives only after it: not yet driven through that loop.
             if (fromTheList && (std::string(action.name) == RelayingActions()[0].name ||
                                 std::string(action.name) == "the mouse mode is cancelled" ||
                                 std::string(action.name) == "a box takes the release" ||
                                 std::string(action.name) == "the customization form is closed"))
-                continue;   // ADragFromTheListSurvivesAStartThatLaysTheGridOut; the other three not yet settled (one hangs the probe)
+                continue;
             SCOPED_TRACE(std::string(fromTheList ? "an item dragged out of the list, " : "a row dragged in the grid, ") +
                          action.name);
             Build();
@@ -204,9 +208,9 @@ TEST_F(VGridRowDragWhoseStartEndsItsPress, EndsAsACancelBeforeItTakesTheMouse)
 namespace {
 
 // An item dragged out of the customization form's list, the grid's OnStartDrag moving the grid onto
-// another shown parent (or adding a row): the list lays itself out anew while the drag starts, and
-// the drag's floating header, drawn from the list's layout of the row, must not be drawn from the
-// layout that went (it was: a use of freed memory).
+// another shown parent, adding a row or closing the customization form: the list's layout goes
+// while the drag starts, and the drag's floating header, drawn from the list's layout of the row,
+// must not be drawn from the layout that went (it was: a use of freed memory).
 TEST_F(VGridRowDragWhoseStartEndsItsPress, ADragFromTheListSurvivesAStartThatLaysTheGridOut)
 {
     for (const Action& action : RelayingActions()) {
