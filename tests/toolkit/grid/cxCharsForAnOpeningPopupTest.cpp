@@ -582,13 +582,10 @@ TEST_F(CharsForAnOpeningPopupTest, InACellAWordBeforeAnyKeyLeavesWhatItsKeysLeav
     }
 }
 
-// Disabled: it shows a fault. A word committed by an input method before any key, in a cell whose
-// popup takes the focus: the lent panel's cell stores the word "ab12" itself and its panel's field
-// stays empty, the popup showing again once closed, where the keys put "ab12" in the panel's field
-// and leave the cell's 7 (on a form the word goes to the panel as the keys do); the picture BLOB's
-// cell is emptied, its field "" and its value "" where the keys leave 7 (a paste of the same text
-// empties it too; on a form both leave 7); the calculator's popup is closed after the word where
-// the keys leave it dropped (its value 12 either way; on a form the same).
+// A word committed by an input method before any key, in a cell whose popup takes the focus, leaves
+// what the keys leave: the lent panel's field gets "ab12" and the cell keeps 7 (the cell once stored
+// the word itself, the popup showing again once closed); the picture BLOB's cell keeps 7 (it was
+// emptied); the calculator's popup stays dropped after the word as after the keys.
 TEST_F(CharsForAnOpeningPopupTest, InACellAWordBeforeAnyKeyForALentPanelAPictureOrACalculatorLeavesWhatItsKeysLeave)
 {
     std::vector<PopupKind> kinds = Kinds();
