@@ -10,11 +10,13 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QExposeEvent>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <deque>
@@ -88,6 +90,8 @@ struct State {
     std::function<void(rtl::TObject*)> exceptionSink;
     std::function<void()> idle;
     QPointer<Pump> pump;
+    // Look-aheads running that hold back paints and timer ticks (HoldingMessages).
+    int holding = 0;
     QMetaObject::Connection idleConnection;
     bool inIdle = false;
 };
@@ -124,6 +128,59 @@ WindowEntry* Find(HWND wnd)
 }
 
 void EnsureIdleHook();
+
+bool IsTick(const Queued& q, HWND wnd, std::uintptr_t id)
+{
+    return !q.IsInput() && q.msg.message == WM_TIMER && q.msg.hwnd == wnd && q.msg.wParam == id;
+}
+
+// A killed timer's tick held by a look-ahead is not delivered (nor is the system's).
+void ForgetTicks(HWND wnd, std::uintptr_t id)
+{
+    auto& f = S().fifo;
+    f.erase(std::remove_if(f.begin(), f.end(), [&](const Queued& q) { return IsTick(q, wnd, id); }), f.end());
+}
+
+// While the program looks into the queue it is in the middle of its own work: a window painted
+// then would draw what that work has half changed (a grid whose row is being freed). The paints
+// Qt asks for meanwhile are held and asked for again when the look is over; nothing is drawn
+// from a look-ahead, as the system draws only when a loop takes its paint message.
+class HoldPaints : public QObject {
+public:
+    HoldPaints() { QCoreApplication::instance()->installEventFilter(this); }
+    ~HoldPaints() override
+    {
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->removeEventFilter(this);
+        for (const QPointer<QObject>& o : updates_)
+            if (o)
+                QCoreApplication::postEvent(o, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        for (const QPointer<QWindow>& w : exposes_)
+            if (w)
+                QCoreApplication::postEvent(w, new QExposeEvent(QRect(QPoint(), w->size())));
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::UpdateRequest) {
+            if (std::find(updates_.begin(), updates_.end(), o) == updates_.end())
+                updates_.emplace_back(o);
+            return true;
+        }
+        if (e->type() == QEvent::Expose && o->isWindowType()) {
+            auto* w = static_cast<QWindow*>(o);
+            if (std::find(exposes_.begin(), exposes_.end(), w) == exposes_.end())
+                exposes_.emplace_back(w);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<QPointer<QObject>> updates_;
+    std::vector<QPointer<QWindow>> exposes_;
+};
 
 Pump* ThePump()
 {
@@ -219,6 +276,7 @@ void UnregisterWindow(HWND wnd)
     s.windows.erase(Key(wnd));
     for (auto it = s.timers.begin(); it != s.timers.end();) {
         if (it->first.first == Key(wnd)) {
+            ForgetTicks(wnd, it->first.second);
             it->second->stop();
             it->second.release()->deleteLater();
             it = s.timers.erase(it);
@@ -517,6 +575,14 @@ void CollectPendingInput(bool wait)
                     if (q.heldFor >= level)
                         q.heldFor = -1;
         });
+        // A look that waits is a loop's own wait (GetMessage): it may draw and tick.
+        std::optional<HoldPaints> paintsHeld;
+        if (!wait && s.holding++ == 0)
+            paintsHeld.emplace();
+        const UndoScope held(Unwatched(), [&s, wait] {
+            if (!wait)
+                --s.holding;
+        });
         QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
     }
     ScheduleDrain();
@@ -654,6 +720,14 @@ bool SetTimer(HWND wnd, std::uintptr_t id, unsigned elapseMs)
             m.message = WM_TIMER;
             m.wParam = id;
             m.time = System().GetTickCount();
+            // A look-ahead handles nothing: the tick waits in the queue, as a posted message,
+            // for the loop's turn (one waiting tick per timer, as the system keeps).
+            if (S().holding > 0) {
+                const auto& f = S().fifo;
+                if (std::none_of(f.begin(), f.end(), [&](const Queued& q) { return IsTick(q, wnd, id); }))
+                    PostMessage(wnd, WM_TIMER, id, 0);
+                return;
+            }
             GuardQtEntry(nullptr, [&] { ProcessRetrievedMessage(m); });
         });
     }
@@ -664,6 +738,7 @@ bool SetTimer(HWND wnd, std::uintptr_t id, unsigned elapseMs)
 
 bool KillTimer(HWND wnd, std::uintptr_t id)
 {
+    ForgetTicks(wnd, id);
     auto& t = S().timers;
     const auto it = t.find({Key(wnd), id});
     if (it == t.end())
