@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 namespace {
 
 class VclMessageTest : public ::testing::Test, public VclFixture {};
@@ -259,6 +261,58 @@ TEST_F(VclMessageTest, TimerRunsOnlyWithHandlerAndEnabled)
     timer->SetEnabled(true);
     EXPECT_TRUE(SpinUntil([&] { return ticks >= 2; }));
     timer->Free();
+}
+
+// The program looking into the queue from its own work (whether a key waits, say) is still in
+// that work: a window drawn then would show, or read, what the work has half changed. Nothing is
+// drawn and no timer ticks from the look; both come at the loop's next turn, and a timer stopped
+// in between does not tick at all.
+TEST_F(VclMessageTest, ALookIntoTheQueueNeitherDrawsNorTicks)
+{
+    for (const bool stoppedAfterTheLook : {false, true}) {
+        SCOPED_TRACE(stoppedAfterTheLook ? "the timer stopped after the look" : "the timer left running");
+        auto* form = new TForm(nullptr);
+        form->SetBounds(40, 40, 200, 120);
+        auto* drawn = new TCustomControl(form);
+        drawn->SetParent(form);
+        drawn->SetBounds(0, 0, 200, 100);
+        int paints = 0;
+        drawn->OnPaint = [&](rtl::TObject*) { ++paints; };
+        form->Show();
+        ASSERT_TRUE(testwait::Exposed(form->Peer()));
+        auto* timer = new TTimer(nullptr);
+        timer->SetInterval(1);
+        timer->SetEnabled(false);
+        int ticks = 0;
+        timer->SetOnTimer([&](rtl::TObject*) { ++ticks; });
+
+        // The work: asks for a paint, starts the timer, and looks for keys until the timer's tick
+        // has come (it waits in the queue then).
+        const int paintsBefore = paints;
+        drawn->Invalidate();
+        timer->SetEnabled(true);
+        QElapsedTimer clock;
+        clock.start();
+        MSG m;
+        bool tickWaits = false;
+        while (!tickWaits && clock.elapsed() < testwait::kBound.count())
+            tickWaits = vcl::PeekMessage(m, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE);
+        ASSERT_TRUE(tickWaits) << "the timer's tick never came while the program looked";
+        EXPECT_EQ(paints, paintsBefore) << "drawn from a look into the queue";
+        EXPECT_EQ(ticks, 0) << "ticked inside a look into the queue";
+
+        if (stoppedAfterTheLook) {
+            timer->SetEnabled(false);
+            EXPECT_TRUE(SpinUntil([&] { return paints > paintsBefore; }));
+            testwait::Settle();
+            EXPECT_EQ(ticks, 0) << "a stopped timer's held tick was delivered";
+        } else {
+            EXPECT_TRUE(SpinUntil([&] { return paints > paintsBefore && ticks > 0; }));
+        }
+        timer->Free();
+        form->Free();
+        testwait::Settle();
+    }
 }
 
 } // namespace
