@@ -279,7 +279,7 @@ TEST_F(VclMessageTest, ALookIntoTheQueueNeitherDrawsNorTicks)
         int paints = 0;
         drawn->OnPaint = [&](rtl::TObject*) { ++paints; };
         form->Show();
-        ASSERT_TRUE(testwait::Exposed(form->Peer()));
+        ASSERT_TRUE(Exposed(form->Peer()));
         auto* timer = new TTimer(nullptr);
         timer->SetInterval(1);
         timer->SetEnabled(false);
@@ -304,14 +304,14 @@ TEST_F(VclMessageTest, ALookIntoTheQueueNeitherDrawsNorTicks)
         if (stoppedAfterTheLook) {
             timer->SetEnabled(false);
             EXPECT_TRUE(SpinUntil([&] { return paints > paintsBefore; }));
-            testwait::Settle();
+            Settle();
             EXPECT_EQ(ticks, 0) << "a stopped timer's held tick was delivered";
         } else {
             EXPECT_TRUE(SpinUntil([&] { return paints > paintsBefore && ticks > 0; }));
         }
         timer->Free();
         form->Free();
-        testwait::Settle();
+        Settle();
     }
 }
 
