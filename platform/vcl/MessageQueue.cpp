@@ -90,8 +90,9 @@ struct State {
     std::function<void(rtl::TObject*)> exceptionSink;
     std::function<void()> idle;
     QPointer<Pump> pump;
-    // Look-aheads running that hold back paints and timer ticks (HoldingMessages).
-    int holding = 0;
+    // The loop levels of the looks running that hold back paints and timer ticks (a look that
+    // does not wait), innermost last: they are held while the innermost loop is the one looking.
+    std::vector<int> holding;
     QMetaObject::Connection idleConnection;
     bool inIdle = false;
 };
@@ -129,6 +130,14 @@ WindowEntry* Find(HWND wnd)
 
 void EnsureIdleHook();
 
+// Whether the innermost loop running is looking into the queue, which holds back what it would
+// otherwise handle: a loop started inside the look (a box) draws and ticks as any loop.
+bool HoldingBack()
+{
+    const auto& h = S().holding;
+    return !h.empty() && h.back() == LoopLevel();
+}
+
 bool IsTick(const Queued& q, HWND wnd, std::uintptr_t id)
 {
     return !q.IsInput() && q.msg.message == WM_TIMER && q.msg.hwnd == wnd && q.msg.wParam == id;
@@ -163,6 +172,8 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        if (!HoldingBack())
+            return false;
         if (e->type() == QEvent::UpdateRequest) {
             if (std::find(updates_.begin(), updates_.end(), o) == updates_.end())
                 updates_.emplace_back(o);
@@ -577,11 +588,14 @@ void CollectPendingInput(bool wait)
         });
         // A look that waits is a loop's own wait (GetMessage): it may draw and tick.
         std::optional<HoldPaints> paintsHeld;
-        if (!wait && s.holding++ == 0)
-            paintsHeld.emplace();
+        if (!wait) {
+            if (s.holding.empty())
+                paintsHeld.emplace();
+            s.holding.push_back(level);
+        }
         const UndoScope held(Unwatched(), [&s, wait] {
             if (!wait)
-                --s.holding;
+                s.holding.pop_back();
         });
         QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
     }
@@ -722,7 +736,7 @@ bool SetTimer(HWND wnd, std::uintptr_t id, unsigned elapseMs)
             m.time = System().GetTickCount();
             // A look-ahead handles nothing: the tick waits in the queue, as a posted message,
             // for the loop's turn (one waiting tick per timer, as the system keeps).
-            if (S().holding > 0) {
+            if (HoldingBack()) {
                 const auto& f = S().fifo;
                 if (std::none_of(f.begin(), f.end(), [&](const Queued& q) { return IsTick(q, wnd, id); }))
                     PostMessage(wnd, WM_TIMER, id, 0);
