@@ -52,13 +52,33 @@ struct DueStart {
 };
 std::deque<DueStart> startsDue;
 
+// Main thread only: whether the event loop's check waits now, and whether one waited.
+bool (*handedCallsHeld)() = nullptr;
+bool checkOwed = false;
+
 void PostCheck()
 {
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, [] {
+            if (handedCallsHeld && handedCallsHeld()) {
+                checkOwed = true;
+                return;
+            }
+            CheckSynchronize();
+        }, Qt::QueuedConnection);
 }
 
 } // namespace
+
+void HoldHandedCallsWhile(bool (*held)()) { handedCallsHeld = held; }
+
+void ReleaseHeldHandedCalls()
+{
+    if (!checkOwed)
+        return;
+    checkOwed = false;
+    PostCheck();
+}
 
 bool TThread::IsMainThread() { return std::this_thread::get_id() == mainThreadId; }
 

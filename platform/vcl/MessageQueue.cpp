@@ -6,6 +6,7 @@
 #include "platform/vcl/Input.h"
 #include "platform/vcl/SystemFacade.h"
 #include "platform/vcl/Unwatched.h"
+#include "platform/rtl/Threads.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -154,10 +155,15 @@ void ForgetTicks(HWND wnd, std::uintptr_t id)
 // then would draw what that work has half changed (a grid whose row is being freed). The paints
 // Qt asks for meanwhile are held and asked for again when the look is over; nothing is drawn
 // from a look-ahead, as the system draws only when a loop takes its paint message.
-class HoldPaints : public QObject {
+class HoldBack : public QObject {
 public:
-    HoldPaints() { QCoreApplication::instance()->installEventFilter(this); }
-    ~HoldPaints() override
+    HoldBack()
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        // A call a worker thread handed the main thread waits too.
+        rtl::HoldHandedCallsWhile(&HoldingBack);
+    }
+    ~HoldBack() override
     {
         if (QCoreApplication::instance())
             QCoreApplication::instance()->removeEventFilter(this);
@@ -167,6 +173,7 @@ public:
         for (const QPointer<QWindow>& w : exposes_)
             if (w)
                 QCoreApplication::postEvent(w, new QExposeEvent(QRect(QPoint(), w->size())));
+        rtl::ReleaseHeldHandedCalls();
     }
 
 protected:
@@ -587,7 +594,7 @@ void CollectPendingInput(bool wait)
                         q.heldFor = -1;
         });
         // A look that waits is a loop's own wait (GetMessage): it may draw and tick.
-        std::optional<HoldPaints> paintsHeld;
+        std::optional<HoldBack> paintsHeld;
         if (!wait) {
             if (s.holding.empty())
                 paintsHeld.emplace();
