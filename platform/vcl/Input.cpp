@@ -132,12 +132,15 @@ InputState& St()
 // inside it (null: every start).
 void PressEndedWithin(const TControl* within)
 {
+    const auto reaches = [within](const TControl* c) {
+        for (; c; c = c->Parent())
+            if (!within || c == within)
+                return true;
+        return false;
+    };
     for (StartingMode* m : St().starting)
-        for (const TControl* c = m->Gone() ? nullptr : m->Control(); c; c = c->Parent())
-            if (!within || c == within) {
-                m->PressEnded();
-                break;
-            }
+        if (reaches(m->Gone() ? nullptr : m->Control()) || reaches(m->Pressed()))
+            m->PressEnded();
 }
 
 bool IsDown(UINT m) { return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN; }
@@ -1279,7 +1282,19 @@ bool MouseButtonHeld()
 StartingMode::StartingMode(const TControl* control)
     : control_(control), alive_(control), held_(MouseButtonHeld())
 {
-    St().starting.push_back(this);
+    // The control the user pressed: the first to take the press being handled or held.
+    auto& s = St();
+    for (int button = 0; button < 3 && !pressed_; ++button)
+        if (const unsigned press = CurrentPress(button))
+            for (const PressTaken& t : s.taken)
+                if (t.press == press && !t.given && t.taker.Get()) {
+                    if (t.taker.Get() != control) {
+                        pressed_ = t.taker.Get();
+                        pressedAlive_ = vcl::Alive(pressed_);
+                    }
+                    break;
+                }
+    s.starting.push_back(this);
 }
 
 StartingMode::~StartingMode() { std::erase(St().starting, this); }
@@ -1289,6 +1304,8 @@ bool StartingMode::Stands() const
     // The button held at the start let go meanwhile (a loop the handler ran took its release, or
     // a dialog of Qt's own did, unseen by any control of ours).
     if (held_ && !MouseButtonHeld())
+        return false;
+    if (pressed_ && (!pressedAlive_ || pressed_->Going()))
         return false;
     return !ended_ && alive_ && !control_->Going();
 }
@@ -1372,7 +1389,7 @@ bool MouseButtonReaches(TControl* control, UINT msg)
     const int button = ButtonOf(msg);
     if (IsUp(msg)) {
         for (StartingMode* m : s.starting)
-            if (m->Control() == control)
+            if (m->Control() == control || m->Pressed() == control)
                 m->PressEnded();
         const ReleaseInHand* in = ReleaseOf(button);
         if (in && in->madeUp)

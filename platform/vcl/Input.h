@@ -167,9 +167,11 @@ void CancelMouseMode(const TControl* within = nullptr);
 // take it out of its window, cancel the mouse mode, run a loop that takes the release). Made on
 // the stack before that handler runs, it notes the press's end while it stands: a cancelled mouse
 // mode reaching the control (which hiding, disabling and taking it out of its window all do), a
-// release reaching it, the button held when it was made going up, or the control going. Whoever
-// starts the mode asks `Stands()` before taking the capture: false, the mode ends as a cancel
-// instead of following a pointer with no press.
+// release reaching it, the button held when it was made going up, or the control going. The press
+// may be another control's, which hands the mode to this one (an item dragged out of a list starts
+// the drag of the list's owner): the same ends reaching the control the user pressed end it too.
+// Whoever starts the mode asks `Stands()` before taking the capture: false, the mode ends as a
+// cancel instead of following a pointer with no press.
 class StartingMode {
 public:
     explicit StartingMode(const TControl* control);
@@ -183,10 +185,14 @@ public:
     const TControl* Control() const { return control_; }
     // The control was freed meanwhile (its start stands no more, and it is not looked at).
     bool Gone() const { return !alive_; }
+    // The control that took the press, when it is not Control() (null when it is, or it went).
+    const TControl* Pressed() const { return pressedAlive_ ? pressed_ : nullptr; }
 
 private:
     const TControl* control_;
     vcl::Alive alive_;
+    const TControl* pressed_ = nullptr;
+    vcl::Alive pressedAlive_;
     bool held_;
     bool ended_ = false;
 };

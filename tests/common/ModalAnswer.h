@@ -374,4 +374,24 @@ inline void PressAndMoveInItsLoop(TWinControl* c, QPoint at, QPoint to, const ch
         QTest::mouseMove(c->Peer(), to);
 }
 
+// A click at `at` on a control whose press may detect a drag: once the press's loop holds the mouse
+// the button goes up inside it (QTest's release would come only after the press returned); a press
+// that runs no such loop is released after it.
+inline void ClickThroughItsLoop(TWinControl* c, QPoint at, const char* file = __builtin_FILE(),
+                                int line = __builtin_LINE())
+{
+    const HWND wnd = c->Handle();
+    const QPointer<QWidget> peer(c->Peer());
+    TModalAnswer answer("the drag detection of the click's press", file, line);
+    answer.Loop([wnd] { return GetCapture() == wnd; }, [] { ReleaseCapture(); })
+        .Then([peer, at] {
+            if (peer)
+                QTest::mouseRelease(peer, Qt::LeftButton, {}, at);
+        })
+        .MayEndFirst();
+    QTest::mousePress(peer, Qt::LeftButton, {}, at);
+    if (!answer.Answered() && peer)
+        QTest::mouseRelease(peer, Qt::LeftButton, {}, at);
+}
+
 } // namespace testmodal

@@ -1,18 +1,25 @@
 // Editors as vertical-grid cells: every kind in every state, the open editor over its cell
-// (enlarged, to compare where and how the text is drawn), and the grid's layouts.
+// (enlarged, to compare where and how the text is drawn), the grid's layouts, and a row dragged out
+// of the customization form (with what the drag's start may do to it).
 #include "GallerySheet.h"
 #include "GalleryStage.h"
 
+#include "platform/vcl/Input.h"
 #include "platform/vcl/Peer.h"
 #include "toolkit/editors/cxSpinEdit.h"
 #include "toolkit/editors/cxTextEdit.h"
 #include "toolkit/grid/cxVGrid.h"
+#include "toolkit/grid/cxInplaceDragDrop.h"
 #include "toolkit/grid/cxVGridController.h"
+#include "toolkit/grid/cxVGridCustomizing.h"
 #include "toolkit/grid/cxVGridViewInfo.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
 
+#include <QApplication>
+#include <QPainter>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -282,6 +289,105 @@ QImage MultiEditorMoved()
     return Shot(grid, 2);
 }
 
+// What the screen shows of the windows that stand, each at its place (the later ones over the
+// earlier), around the pointer's place: a cross marks it.
+QImage OnTheScreen(const std::vector<QWidget*>& windows, const TPoint& pointer)
+{
+    Settle();
+    // Every window is grabbed before the picture is painted: a grab paints the window.
+    struct Shown {
+        QPoint at;
+        QImage image;
+        qreal opacity;
+    };
+    std::vector<Shown> shown;
+    QRect area;
+    for (QWidget* w : windows)
+        if (w && w->isVisible()) {
+            const QPoint at = w->mapToGlobal(QPoint(0, 0));
+            shown.push_back({at, w->grab().toImage(), w->windowOpacity()});
+            area |= QRect(at, w->size());
+        }
+    if (area.isEmpty())
+        return {};
+    area.adjust(-4, -4, 4, 4);
+    // Opaque: the windows' pictures are drawn as the screen shows them, whatever their alpha says.
+    QImage screen(area.size(), QImage::Format_RGB32);
+    screen.fill(QColor(90, 110, 130));
+    QPainter p(&screen);
+    for (const Shown& w : shown) {
+        p.setOpacity(w.opacity);   // a translucent window lets what stands under it through
+        p.drawImage(w.at - area.topLeft(), w.image);
+    }
+    p.setOpacity(1);
+    const QPoint at = QPoint(pointer.X, pointer.Y) - area.topLeft();
+    p.setPen(QPen(Qt::red, 1));
+    p.drawLine(at - QPoint(6, 0), at + QPoint(6, 0));
+    p.drawLine(at - QPoint(0, 6), at + QPoint(0, 6));
+    return screen;
+}
+
+// A row dragged out of the customization form's list and held over the grid, the drag's start
+// doing `onStart` (nothing: the row's header floats under the pointer): the grid's form, the
+// customization form and the drag's feedback where the screen shows them; `note` says whether the
+// grid drags and its picture floats.
+QImage RowDraggedOutOfTheList(const std::function<void(TcxVerticalGrid*)>& onStart, QString* note)
+{
+    FormPtr form = Form(260, 150);
+    auto* grid = new TcxVerticalGrid(form.get());
+    grid->SetParent(form.get());
+    grid->SetBounds(4, 4, 250, 140);
+    grid->OptionsView()->SetRowHeaderWidth(110);
+    AddSampleRows(grid, false);
+    auto* hidden = grid->Add<TcxEditorRow>();
+    hidden->Properties()->SetCaption("电压 Voltage");
+    hidden->SetVisible(false);
+    grid->HandleNeeded();
+    grid->LayoutChanged();
+    grid->Customizing()->SetVisible(true);
+    Settle(8);
+    bool started = false;
+    grid->OnStartDrag = [&](rtl::TObject*, TDragObject*&) {
+        if (!std::exchange(started, true) && onStart)
+            onStart(grid);
+    };
+    auto& system = static_cast<vcl::FixedSystemFacade&>(vcl::System());
+    const auto mouse = [&system](UINT msg, const TPoint& at, unsigned keys) {
+        system.SetCursorPos(at);
+        vcl::input::InjectMouse(msg, at, keys);
+        Settle();
+    };
+    TcxVerticalGridItemsCustomizeListBox* list = grid->Customizing()->RowList();
+    const TPoint press = list->ClientToScreen({30, 6});
+    system.ticks += 1000;
+    mouse(WM_LBUTTONDOWN, press, MK_LBUTTON);
+    mouse(WM_MOUSEMOVE, {press.X, press.Y + 12}, MK_LBUTTON);
+    // Over the grid, near the top of its third row.
+    TcxCustomRowViewInfo* third = grid->ViewInfo()->GetRowViewInfo(grid->Rows()->GetRow(2));
+    const TPoint over = grid->ClientToScreen({60, third ? third->RowRect.Top + 2 : 40});
+    mouse(WM_MOUSEMOVE, {(press.X + over.X) / 2, (press.Y + over.Y) / 2}, MK_LBUTTON);
+    mouse(WM_MOUSEMOVE, over, MK_LBUTTON);
+    std::vector<QWidget*> windows = {form->Peer()};
+    if (TcxVerticalGridCustomizationForm* c = grid->Customizing()->Form(); c && c->Visible())
+        windows.push_back(c->Peer());
+    // Over them, the drag's feedback windows that show (its floating picture).
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* peer = dynamic_cast<vcl::TWidgetPeer*>(w); peer && dynamic_cast<TcxCustomDragImage*>(peer->Control()))
+            windows.push_back(w);
+    const bool dragging = grid->Dragging();
+    const bool picture = cxDragImageHelper() && cxDragImageHelper()->FloatingImage() &&
+                         cxDragImageHelper()->FloatingImage()->Visible();
+    *note = QString("grid drags: %1, floating picture: %2").arg(dragging ? "yes" : "no", picture ? "yes" : "no");
+    QImage shot = OnTheScreen(windows, over);
+    // Let go where nothing takes the row.
+    vcl::input::CancelMouseMode();
+    mouse(WM_LBUTTONUP, over, 0);
+    grid->OnStartDrag = nullptr;
+    grid->Customizing()->SetVisible(false);
+    Settle();
+    return shot;
+}
+
 } // namespace
 
 void GridSheets(Output& out)
@@ -313,6 +419,22 @@ void GridSheets(Output& out)
         sheet.Wide("multi-record, typed \"cr\"", MovedByKeys(true));
         sheet.Wide("multi-editor row, Right, Right", MultiEditorMoved());
         out.Save(sheet, "grid-keys.png");
+    }
+    {
+        Sheet sheet("Vertical grid: a row dragged out of the customization form onto the grid");
+        const std::vector<std::pair<QString, std::function<void(TcxVerticalGrid*)>>> starts = {
+            {"its start does nothing", {}},
+            {"its start adds a row (the list laid out anew)",
+             [](TcxVerticalGrid* g) { g->Add<TcxEditorRow>()->Properties()->SetCaption("能量 Energy"); }},
+            {"its start closes the customization form",
+             [](TcxVerticalGrid* g) { g->Customizing()->SetVisible(false); }},
+        };
+        for (const auto& [label, start] : starts) {
+            QString note;
+            const QImage shot = RowDraggedOutOfTheList(start, &note);
+            sheet.Wide(label + ": " + note, shot);
+        }
+        out.Save(sheet, "grid-drag.png");
     }
 }
 

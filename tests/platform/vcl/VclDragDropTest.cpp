@@ -2,6 +2,7 @@
 // refusals and acceptance, the drop, the end notice, Escape, and the drag image under the pointer.
 #include "VclTestSupport.h"
 
+#include "platform/rtl/FreeDeferral.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/StdCtrls.h"
@@ -12,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -294,6 +297,74 @@ TEST_F(VclDragDropTest, ABoxInTheDragsStartThatTookTheReleaseEndsTheDrag)
         QTest::mouseClick(window, Qt::LeftButton, {}, at(accepting, 5, 5));
         EXPECT_TRUE(drops.empty());
         vcl::input::ResetClickCount();   // the next press is no double click
+    }
+}
+
+// A drag the pressed control hands to another (a list whose item, dragged out, begins its owner's
+// drag) stands on the press of the control the user pressed: a start whose handler takes that
+// control out of reach ends the drag as a cancel before it takes the mouse, as when it ends the
+// source's own press; a start that hides something else leaves the drag going to its drop.
+TEST_F(VclDragDropTest, ADragHandedOnFromThePressedControlEndsWhenItsStartEndsThatPress)
+{
+    struct Row {
+        const char* name;
+        std::function<void(TControl* pressed, TControl* aside)> act;
+        bool ends;
+    };
+    const std::vector<Row> rows = {
+        {"the pressed control is hidden", [](TControl* p, TControl*) { p->SetVisible(false); }, true},
+        {"the pressed control is disabled", [](TControl* p, TControl*) { p->SetEnabled(false); }, true},
+        {"the pressed control is taken out of its window", [](TControl* p, TControl*) { p->SetParent(nullptr); }, true},
+        {"the pressed control is freed", [](TControl* p, TControl*) { p->Free(); }, true},
+        {"a control beside it is hidden", [](TControl*, TControl* a) { a->SetVisible(false); }, false},
+    };
+    source->DragMode = dmManual;
+    ASSERT_TRUE(Activate(form));
+    QWindow* window = form->Peer()->windowHandle();
+    const auto at = [&](TControl* c, int x, int y) {
+        const TPoint s = c->ClientToScreen({x, y});
+        return window->mapFromGlobal(QPoint(s.X, s.Y));
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* pressed = new ProbeControl(form, "P");
+        pressed->SetBounds(10, 100, 60, 40);
+        pressed->SetParent(form);
+        auto* aside = new ProbeControl(form, "A");
+        aside->SetBounds(100, 100, 60, 40);
+        aside->SetParent(form);
+        const vcl::Alive pressedAlive(pressed);
+        pressed->OnMouseMove = [&](rtl::TObject*, TShiftState shift, int, int) {
+            if (shift.Contains(ssLeft) && !source->Dragging())
+                source->BeginDrag(true, -1);
+        };
+        bool started = false;
+        source->OnStartDrag = [&](rtl::TObject*, TDragObject*&) {
+            if (!std::exchange(started, true))
+                row.act(pressed, aside);
+        };
+        drops.clear();
+        ends.clear();
+        QTest::mousePress(window, Qt::LeftButton, {}, at(pressed, 5, 5));
+        QTest::mouseMove(window, at(pressed, 8, 8));
+        vcl::DrainPostedMessages();
+        EXPECT_TRUE(started);
+        EXPECT_EQ(source->Dragging(), !row.ends);
+        if (row.ends) {
+            EXPECT_EQ(ends, std::vector<rtl::TObject*>{nullptr});
+            EXPECT_EQ(GetCapture(), nullptr);
+        }
+        QTest::mouseMove(window, at(accepting, 5, 5));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(accepting, 5, 5));
+        EXPECT_FALSE(source->Dragging());
+        EXPECT_EQ(drops.size(), row.ends ? 0u : 1u);
+        EXPECT_EQ(ends.size(), 1u);
+        EXPECT_EQ(GetCapture(), nullptr);
+        if (pressedAlive)
+            pressed->Free();
+        aside->Free();
+        SpinUntil([] { return rtl::PendingFreeCount() == 0; });
+        vcl::input::ResetClickCount();
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
+#include "tests/common/CountedDragObjects.h"
 #include "tests/common/ModalAnswer.h"
 #include "tests/common/Waits.h"
 
@@ -27,45 +28,9 @@ using namespace cx;
 
 namespace startendspress {
 
-int liveDragObjects = 0;
-std::vector<std::string>* endings = nullptr;
-std::function<void()> onStart;   // what the program does as the drag starts
-
-class StartingDragObject : public TcxDragAndDropObject {
-public:
-    explicit StartingDragObject(TcxControl* control) : TcxDragAndDropObject(control) { ++liveDragObjects; }
-    ~StartingDragObject() override { --liveDragObjects; }
-    void BeginDragAndDrop() override
-    {
-        TcxDragAndDropObject::BeginDragAndDrop();
-        if (onStart)
-            std::exchange(onStart, nullptr)();   // may free this object with its control
-    }
-    void DragAndDrop(const TPoint& p, bool& accepted) override
-    {
-        accepted = true;
-        TcxDragAndDropObject::DragAndDrop(p, accepted);
-    }
-    void EndDragAndDrop(bool accepted) override
-    {
-        if (endings)
-            endings->push_back(accepted ? "dropped" : "cancelled");
-        TcxDragAndDropObject::EndDragAndDrop(accepted);
-    }
-    bool GetImmediateStart() override { return immediate; }
-    static inline bool immediate = true;
-};
-
-class DraggedControl : public TcxControl {
-public:
-    using TcxControl::TcxControl;
-    bool NeedsScrollBars() const override { return false; }
-    bool StartDragAndDrop(const TPoint&) override { return true; }
-    TcxDragAndDropObjectClass GetDragAndDropObjectClass() const override
-    {
-        return TcxDragAndDropObjectClass::Of<StartingDragObject>();
-    }
-};
+using counteddrag::DragAndDropObject;
+using counteddrag::DraggedControl;
+using counteddrag::liveDragObjects;
 
 enum class Road { PlatformAtOnce, PlatformOnThreshold, ToolkitAtOnce, ToolkitOnLeavingTheSquare };
 
@@ -86,7 +51,9 @@ protected:
     void SetUp() override
     {
         ControlBaseTest::SetUp();
-        endings = &ended;
+        counteddrag::Reset();
+        liveDragObjects = 0;
+        DragAndDropObject::endings = &ended;
         panel = new TPanel(form);
         panel->SetParent(form);
         panel->SetBounds(0, 0, 280, 150);
@@ -100,8 +67,7 @@ protected:
     }
     void TearDown() override
     {
-        onStart = nullptr;
-        endings = nullptr;
+        counteddrag::Reset();
         ControlBaseTest::TearDown();
         EXPECT_EQ(liveDragObjects, 0);
     }
@@ -121,7 +87,7 @@ protected:
     TControl* NewSource(Road road, std::function<bool()>& dragging)
     {
         if (road == Road::ToolkitAtOnce || road == Road::ToolkitOnLeavingTheSquare) {
-            StartingDragObject::immediate = road == Road::ToolkitAtOnce;
+            DragAndDropObject::immediate = road == Road::ToolkitAtOnce;
             auto* d = new DraggedControl(form);
             d->SetParent(panel);
             d->SetBounds(10, 10, 200, 80);
@@ -136,8 +102,8 @@ protected:
         const bool atOnce = road == Road::PlatformAtOnce;
         s->OnMouseDown = [s, atOnce](rtl::TObject*, TMouseButton, TShiftState, int, int) { s->BeginDrag(atOnce, 4); };
         s->OnStartDrag = [](rtl::TObject*, TDragObject*&) {
-            if (onStart)
-                std::exchange(onStart, nullptr)();
+            if (DragAndDropObject::onStart)
+                std::exchange(DragAndDropObject::onStart, nullptr)();
         };
         s->OnEndDrag = [this](rtl::TObject*, rtl::TObject* t, int, int) { ends.push_back(t); };
         const vcl::Alive alive(s);
@@ -193,7 +159,8 @@ TEST_F(ADragWhoseStartEndsItsPress, EndsAsACancelBeforeItTakesTheMouse)
             TControl* source = NewSource(road.road, dragging);
             const vcl::Alive alive(source);
             bool started = false;
-            onStart = [&, source] {
+            // What the program does as the drag starts, on either road.
+            DragAndDropObject::onStart = [&, source] {
                 started = true;
                 action.act(source, panel, form);
             };

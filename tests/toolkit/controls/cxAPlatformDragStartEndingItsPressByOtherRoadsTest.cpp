@@ -11,6 +11,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
+#include "tests/common/CountedDragObjects.h"
 #include "tests/common/Waits.h"
 
 #include <QtTest/QTest>
@@ -23,20 +24,7 @@ using namespace cx;
 
 namespace otherstartroads {
 
-int liveDragObjects = 0;
-
-class CountedDragObject : public TcxDragControlObject {
-public:
-    explicit CountedDragObject(TControl* control) : TcxDragControlObject(control) { ++liveDragObjects; }
-    ~CountedDragObject() override { --liveDragObjects; }
-};
-
-class AutoDraggedControl : public TcxControl {
-public:
-    using TcxControl::TcxControl;
-    bool NeedsScrollBars() const override { return false; }
-    TcxDragObjectClass GetDragObjectClass() const override { return TcxDragObjectClass::Of<CountedDragObject>(); }
-};
+using counteddrag::liveDragObjects;
 
 enum class Source { Panel, ToolkitControl };
 enum class Call { OnThePress, FromATimer, OutsideAnyEvent };
@@ -55,6 +43,7 @@ protected:
     void SetUp() override
     {
         ControlBaseTest::SetUp();
+        liveDragObjects = 0;
         target = new TPanel(form);
         target->SetParent(form);
         target->SetBounds(0, 160, 280, 60);
@@ -89,7 +78,7 @@ protected:
         if (source == Source::Panel)
             c = new TPanel(form);
         else
-            c = new AutoDraggedControl(form);
+            c = new counteddrag::PlatformDraggedControl(form);
         c->SetParent(holder);
         c->SetBounds(10, 10, 100, 80);
         if (auto* w = dynamic_cast<TWinControl*>(c))

@@ -12,6 +12,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
+#include "tests/common/CountedDragObjects.h"
 #include "tests/common/OffTheScreenRoads.h"
 #include "tests/common/Waits.h"
 
@@ -25,38 +26,9 @@ using namespace cx;
 
 namespace stopsshowing {
 
-int liveDragObjects = 0;
-std::vector<std::string>* endings = nullptr;
-
-class CountedDragObject : public TcxDragAndDropObject {
-public:
-    explicit CountedDragObject(TcxControl* control) : TcxDragAndDropObject(control) { ++liveDragObjects; }
-    ~CountedDragObject() override { --liveDragObjects; }
-    void DragAndDrop(const TPoint& p, bool& accepted) override
-    {
-        accepted = true;
-        TcxDragAndDropObject::DragAndDrop(p, accepted);
-    }
-    void EndDragAndDrop(bool accepted) override
-    {
-        if (endings)
-            endings->push_back(accepted ? "dropped" : "cancelled");
-        TcxDragAndDropObject::EndDragAndDrop(accepted);
-    }
-    bool GetImmediateStart() override { return true; }
-};
-
-class DraggedControl : public TcxControl {
-public:
-    using TcxControl::TcxControl;
-    bool NeedsScrollBars() const override { return false; }
-    bool StartDragAndDrop(const TPoint&) override { return true; }
-    TcxDragAndDropObjectClass GetDragAndDropObjectClass() const override
-    {
-        return TcxDragAndDropObjectClass::Of<CountedDragObject>();
-    }
-};
-
+using counteddrag::DragAndDropObject;
+using counteddrag::DraggedControl;
+using counteddrag::liveDragObjects;
 using offthescreen::Road;
 using offthescreen::RoadsHiding;
 using offthescreen::RoadsOffTheScreen;
@@ -87,7 +59,9 @@ public:
     void SetUp() override
     {
         ControlBaseTest::SetUp();
-        endings = &ended;
+        counteddrag::Reset();
+        liveDragObjects = 0;
+        DragAndDropObject::endings = &ended;
         panel = new TPanel(form);
         panel->SetParent(form);
         panel->SetBounds(0, 0, 280, 200);
@@ -102,7 +76,7 @@ public:
     }
     void TearDown() override
     {
-        endings = nullptr;
+        counteddrag::Reset();
         ControlBaseTest::TearDown();
         EXPECT_EQ(liveDragObjects, 0);
     }

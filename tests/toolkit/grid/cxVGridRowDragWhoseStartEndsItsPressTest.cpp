@@ -131,13 +131,8 @@ TEST_F(VGridRowDragWhoseStartEndsItsPress, EndsAsACancelBeforeItTakesTheMouse)
         for (const Action& action : actions) {
             if (action.onlyFromTheList && !fromTheList)
                 continue;
-            // From the list, the grid given another parent is ADragFromTheListSurvivesAStartThatLaysTheGridOut's;
-            // the other three would end with a click on the grid whose press waits in its drag-detect loop
-            // for a release QTest gives only after it: not yet driven through that loop.
-            if (fromTheList && (std::string(action.name) == RelayingActions()[0].name ||
-                                std::string(action.name) == "the mouse mode is cancelled" ||
-                                std::string(action.name) == "a box takes the release" ||
-                                std::string(action.name) == "the customization form is closed"))
+            // From the list, the grid given another parent is ADragFromTheListSurvivesAStartThatLaysTheGridOut's.
+            if (fromTheList && std::string(action.name) == RelayingActions()[0].name)
                 continue;
             SCOPED_TRACE(std::string(fromTheList ? "an item dragged out of the list, " : "a row dragged in the grid, ") +
                          action.name);
@@ -186,7 +181,11 @@ TEST_F(VGridRowDragWhoseStartEndsItsPress, EndsAsACancelBeforeItTakesTheMouse)
                 QWidget* at = !g->Showing() ? form->Peer() : fromTheList || !listShows ? g->Peer() : listPeer;
                 if (!action.takesTheRelease)
                     QTest::mouseRelease(at, Qt::LeftButton, {}, QPoint(30, 30));
-                QTest::mouseClick(at, Qt::LeftButton, {}, QPoint(30, 30));
+                // A click on a row's header waits in the grid's drag detection for its release.
+                if (at == g->Peer())
+                    testmodal::ClickThroughItsLoop(g, QPoint(30, 30));
+                else
+                    QTest::mouseClick(at, Qt::LeftButton, {}, QPoint(30, 30));
                 vcl::DrainPostedMessages();
                 EXPECT_EQ(Shown(), before);
                 EXPECT_EQ(ends.size(), 1u);
