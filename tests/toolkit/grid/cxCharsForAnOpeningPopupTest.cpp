@@ -992,4 +992,46 @@ TEST_F(CharsForAnOpeningPopupTest, DISABLED_ATextDroppedOnAFocusedMemoBlobGoesTo
     GiveToAFocusedEditor(true);
 }
 
+// The same paste before any key in a cell of a grid on a dialog shown modally, with a Default and a
+// Cancel button: it goes where the keys go, and the dialog ends as it ends after the keys.
+TEST_F(CharsForAnOpeningPopupTest, InACellOfAModalDialogAPasteBeforeAnyKeyLeavesWhatItsKeysLeave)
+{
+    dialog_ = new TForm(nullptr);
+    dialog_->SetBounds(120, 120, 520, 400);
+    for (bool isCancel : {false, true}) {
+        auto* button = new TButton(dialog_);
+        button->SetParent(dialog_);
+        button->SetBounds(420, isCancel ? 40 : 10, 80, 24);
+        (isCancel ? button->Cancel : button->Default) = true;
+        button->ModalResult = isCancel ? mrCancel : mrOk;
+    }
+    std::vector<PopupKind> kinds = Kinds();
+    for (PopupKind& k : MoreKinds())
+        kinds.push_back(k);
+    for (const PopupKind& kind : kinds) {
+        const auto run = [&](Then road) {
+            std::string seen;
+            testmodal::TModalAnswer answer(std::string("the dialog of the ") + kind.name, [&] {
+                seen = InACell(kind, road, true);
+                if (dialog_->ModalResult() == mrNone)
+                    dialog_->SetModalResult(mrAbort);
+            });
+            const int result = dialog_->ShowModal();
+            if (grid) {
+                grid->Free();
+                grid = nullptr;
+            }
+            Turn();
+            return seen + " " + std::to_string(result);
+        };
+        const std::string keys = run(Then::Nothing);
+        for (Then road : {Then::WholePaste, Then::WholeShiftInsert, Then::WholeWord}) {
+            EXPECT_EQ(run(road), keys) << "dialog, " << kind.name << " cell, \"" << kind.typed << "\": " << kThenNames[int(road)]
+                                       << " (left), as keys (right)";
+        }
+    }
+    dialog_->Free();
+    dialog_ = nullptr;
+}
+
 } // namespace chars_for_an_opening_popup
