@@ -898,7 +898,9 @@ TEST_F(CharsForAnOpeningPopupTest, ImageComboUnknownValueKeptByEveryWayOfLeaving
 }
 
 // The program's SelText and a text dropped on a focused drop-down on a form keep the paste's rule:
-// the text goes into the editor's own field (a picture refuses it), not into the popup's field.
+// the text goes into the editor's own field, not into the popup's field; a memo BLOB's goes into its
+// memo, and a picture BLOB refuses it, its value untouched. A drop falls where the user sees the
+// text: on a BLOB, whose field takes no room, that is the editor itself.
 void CharsForAnOpeningPopupTest::GiveToAFocusedEditor(bool memoDropOnly)
 {
     std::vector<PopupKind> kinds = Kinds();
@@ -908,6 +910,7 @@ void CharsForAnOpeningPopupTest::GiveToAFocusedEditor(bool memoDropOnly)
     for (const PopupKind& kind : kinds)
         for (bool dropped : {false, true}) {
             const bool memo = kind.name == std::string("BLOB editor (memo)");
+            const bool picture = kind.name == std::string("BLOB editor (picture)");
             if (memoDropOnly != (memo && dropped))
                 continue;
             panelField->SetText("");
@@ -915,6 +918,8 @@ void CharsForAnOpeningPopupTest::GiveToAFocusedEditor(bool memoDropOnly)
             kind.setUp(e->Properties());
             e->SetParent(form);
             e->SetBounds(10, 10, 200, 24);
+            if (picture)
+                e->SetEditValue(Variant(std::string("7")));
             EXPECT_TRUE(Activate(form));
             e->InnerTextEditControl()->SetFocus();
             SpinUntil([&] { return e->InnerTextEditControl()->Focused(); });
@@ -929,18 +934,21 @@ void CharsForAnOpeningPopupTest::GiveToAFocusedEditor(bool memoDropOnly)
                     if (dropped) {
                         other->SetText(kind.typed);
                         other->SelectAll();
+                        // Where the user sees the text: the field, or the editor itself where
+                        // the field takes no room (a BLOB paints its word or icon).
                         QWidget* field = e->InnerTextEditControl()->Peer();
-                        const QPoint at(2, field->height() / 2);
+                        QWidget* onto = field->width() > 0 ? field : static_cast<QWidget*>(e->Peer());
+                        const QPoint at(field->width() > 0 ? 2 : onto->width() / 3, onto->height() / 2);
                         QTest::mousePress(other->Box()->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
-                        QTest::mouseMove(field, at - QPoint(1, 0));
-                        QTest::mouseMove(field, at);
-                        QTest::mouseRelease(field, Qt::LeftButton, {}, at);
+                        QTest::mouseMove(onto, at - QPoint(1, 0));
+                        QTest::mouseMove(onto, at);
+                        QTest::mouseRelease(onto, Qt::LeftButton, {}, at);
                     } else {
                         e->SetSelText(kind.typed);
                     }
                 },
                 Qt::QueuedConnection);
-            std::string field, inPopup;
+            std::string field, inPopup, value;
             looked_ = false;
             turns_ = 0;
             reopened = false;
@@ -949,6 +957,7 @@ void CharsForAnOpeningPopupTest::GiveToAFocusedEditor(bool memoDropOnly)
             look_ = [&] {
                 field = FieldText(e);
                 inPopup = kind.popupText(e);
+                value = VarToStr(e->EditValue());
                 if (dropped && kind.name == std::string("BLOB editor (memo)"))
                     inPopup += "|value " + VarToStr(e->EditValue()) + "|source " + other->Text() + (e->DroppedDown() ? "|dropped" : "|closed");
             };
@@ -968,6 +977,10 @@ void CharsForAnOpeningPopupTest::GiveToAFocusedEditor(bool memoDropOnly)
             if (memo) {
                 // The memo BLOB's field holds no text: what is given goes to its memo, as a paste's does.
                 EXPECT_EQ(inPopup.substr(0, 4), kind.typed) << road << ": the memo (" << inPopup << ")";
+            } else if (picture) {
+                // A picture holds no text: it refuses it, as it refuses a paste, its value untouched.
+                EXPECT_EQ(value, "7") << road << ": the value";
+                EXPECT_EQ(field, "7") << road << ": the field";
             } else if (kind.name == std::string("calculator editor")) {
                 EXPECT_NE(field.find("12"), std::string::npos) << road << ": the field " << field;
             } else if (kind.name == std::string("popup editor with a lent panel") || kind.name == std::string("combo box") ||
@@ -978,16 +991,16 @@ void CharsForAnOpeningPopupTest::GiveToAFocusedEditor(bool memoDropOnly)
         }
 }
 
-// Every kind but the memo BLOB's drop: no crash, and the text in the editor's field.
+// Every kind but the memo BLOB's drop: no crash, and the text in the editor's field (a picture
+// BLOB keeps its value).
 TEST_F(CharsForAnOpeningPopupTest, AProgramsSelTextAndADropOnAFocusedEditorGoIntoItsField)
 {
     GiveToAFocusedEditor(false);
 }
 
-// Disabled: it shows a fault. A text dropped on a focused memo BLOB on a form goes nowhere: the memo
-// stays closed and empty, the value "" and the source keeps its text, where the program's SelText and the
-// same letters typed put it into the memo.
-TEST_F(CharsForAnOpeningPopupTest, DISABLED_ATextDroppedOnAFocusedMemoBlobGoesToItsMemoAsItsPasteDoes)
+// A text dropped on a focused memo BLOB on a form goes into its memo, as the program's SelText, a
+// paste and the same letters typed do (it once went nowhere: the editor itself refused the drop).
+TEST_F(CharsForAnOpeningPopupTest, ATextDroppedOnAFocusedMemoBlobGoesToItsMemoAsItsPasteDoes)
 {
     GiveToAFocusedEditor(true);
 }
