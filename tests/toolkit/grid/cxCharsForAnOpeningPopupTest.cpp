@@ -361,6 +361,45 @@ protected:
     std::string InACell(const PopupKind& kind, Then then, bool slow);
     std::string WorkBehindTheFirstKey(const PopupKind& kind, int work, bool slow);
     void GiveToAFocusedEditor(bool memoDropOnly);
+    // A new grid host on `on` in place of the last one: the row `addRow` adds, a text row "next"
+    // after it (the last of two records focused where the host has records), and the row's value
+    // `start`; shown, with the focus on the row.
+    struct Cell {
+        TcxEditorRow* row;
+        TcxEditorRow* next;
+        int record;
+    };
+    Cell NewGridOnACell(TForm* on, GridHost host, const std::function<TcxEditorRow*()>& addRow, const Variant& start)
+    {
+        if (grid)
+            grid->Free();
+        grid = NewGridHost(on, host);
+        TcxEditorRow* row = addRow();
+        TcxEditorRow* next = AddKindRow<TcxTextEditProperties>(grid, "next");
+        if (host == GridHost::Records || host == GridHost::OneOfRecords)
+            TwoRecordsTheLastFocused(grid);
+        const int record = grid->DataController()->GetFocusedRowIndex();
+        row->Properties()->EditContainer()->SetValue(record, start);
+        EXPECT_TRUE(ShowGridHost(on, grid, 200));
+        grid->SetFocus();
+        Turn();
+        grid->FocusRow(row, 0);
+        Turn();
+        return {row, next, record};
+    }
+    // A cell of the kind, its properties set up, holding 7.
+    Cell NewGridOnACellOf(TForm* on, GridHost host, const PopupKind& kind, TcxCustomDropDownEditProperties*& props)
+    {
+        return NewGridOnACell(
+            on, host,
+            [&] {
+                TcxEditorRow* row = nullptr;
+                props = static_cast<TcxCustomDropDownEditProperties*>(kind.row(grid, row));
+                kind.setUp(props);
+                return row;
+            },
+            Variant(std::string("7")));
+    }
 
     TcxCustomDropDownEdit* standing = nullptr;
     GridHost host_ = GridHost::OneRecord;
@@ -428,23 +467,11 @@ TEST_F(CharsForAnOpeningPopupTest, OnAFormFastEventsLeaveWhatSlowOnesLeave)
 std::string CharsForAnOpeningPopupTest::InACell(const PopupKind& kind, Then then, bool slow)
 {
     panelField->SetText("");
-    if (grid)
-        grid->Free();
-    TForm* const on = dialog_ ? dialog_ : form;
-    grid = NewGridHost(on, host_);
-    TcxEditorRow* editorRow = nullptr;
-    auto* props = static_cast<TcxCustomDropDownEditProperties*>(kind.row(grid, editorRow));
-    kind.setUp(props);
-    TcxEditorRow* next = AddKindRow<TcxTextEditProperties>(grid, "next");
-    if (host_ == GridHost::Records || host_ == GridHost::OneOfRecords)
-        TwoRecordsTheLastFocused(grid);
-    const int record = grid->DataController()->GetFocusedRowIndex();
-    editorRow->Properties()->EditContainer()->SetValue(record, Variant(std::string("7")));
-    EXPECT_TRUE(ShowGridHost(on, grid, 200));
-    grid->SetFocus();
-    Turn();
-    grid->FocusRow(editorRow, 0);
-    Turn();
+    TcxCustomDropDownEditProperties* props = nullptr;
+    const Cell cell = NewGridOnACellOf(dialog_ ? dialog_ : form, host_, kind, props);
+    TcxEditorRow* const editorRow = cell.row;
+    TcxEditorRow* const next = cell.next;
+    const int record = cell.record;
     std::string where = "(no focus)";
     if (FocusOrFail())
         Burst(
@@ -547,26 +574,21 @@ TEST_F(CharsForAnOpeningPopupTest, ImageComboLettersMatchingNoItemKeepTheValueOn
             e->Free();
             Turn();
 
-            if (grid)
-                grid->Free();
-            grid = NewGridHost(form, GridHost::OneRecord);
-            TcxEditorRow* row = AddKindRow<TcxImageComboBoxProperties>(grid, "image");
-            fill(static_cast<TcxImageComboBoxProperties*>(row->Properties()->EditProperties()));
-            AddKindRow<TcxTextEditProperties>(grid, "next");
-            const int record = grid->DataController()->GetFocusedRowIndex();
-            row->Properties()->EditContainer()->SetValue(record, start);
-            EXPECT_TRUE(ShowGridHost(form, grid, 200));
-            grid->SetFocus();
-            Turn();
-            grid->FocusRow(row, 0);
-            Turn();
+            const Cell cell = NewGridOnACell(
+                form, GridHost::OneRecord,
+                [&] {
+                    TcxEditorRow* r = AddKindRow<TcxImageComboBoxProperties>(grid, "image");
+                    fill(static_cast<TcxImageComboBoxProperties*>(r->Properties()->EditProperties()));
+                    return r;
+                },
+                start);
             if (*typed == 0)
                 KeyToFocus(Qt::Key_F2);
             TypeToFocus(typed);
             if (auto* d = dynamic_cast<TcxCustomDropDownEdit*>(grid->GetInplaceEditor()); d && d->DroppedDown())
                 KeyToFocus(Qt::Key_Escape);
             KeyToFocus(Qt::Key_Tab);
-            const std::string inCell = VarToStr(row->Properties()->EditContainer()->GetValue(record));
+            const std::string inCell = VarToStr(cell.row->Properties()->EditContainer()->GetValue(cell.record));
             EXPECT_EQ(onForm, VarToStr(start)) << "start " << VarToStr(start) << ", typed \"" << typed << "\" then Tab, on a form";
             EXPECT_EQ(inCell, VarToStr(start)) << "start " << VarToStr(start) << ", typed \"" << typed << "\" then Tab, in a cell";
         }
@@ -660,20 +682,8 @@ const char* const kWorkNames[] = {"frees the grid",    "hides the grid",   "move
 std::string CharsForAnOpeningPopupTest::WorkBehindTheFirstKey(const PopupKind& kind, int work, bool slow)
 {
     panelField->SetText("");
-    if (grid)
-        grid->Free();
-    grid = NewGridHost(form, GridHost::OneRecord);
-    TcxEditorRow* editorRow = nullptr;
-    auto* props = static_cast<TcxCustomDropDownEditProperties*>(kind.row(grid, editorRow));
-    kind.setUp(props);
-    AddKindRow<TcxTextEditProperties>(grid, "next");
-    const int record = grid->DataController()->GetFocusedRowIndex();
-    editorRow->Properties()->EditContainer()->SetValue(record, Variant(std::string("7")));
-    EXPECT_TRUE(ShowGridHost(form, grid, 200));
-    grid->SetFocus();
-    Turn();
-    grid->FocusRow(editorRow, 0);
-    Turn();
+    TcxCustomDropDownEditProperties* props = nullptr;
+    NewGridOnACellOf(form, GridHost::OneRecord, kind, props);
     afterFirst_ = [this, work] {
         if (work == 0 && grid) {
             grid->Free();
@@ -871,26 +881,21 @@ TEST_F(CharsForAnOpeningPopupTest, ImageComboUnknownValueKeptByEveryWayOfLeaving
             e->Free();
             Turn();
 
-            if (grid)
-                grid->Free();
-            grid = NewGridHost(form, GridHost::OneRecord);
-            TcxEditorRow* row = AddKindRow<TcxImageComboBoxProperties>(grid, "image");
-            fill(static_cast<TcxImageComboBoxProperties*>(row->Properties()->EditProperties()));
-            AddKindRow<TcxTextEditProperties>(grid, "next");
-            const int record = grid->DataController()->GetFocusedRowIndex();
-            row->Properties()->EditContainer()->SetValue(record, c.start);
-            EXPECT_TRUE(ShowGridHost(form, grid, 200));
-            grid->SetFocus();
-            Turn();
-            grid->FocusRow(row, 0);
-            Turn();
+            const Cell at = NewGridOnACell(
+                form, GridHost::OneRecord,
+                [&] {
+                    TcxEditorRow* r = AddKindRow<TcxImageComboBoxProperties>(grid, "image");
+                    fill(static_cast<TcxImageComboBoxProperties*>(r->Properties()->EditProperties()));
+                    return r;
+                },
+                c.start);
             if (std::string(c.typed) == "^X")
                 KeyToFocus(Qt::Key_F2);
             give();
             if (auto* d = dynamic_cast<TcxCustomDropDownEdit*>(grid->GetInplaceEditor()); d && d->DroppedDown())
                 KeyToFocus(Qt::Key_Escape);
             leave(how);
-            const Variant cell = row->Properties()->EditContainer()->GetValue(record);
+            const Variant cell = at.row->Properties()->EditContainer()->GetValue(at.record);
             const std::string inCell = VarIsNull(cell) ? std::string("Null") : VarToStr(cell);
             EXPECT_EQ(onForm, expected) << "start " << VarToStr(c.start) << ", \"" << c.typed << "\" then " << leaveNames[how] << ", on a form";
             EXPECT_EQ(inCell, expected) << "start " << VarToStr(c.start) << ", \"" << c.typed << "\" then " << leaveNames[how] << ", in a cell";
