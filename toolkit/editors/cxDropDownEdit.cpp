@@ -1030,6 +1030,10 @@ bool TcxCustomDropDownEdit::DoMouseWheel(TShiftState shift, int wheelDelta, TPoi
 
 void TcxCustomDropDownEdit::PasteFromClipboard()
 {
+    // The paste judges the opening by the text before and after it, not by EnterText's own look:
+    // a kind that takes a whole text by a road of its own (the date editor's whole date) never
+    // reaches that look, and its pasted date opens the popup all the same. EnterText leaves the
+    // rule to the paste (`pasting_`) so that it is applied once.
     const std::string before = Text();
     const vcl::Alive alive(this);
     {

@@ -485,7 +485,7 @@ private:
     // Opened for a text to come (ActivateForText) where opening opens the popup: the popup waits
     // for the text's first character, to be held for the popup as the opening key's is.
     bool popupAwaitsText_ = false;
-    bool pasting_ = false;
+    bool pasting_ = false;   // PasteFromClipboard applies the given-text opening rule itself
 
 protected:
     // Set while the popup writes its own value through the program's roads (a day chosen), which

@@ -30,10 +30,11 @@ using namespace vgtest;
 using namespace kindtest;
 
 // What comes right after the characters, in the same moment.
-enum class Then { Nothing, Tab, Click, Esc, Paste, Word, ShiftInsert, Enter, WholeWord };
+enum class Then { Nothing, Tab, Click, Esc, Paste, Word, ShiftInsert, Enter, WholeWord, WholePaste, WholeShiftInsert };
 const char* const kThenNames[] = {"nothing more", "Tab", "a click on another field", "Esc", "Ctrl+V of the rest",
                                   "an input method's word", "Shift+Insert of the rest", "Enter",
-                                  "(no key) an input method's word of it all"};
+                                  "(no key) an input method's word of it all", "(no key) Ctrl+V of it all",
+                                  "(no key) Shift+Insert of it all"};
 
 class CharsForAnOpeningPopupTest : public StillClockGridTest {
 protected:
@@ -208,6 +209,12 @@ protected:
             keys.clear();
             then = Then::Word;
         }
+        // The whole text pasted, before any key.
+        if (then == Then::WholePaste || then == Then::WholeShiftInsert) {
+            keys.clear();
+            Clipboard()->SetAsText(typed);
+            then = then == Then::WholePaste ? Then::Paste : Then::ShiftInsert;
+        }
         for (char c : keys) {
             steps.push_back(key(Qt::Key(QChar(c).toUpper().unicode()), QString(QChar(c))));
             if (steps.size() == 1 && afterFirst_)
@@ -215,7 +222,9 @@ protected:
         }
         switch (then) {
         case Then::Nothing:
-        case Then::WholeWord: break;
+        case Then::WholeWord:
+        case Then::WholePaste:
+        case Then::WholeShiftInsert: break;
         case Then::Tab: steps.push_back(key(Qt::Key_Tab, QStringLiteral("\t"))); break;
         case Then::Esc: steps.push_back(key(Qt::Key_Escape, QString(QChar(27)))); break;
         case Then::Enter: steps.push_back(key(Qt::Key_Return, QStringLiteral("\r"))); break;
@@ -351,11 +360,52 @@ protected:
     std::string OnAForm(const PopupKind& kind, Then then, bool slow);
     std::string InACell(const PopupKind& kind, Then then, bool slow);
     std::string WorkBehindTheFirstKey(const PopupKind& kind, int work, bool slow);
+    void GiveToAFocusedEditor(bool memoDropOnly);
+    // A new grid host on `on` in place of the last one: the row `addRow` adds, a text row "next"
+    // after it (the last of two records focused where the host has records), and the row's value
+    // `start`; shown, with the focus on the row.
+    struct Cell {
+        TcxEditorRow* row;
+        TcxEditorRow* next;
+        int record;
+    };
+    Cell NewGridOnACell(TForm* on, GridHost host, const std::function<TcxEditorRow*()>& addRow, const Variant& start)
+    {
+        if (grid)
+            grid->Free();
+        grid = NewGridHost(on, host);
+        TcxEditorRow* row = addRow();
+        TcxEditorRow* next = AddKindRow<TcxTextEditProperties>(grid, "next");
+        if (host == GridHost::Records || host == GridHost::OneOfRecords)
+            TwoRecordsTheLastFocused(grid);
+        const int record = grid->DataController()->GetFocusedRowIndex();
+        row->Properties()->EditContainer()->SetValue(record, start);
+        EXPECT_TRUE(ShowGridHost(on, grid, 200));
+        grid->SetFocus();
+        Turn();
+        grid->FocusRow(row, 0);
+        Turn();
+        return {row, next, record};
+    }
+    // A cell of the kind, its properties set up, holding 7.
+    Cell NewGridOnACellOf(TForm* on, GridHost host, const PopupKind& kind, TcxCustomDropDownEditProperties*& props)
+    {
+        return NewGridOnACell(
+            on, host,
+            [&] {
+                TcxEditorRow* row = nullptr;
+                props = static_cast<TcxCustomDropDownEditProperties*>(kind.row(grid, row));
+                kind.setUp(props);
+                return row;
+            },
+            Variant(std::string("7")));
+    }
 
     TcxCustomDropDownEdit* standing = nullptr;
     GridHost host_ = GridHost::OneRecord;
     TForm* dialog_ = nullptr;   // the grid's form when it is a dialog shown modally
     std::function<void()> afterFirst_;   // what the program does right after the first key
+    bool whileStanding_ = false;          // WorkBehindTheFirstKey: the work done while the popup stands
     TcxCustomVerticalGrid* grid = nullptr;
     TEdit* other = nullptr;
     TPanel* holder = nullptr;
@@ -417,23 +467,11 @@ TEST_F(CharsForAnOpeningPopupTest, OnAFormFastEventsLeaveWhatSlowOnesLeave)
 std::string CharsForAnOpeningPopupTest::InACell(const PopupKind& kind, Then then, bool slow)
 {
     panelField->SetText("");
-    if (grid)
-        grid->Free();
-    TForm* const on = dialog_ ? dialog_ : form;
-    grid = NewGridHost(on, host_);
-    TcxEditorRow* editorRow = nullptr;
-    auto* props = static_cast<TcxCustomDropDownEditProperties*>(kind.row(grid, editorRow));
-    kind.setUp(props);
-    TcxEditorRow* next = AddKindRow<TcxTextEditProperties>(grid, "next");
-    if (host_ == GridHost::Records || host_ == GridHost::OneOfRecords)
-        TwoRecordsTheLastFocused(grid);
-    const int record = grid->DataController()->GetFocusedRowIndex();
-    editorRow->Properties()->EditContainer()->SetValue(record, Variant(std::string("7")));
-    EXPECT_TRUE(ShowGridHost(on, grid, 200));
-    grid->SetFocus();
-    Turn();
-    grid->FocusRow(editorRow, 0);
-    Turn();
+    TcxCustomDropDownEditProperties* props = nullptr;
+    const Cell cell = NewGridOnACellOf(dialog_ ? dialog_ : form, host_, kind, props);
+    TcxEditorRow* const editorRow = cell.row;
+    TcxEditorRow* const next = cell.next;
+    const int record = cell.record;
     std::string where = "(no focus)";
     if (FocusOrFail())
         Burst(
@@ -536,26 +574,21 @@ TEST_F(CharsForAnOpeningPopupTest, ImageComboLettersMatchingNoItemKeepTheValueOn
             e->Free();
             Turn();
 
-            if (grid)
-                grid->Free();
-            grid = NewGridHost(form, GridHost::OneRecord);
-            TcxEditorRow* row = AddKindRow<TcxImageComboBoxProperties>(grid, "image");
-            fill(static_cast<TcxImageComboBoxProperties*>(row->Properties()->EditProperties()));
-            AddKindRow<TcxTextEditProperties>(grid, "next");
-            const int record = grid->DataController()->GetFocusedRowIndex();
-            row->Properties()->EditContainer()->SetValue(record, start);
-            EXPECT_TRUE(ShowGridHost(form, grid, 200));
-            grid->SetFocus();
-            Turn();
-            grid->FocusRow(row, 0);
-            Turn();
+            const Cell cell = NewGridOnACell(
+                form, GridHost::OneRecord,
+                [&] {
+                    TcxEditorRow* r = AddKindRow<TcxImageComboBoxProperties>(grid, "image");
+                    fill(static_cast<TcxImageComboBoxProperties*>(r->Properties()->EditProperties()));
+                    return r;
+                },
+                start);
             if (*typed == 0)
                 KeyToFocus(Qt::Key_F2);
             TypeToFocus(typed);
             if (auto* d = dynamic_cast<TcxCustomDropDownEdit*>(grid->GetInplaceEditor()); d && d->DroppedDown())
                 KeyToFocus(Qt::Key_Escape);
             KeyToFocus(Qt::Key_Tab);
-            const std::string inCell = VarToStr(row->Properties()->EditContainer()->GetValue(record));
+            const std::string inCell = VarToStr(cell.row->Properties()->EditContainer()->GetValue(cell.record));
             EXPECT_EQ(onForm, VarToStr(start)) << "start " << VarToStr(start) << ", typed \"" << typed << "\" then Tab, on a form";
             EXPECT_EQ(inCell, VarToStr(start)) << "start " << VarToStr(start) << ", typed \"" << typed << "\" then Tab, in a cell";
         }
@@ -643,25 +676,14 @@ TEST_F(CharsForAnOpeningPopupTest, InACellOfAModalDialogFastEventsLeaveWhatSlowO
 // A program's work queued right behind the first key in a cell (a timer's handler freeing the grid,
 // hiding it or moving the focus to another field): no popup is left standing, and a lent panel is
 // back on its holder, whether the events came at once or slowly. What is left, in words.
-const char* const kWorkNames[] = {"frees the grid", "hides the grid", "moves the focus"};
+const char* const kWorkNames[] = {"frees the grid",    "hides the grid",   "moves the focus",
+                                  "disables the grid", "hides the editor", "disables the editor"};
 
 std::string CharsForAnOpeningPopupTest::WorkBehindTheFirstKey(const PopupKind& kind, int work, bool slow)
 {
     panelField->SetText("");
-    if (grid)
-        grid->Free();
-    grid = NewGridHost(form, GridHost::OneRecord);
-    TcxEditorRow* editorRow = nullptr;
-    auto* props = static_cast<TcxCustomDropDownEditProperties*>(kind.row(grid, editorRow));
-    kind.setUp(props);
-    AddKindRow<TcxTextEditProperties>(grid, "next");
-    const int record = grid->DataController()->GetFocusedRowIndex();
-    editorRow->Properties()->EditContainer()->SetValue(record, Variant(std::string("7")));
-    EXPECT_TRUE(ShowGridHost(form, grid, 200));
-    grid->SetFocus();
-    Turn();
-    grid->FocusRow(editorRow, 0);
-    Turn();
+    TcxCustomDropDownEditProperties* props = nullptr;
+    NewGridOnACellOf(form, GridHost::OneRecord, kind, props);
     afterFirst_ = [this, work] {
         if (work == 0 && grid) {
             grid->Free();
@@ -670,10 +692,23 @@ std::string CharsForAnOpeningPopupTest::WorkBehindTheFirstKey(const PopupKind& k
             grid->SetVisible(false);
         } else if (work == 2) {
             other->SetFocus();
+        } else if (work == 3 && grid) {
+            grid->SetEnabled(false);
+        } else if (work >= 4 && grid && grid->GetInplaceEditor()) {
+            if (work == 4)
+                grid->GetInplaceEditor()->SetVisible(false);
+            else
+                grid->GetInplaceEditor()->SetEnabled(false);
         }
     };
+    // While the popup stands: the program's work is done where the burst is looked at.
+    std::function<void()> look = [] {};
+    if (whileStanding_) {
+        look = afterFirst_;
+        afterFirst_ = nullptr;
+    }
     if (FocusOrFail())
-        Burst(kind.typed, Then::Nothing, [] {}, slow);
+        Burst(kind.typed, Then::Nothing, look, slow);
     afterFirst_ = nullptr;
     for (int i = 0; i < 20; ++i)
         Turn();
@@ -730,6 +765,291 @@ TEST_F(CharsForAnOpeningPopupTest, AProgramHidingTheGridRightBehindTheKeyOfALent
                     EXPECT_EQ(WorkBehindTheFirstKey(kind, work, slow), "no popup, the panel on its holder")
                         << kind.name << " cell, the program " << kWorkNames[work] << (slow ? ", slowly" : ", at once");
                 }
+}
+
+// A program that disables the grid, or hides or disables the cell's editor, right behind the key
+// that opens the popup; and every work of the table while the popup stands: no popup is left and
+// a lent panel is back on its holder.
+TEST_F(CharsForAnOpeningPopupTest, AProgramsOtherWorkBehindTheKeyOrWhileThePopupStandsLeavesNoPopupAndThePanelBack)
+{
+    std::vector<PopupKind> kinds = Kinds();
+    for (PopupKind& k : MoreKinds())
+        kinds.push_back(k);
+    for (bool whileStanding : {false, true}) {
+        whileStanding_ = whileStanding;
+        for (int work = whileStanding ? 0 : 3; work < 6; ++work)
+            for (const PopupKind& kind : kinds)
+                for (bool slow : {true, false}) {
+                    EXPECT_EQ(WorkBehindTheFirstKey(kind, work, slow), "no popup, the panel on its holder")
+                        << kind.name << " cell, the program " << kWorkNames[work]
+                        << (whileStanding ? " while the popup stands" : " right behind the key")
+                        << (slow ? ", slowly" : ", at once");
+                }
+    }
+    whileStanding_ = false;
+}
+
+// A paste of the whole text (Ctrl+V, Shift+Insert) as the first thing a closed cell gets opens its
+// editor and goes where the same text typed goes; in a grid of one record and one of many, and the
+// input method's word beside it.
+TEST_F(CharsForAnOpeningPopupTest, InACellAPasteBeforeAnyKeyLeavesWhatItsKeysLeave)
+{
+    std::vector<PopupKind> kinds = Kinds();
+    for (PopupKind& k : MoreKinds())
+        kinds.push_back(k);
+    for (GridHost host : {GridHost::OneRecord, GridHost::Records}) {
+        host_ = host;
+        for (const PopupKind& kind : kinds) {
+            const std::string keys = InACell(kind, Then::Nothing, true);
+            for (Then road : {Then::WholePaste, Then::WholeShiftInsert, Then::WholeWord}) {
+                EXPECT_EQ(InACell(kind, road, true), keys)
+                    << kind.name << (host == GridHost::OneRecord ? " cell of one record" : " cell of many records")
+                    << ", \"" << kind.typed << "\": " << kThenNames[int(road)] << " (left), as keys (right)";
+            }
+        }
+    }
+    host_ = GridHost::OneRecord;
+}
+
+// A picture BLOB focused on a form refuses text given at once by every road: its value stays.
+TEST_F(CharsForAnOpeningPopupTest, OnAFormAPictureBlobKeepsItsValueByEveryRoadOfText)
+{
+    for (const PopupKind& kind : MoreKinds()) {
+        if (std::string(kind.name) != "BLOB editor (picture)")
+            continue;
+        for (Then road : {Then::Nothing, Then::WholePaste, Then::WholeShiftInsert, Then::WholeWord, Then::Paste}) {
+            const std::string seen = OnAForm(kind, road, true);
+            EXPECT_NE(seen.find("value once closed 7"), std::string::npos) << kThenNames[int(road)] << ": " << seen;
+        }
+    }
+}
+
+// An image combo box holding a value none of its items has (7), given letters that match no item
+// and left by Tab, Enter or a click on another field: the value stays 7, on a form as in a cell.
+// Cutting the whole text of an item (Ctrl+X) and leaving empties it.
+TEST_F(CharsForAnOpeningPopupTest, ImageComboUnknownValueKeptByEveryWayOfLeavingAndCutGivesNull)
+{
+    const auto fill = [](TcxImageComboBoxProperties* p) {
+        for (auto [value, text] : {std::pair{1, "one"}, std::pair{2, "two"}}) {
+            TcxImageComboBoxItem* item = p->Items()->Add();
+            item->SetValue(Variant(value));
+            item->SetDescription(text);
+        }
+    };
+    enum Leave { ByTab, ByEnter, ByClick };
+    const char* const leaveNames[] = {"Tab", "Enter", "a click on another field"};
+    const auto leave = [this](Leave how) {
+        if (how == ByTab)
+            KeyToFocus(Qt::Key_Tab);
+        else if (how == ByEnter)
+            KeyToFocus(Qt::Key_Return);
+        else
+            ClickAt(other, TPoint{other->Width() / 2, other->Height() / 2});
+        Turn();
+    };
+    struct Case {
+        Variant start;
+        const char* typed;   // "^X": select all and cut
+        const char* expected;
+    };
+    const Case cases[] = {{Variant(7), "x", "7"}, {Variant(7), "xq", "7"}, {Variant(1), "^X", ""}};
+    for (const Case& c : cases)
+        for (Leave how : {ByTab, ByEnter, ByClick}) {
+            const auto give = [&] {
+                if (std::string(c.typed) == "^X") {
+                    KeyToFocus(Qt::Key_A, Qt::ControlModifier);
+                    KeyToFocus(Qt::Key_X, Qt::ControlModifier);
+                } else {
+                    TypeToFocus(c.typed);
+                }
+            };
+            const std::string expected = *c.expected ? c.expected : "Null";
+            auto* e = new TcxImageComboBox(form);
+            fill(e->Properties());
+            e->SetParent(form);
+            e->SetBounds(10, 10, 200, 24);
+            e->SetEditValue(c.start);
+            EXPECT_TRUE(Activate(form));
+            e->InnerTextEditControl()->SetFocus();
+            SpinUntil([&] { return e->InnerTextEditControl()->Focused(); });
+            give();
+            if (e->DroppedDown())
+                KeyToFocus(Qt::Key_Escape);
+            leave(how);
+            const Variant formValue = e->EditValue();
+            const std::string onForm = VarIsNull(formValue) ? std::string("Null") : VarToStr(formValue);
+            e->Free();
+            Turn();
+
+            const Cell at = NewGridOnACell(
+                form, GridHost::OneRecord,
+                [&] {
+                    TcxEditorRow* r = AddKindRow<TcxImageComboBoxProperties>(grid, "image");
+                    fill(static_cast<TcxImageComboBoxProperties*>(r->Properties()->EditProperties()));
+                    return r;
+                },
+                c.start);
+            if (std::string(c.typed) == "^X")
+                KeyToFocus(Qt::Key_F2);
+            give();
+            if (auto* d = dynamic_cast<TcxCustomDropDownEdit*>(grid->GetInplaceEditor()); d && d->DroppedDown())
+                KeyToFocus(Qt::Key_Escape);
+            leave(how);
+            const Variant cell = at.row->Properties()->EditContainer()->GetValue(at.record);
+            const std::string inCell = VarIsNull(cell) ? std::string("Null") : VarToStr(cell);
+            EXPECT_EQ(onForm, expected) << "start " << VarToStr(c.start) << ", \"" << c.typed << "\" then " << leaveNames[how] << ", on a form";
+            EXPECT_EQ(inCell, expected) << "start " << VarToStr(c.start) << ", \"" << c.typed << "\" then " << leaveNames[how] << ", in a cell";
+        }
+}
+
+// The program's SelText and a text dropped on a focused drop-down on a form keep the paste's rule:
+// the text goes into the editor's own field, not into the popup's field; a memo BLOB's goes into its
+// memo, and a picture BLOB refuses it, its value untouched. A drop falls where the user sees the
+// text: on a BLOB, whose field takes no room, that is the editor itself.
+void CharsForAnOpeningPopupTest::GiveToAFocusedEditor(bool memoDropOnly)
+{
+    std::vector<PopupKind> kinds = Kinds();
+    for (PopupKind& k : MoreKinds())
+        kinds.push_back(k);
+    other->DragMode = dmAutomatic;
+    for (const PopupKind& kind : kinds)
+        for (bool dropped : {false, true}) {
+            const bool memo = kind.name == std::string("BLOB editor (memo)");
+            const bool picture = kind.name == std::string("BLOB editor (picture)");
+            if (memoDropOnly != (memo && dropped))
+                continue;
+            panelField->SetText("");
+            TcxCustomDropDownEdit* e = kind.make(form);
+            kind.setUp(e->Properties());
+            e->SetParent(form);
+            e->SetBounds(10, 10, 200, 24);
+            if (picture)
+                e->SetEditValue(Variant(std::string("7")));
+            EXPECT_TRUE(Activate(form));
+            e->InnerTextEditControl()->SetFocus();
+            SpinUntil([&] { return e->InnerTextEditControl()->Focused(); });
+            standing = e;
+            // Given from the queue, and looked at by the watch that closes a popup it shows (whose
+            // own loop would otherwise hold the test).
+            int left = 1;
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    --left;
+                    if (dropped) {
+                        other->SetText(kind.typed);
+                        other->SelectAll();
+                        // Where the user sees the text: the field, or the editor itself where
+                        // the field takes no room (a BLOB paints its word or icon).
+                        QWidget* field = e->InnerTextEditControl()->Peer();
+                        QWidget* onto = field->width() > 0 ? field : static_cast<QWidget*>(e->Peer());
+                        const QPoint at(field->width() > 0 ? 2 : onto->width() / 3, onto->height() / 2);
+                        QTest::mousePress(other->Box()->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+                        QTest::mouseMove(onto, at - QPoint(1, 0));
+                        QTest::mouseMove(onto, at);
+                        QTest::mouseRelease(onto, Qt::LeftButton, {}, at);
+                    } else {
+                        e->SetSelText(kind.typed);
+                    }
+                },
+                Qt::QueuedConnection);
+            std::string field, inPopup, value;
+            looked_ = false;
+            turns_ = 0;
+            reopened = false;
+            watching_ = true;
+            left_ = &left;
+            look_ = [&] {
+                field = FieldText(e);
+                inPopup = kind.popupText(e);
+                value = VarToStr(e->EditValue());
+                if (dropped && kind.name == std::string("BLOB editor (memo)"))
+                    inPopup += "|value " + VarToStr(e->EditValue()) + "|source " + other->Text() + (e->DroppedDown() ? "|dropped" : "|closed");
+            };
+            QMetaObject::invokeMethod(qApp, [this] { Watch(); }, Qt::QueuedConnection);
+            SpinUntil([&] { return looked_; });
+            left_ = nullptr;
+            EndWatch();
+            if (e->DroppedDown())
+                e->SetDroppedDown(false);
+            Turn();
+            standing = nullptr;
+            if (auto* p = dynamic_cast<TcxPopupEditProperties*>(e->Properties()))
+                p->SetPopupControl(nullptr);
+            e->Free();
+            Turn();
+            const std::string road = std::string(kind.name) + (dropped ? ", a drop" : ", SelText");
+            if (memo) {
+                // The memo BLOB's field holds no text: what is given goes to its memo, as a paste's does.
+                EXPECT_EQ(inPopup.substr(0, 4), kind.typed) << road << ": the memo (" << inPopup << ")";
+            } else if (picture) {
+                // A picture holds no text: it refuses it, as it refuses a paste, its value untouched.
+                EXPECT_EQ(value, "7") << road << ": the value";
+                EXPECT_EQ(field, "7") << road << ": the field";
+            } else if (kind.name == std::string("calculator editor")) {
+                EXPECT_NE(field.find("12"), std::string::npos) << road << ": the field " << field;
+            } else if (kind.name == std::string("popup editor with a lent panel") || kind.name == std::string("combo box") ||
+                       kind.name == std::string("MRU editor")) {
+                EXPECT_EQ(field, kind.typed) << road << ": the field";
+                EXPECT_EQ(inPopup, "") << road << ": the popup's field";
+            }
+        }
+}
+
+// Every kind but the memo BLOB's drop: no crash, and the text in the editor's field (a picture
+// BLOB keeps its value).
+TEST_F(CharsForAnOpeningPopupTest, AProgramsSelTextAndADropOnAFocusedEditorGoIntoItsField)
+{
+    GiveToAFocusedEditor(false);
+}
+
+// A text dropped on a focused memo BLOB on a form goes into its memo, as the program's SelText, a
+// paste and the same letters typed do (it once went nowhere: the editor itself refused the drop).
+TEST_F(CharsForAnOpeningPopupTest, ATextDroppedOnAFocusedMemoBlobGoesToItsMemoAsItsPasteDoes)
+{
+    GiveToAFocusedEditor(true);
+}
+
+// The same paste before any key in a cell of a grid on a dialog shown modally, with a Default and a
+// Cancel button: it goes where the keys go, and the dialog ends as it ends after the keys.
+TEST_F(CharsForAnOpeningPopupTest, InACellOfAModalDialogAPasteBeforeAnyKeyLeavesWhatItsKeysLeave)
+{
+    dialog_ = new TForm(nullptr);
+    dialog_->SetBounds(120, 120, 520, 400);
+    for (bool isCancel : {false, true}) {
+        auto* button = new TButton(dialog_);
+        button->SetParent(dialog_);
+        button->SetBounds(420, isCancel ? 40 : 10, 80, 24);
+        (isCancel ? button->Cancel : button->Default) = true;
+        button->ModalResult = isCancel ? mrCancel : mrOk;
+    }
+    std::vector<PopupKind> kinds = Kinds();
+    for (PopupKind& k : MoreKinds())
+        kinds.push_back(k);
+    for (const PopupKind& kind : kinds) {
+        const auto run = [&](Then road) {
+            std::string seen;
+            testmodal::TModalAnswer answer(std::string("the dialog of the ") + kind.name, [&] {
+                seen = InACell(kind, road, true);
+                if (dialog_->ModalResult() == mrNone)
+                    dialog_->SetModalResult(mrAbort);
+            });
+            const int result = dialog_->ShowModal();
+            if (grid) {
+                grid->Free();
+                grid = nullptr;
+            }
+            Turn();
+            return seen + " " + std::to_string(result);
+        };
+        const std::string keys = run(Then::Nothing);
+        for (Then road : {Then::WholePaste, Then::WholeShiftInsert, Then::WholeWord}) {
+            EXPECT_EQ(run(road), keys) << "dialog, " << kind.name << " cell, \"" << kind.typed << "\": " << kThenNames[int(road)]
+                                       << " (left), as keys (right)";
+        }
+    }
+    dialog_->Free();
+    dialog_ = nullptr;
 }
 
 } // namespace chars_for_an_opening_popup
