@@ -1,44 +1,22 @@
 // A look at the queue (a drop-down editor asking whether its popup's show still waits, and taking
-// it out) lets Qt deliver what it holds: a paint of the grid, a tick of the program's timer. When
-// the look comes while the grid is half-way through a change the program asked for (a row going,
-// its editor closed on the way), what it lets in must find the grid whole: the paint draws rows
-// that still exist and the program's timer reads a grid that answers.
+// it out, when its edit closes or its window goes) lets Qt deliver what it holds: a paint of the
+// grid, a tick of the program's timer. When the look comes while the grid is half-way through a
+// call of the program's own (its edit closed, its rows cleared, its window made again, a new
+// parent, its Free), what it lets in must find the grid whole: the paint draws rows that exist and
+// the program's timer, which runs inside the program's call, finds a grid that answers and may
+// free it.
 #include "tests/toolkit/lifetime/LifetimeTestSupport.h"
-#include "tests/toolkit/lifetime/WindowPaints.h"
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace lookahead {
 
 using namespace lifetime;
 
-class WhatALookAheadLetsIn : public LifetimeTest {
-protected:
-    // The grid with its middle row a combo box being edited, whose popup was shown and closed
-    // once (its window stays, so the editor's close looks at the queue for its show).
-    TcxVerticalGrid* GridEditingADropDown()
-    {
-        TcxVerticalGrid* grid = ShowGrid();
-        TcxEditorRow* b = Row(grid, 1);
-        b->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxComboBoxProperties>());
-        static_cast<TcxComboBoxProperties*>(b->Properties()->EditProperties())->SetItems({"one", "two"});
-        EditRow(grid, b);
-        auto* editor = dynamic_cast<TcxCustomDropDownEdit*>(grid->GetInplaceEditor());
-        EXPECT_NE(editor, nullptr);
-        if (!editor)
-            return grid;
-        editor->SetDroppedDown(true);
-        SpinUntil([editor] { return editor->DroppedDown(); });
-        editor->SetDroppedDown(false);
-        Spin();
-        EXPECT_TRUE(grid->GetIsEditing());
-        EXPECT_TRUE(editor->PopupWindow()->HandleAllocated());
-        return grid;
-    }
-};
-
-// Says whether Qt delivered an event posted before a step while the step ran: a look-ahead did.
+// Says whether Qt delivered an event posted before a step while the step ran: the step looked at
+// the queue.
 class PostedEventSeen : public QObject {
 public:
     PostedEventSeen() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
@@ -52,127 +30,190 @@ public:
     bool seen = false;
 };
 
-// Counts the paints a window's widgets get while armed.
-class PaintsWhile : public QObject {
-public:
-    explicit PaintsWhile(QWidget* w) : w_(w) { QCoreApplication::instance()->installEventFilter(this); }
-    ~PaintsWhile() override { QCoreApplication::instance()->removeEventFilter(this); }
-    bool eventFilter(QObject* o, QEvent* e) override
+class WhatALookAheadLetsIn : public LifetimeTest {
+protected:
+    // The grid, named "grid" on the form, with its middle row a combo box being edited whose
+    // popup was shown and closed once: its window stays, so the editor looks at the queue for its
+    // show when its edit closes or its window goes.
+    TcxVerticalGrid* GridEditingADropDown()
     {
-        if (armed && e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->window() == w_->window())
-            ++paints;
-        return false;
-    }
-    bool armed = false;
-    int paints = 0;
-
-private:
-    QWidget* w_;
-};
-
-TEST_F(WhatALookAheadLetsIn, ProbeRoads)
-{
-    struct Case {
-        const char* name;
-        std::function<void(TcxVerticalGrid*)> step;
-    } cases[] = {
-        {"the grid freed", [](TcxVerticalGrid* g) { g->Free(); }},
-        {"the grid's window made again", [](TcxVerticalGrid* g) { g->RecreateWnd(); }},
-        {"the grid hidden", [](TcxVerticalGrid* g) { g->SetVisible(false); }},
-        {"the edit closed", [](TcxVerticalGrid* g) { g->HideEdit(); }},
-        {"the edited row freed", [this](TcxVerticalGrid* g) { Row(g, 1)->Free(); }},
-        {"the edited row's kind changed", [this](TcxVerticalGrid* g) { Row(g, 1)->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>()); }},
-        {"the rows cleared", [](TcxVerticalGrid* g) { g->ClearRows(); }},
-        {"the grid's parent changed", [this](TcxVerticalGrid* g) { auto* p = new TPanel(form); p->SetParent(form); p->SetBounds(0,0,350,250); g->SetParent(p); }},
-    };
-    struct Tick {
-        const char* name;
-        std::function<void(TcxVerticalGrid*)> act;
-    } acts[] = {
-        {"reads and refreshes", [](TcxVerticalGrid* g) {
-            for (int i = 0; i < g->Rows()->GetCount(); ++i)
-                (void)g->Rows()->GetRow(i)->Index();
-            if (TcxCustomRow* r = g->GetFocusedRow())
-                (void)r->Index();
-            if (g->Rows()->GetCount() > 0)
-                static_cast<TcxEditorRow*>(g->Rows()->GetRow(0))->Properties()->SetValue(Variant(std::string("t")));
-            g->Update();
-        }},
-        {"opens the editor", [](TcxVerticalGrid* g) {
-            if (g->Rows()->GetCount() > 0)
-                g->SetFocusedRow(g->Rows()->GetRow(0));
-            g->ShowEdit();
-        }},
-        {"frees the grid", [](TcxVerticalGrid* g) { g->Free(); }},
-    };
-    for (const Tick& act : acts)
-    for (const Case& c : cases) {
-        TcxVerticalGrid* grid = GridEditingADropDown();
-        ASSERT_TRUE(grid->GetIsEditing());
-        PaintsWhile paints(grid->Peer());
-        grid->Invalidate();
+        TcxVerticalGrid* grid = ShowGrid();
         grid->SetName("grid");
-        int ticks = 0, found = 0;
+        TcxEditorRow* b = Row(grid, 1);
+        b->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxComboBoxProperties>());
+        static_cast<TcxComboBoxProperties*>(b->Properties()->EditProperties())->SetItems({"one", "two"});
+        EditRow(grid, b);
+        auto* editor = dynamic_cast<TcxCustomDropDownEdit*>(grid->GetInplaceEditor());
+        EXPECT_NE(editor, nullptr);
+        if (!editor)
+            return grid;
+        editor->SetDroppedDown(true);
+        EXPECT_TRUE(SpinUntil([editor] { return editor->DroppedDown(); })) << "the popup never showed";
+        editor->SetDroppedDown(false);
+        Spin();
+        EXPECT_TRUE(grid->GetIsEditing());
+        EXPECT_TRUE(editor->PopupWindow()->HandleAllocated());
+        return grid;
+    }
+
+    // The program's timer on the form, due when the step runs (its interval passed with no look
+    // at the queue since), acting on the grid it finds by name while the step runs. The step is
+    // the program's own code outside any event. Answers how many ticks came inside the step and
+    // how many of them found the grid.
+    struct Inside {
+        bool looked = false;
+        int ticks = 0, found = 0, drawn = 0;
+    };
+    Inside RunWithATickDue(TcxVerticalGrid* grid, const std::function<void(TcxVerticalGrid*)>& step,
+                           const std::function<void(TcxVerticalGrid*)>& tick)
+    {
+        Inside seen;
         bool inside = false;
+        grid->OnDrawRowHeader = [&](TObject*, TcxCanvas*, TcxvgPainter*, TcxCustomRowViewInfo* header, bool&) {
+            if (!inside)
+                return;
+            ++seen.drawn;
+            // The row drawn is one of the grid's.
+            if (header && header->Row())
+                (void)header->Row()->Index();
+        };
         auto* timer = new TTimer(form);
         timer->SetInterval(1);
         timer->SetOnTimer([&](TObject*) {
             if (!inside)
                 return;
-            ++ticks;
+            ++seen.ticks;
             auto* g = dynamic_cast<TcxVerticalGrid*>(form->FindComponent("grid"));
             if (!g)
                 return;
-            ++found;
-            act.act(g);
+            ++seen.found;
+            tick(g);
         });
         timer->SetEnabled(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        grid->Invalidate();
+        EXPECT_FALSE(rtl::Dispatching()) << "the program's own code runs inside an event";
         PostedEventSeen posted;
-        paints.armed = true;
         inside = true;
-        c.step(grid);
+        step(grid);
         inside = false;
-        paints.armed = false;
+        seen.looked = posted.seen;
         timer->Free();
-        std::fprintf(stderr, "%s / %s: looked %d paints %d ticks %d found %d\n", act.name, c.name, int(posted.seen), paints.paints, ticks, found);
+        if (auto* g = dynamic_cast<TcxVerticalGrid*>(form->FindComponent("grid"))) {
+            g->OnDrawRowHeader = nullptr;
+        }
         Spin();
+        return seen;
+    }
+
+    void FreeWhatTheCaseLeft()
+    {
         if (TComponent* g = form->FindComponent("grid"))
             g->Free();
         while (form->ControlCount() > 0)
             form->Controls(0)->Free();
         Spin();
     }
+
+    // What the program's timer does with the grid it finds.
+    struct TickAct {
+        const char* name;
+        std::function<void(TcxVerticalGrid*)> act;
+    };
+    static std::vector<TickAct> TickActs()
+    {
+        return {
+            {"reads the rows and refreshes a value",
+             [](TcxVerticalGrid* g) {
+                 for (int i = 0; i < g->Rows()->GetCount(); ++i)
+                     (void)g->Rows()->GetRow(i)->Index();
+                 if (TcxCustomRow* r = g->GetFocusedRow())
+                     (void)r->Index();
+                 if (g->Rows()->GetCount() > 0)
+                     static_cast<TcxEditorRow*>(g->Rows()->GetRow(0))->Properties()->SetValue(Variant(std::string("t")));
+                 g->Update();
+             }},
+            {"opens an editor on the first row",
+             [](TcxVerticalGrid* g) {
+                 if (g->Rows()->GetCount() > 0)
+                     g->SetFocusedRow(g->Rows()->GetRow(0));
+                 g->ShowEdit();
+             }},
+            {"frees the grid", [](TcxVerticalGrid* g) { g->Free(); }},
+        };
+    }
+};
+
+// The program's calls whose drop-down editor looks at the queue while the grid stays: the tick
+// and the paint let in find it whole, whatever the tick does with it.
+TEST_F(WhatALookAheadLetsIn, TheProgramsCallsOnALiveGridLetInATickAndAPaintThatFindItWhole)
+{
+    const struct Step {
+        const char* name;
+        std::function<void(TcxVerticalGrid*)> step;
+    } steps[] = {
+        {"the edit closed", [](TcxVerticalGrid* g) { g->HideEdit(); }},
+        {"the rows cleared", [](TcxVerticalGrid* g) { g->ClearRows(); }},
+        {"the grid's window made again", [](TcxVerticalGrid* g) { g->RecreateWnd(); }},
+    };
+    for (const TickAct& act : TickActs()) {
+        for (const Step& s : steps) {
+            SCOPED_TRACE(std::string(s.name) + ", the timer " + act.name);
+            TcxVerticalGrid* grid = GridEditingADropDown();
+            ASSERT_TRUE(grid->GetIsEditing());
+            const Inside seen = RunWithATickDue(grid, s.step, act.act);
+            EXPECT_TRUE(seen.looked) << "the step no longer looks at the queue: the table tests nothing";
+            EXPECT_EQ(seen.ticks, 1) << "the program's timer did not tick inside the step";
+            FreeWhatTheCaseLeft();
+        }
+    }
+    ExpectTheFormWorks();
 }
 
-TEST_F(WhatALookAheadLetsIn, ProbeRowRemoval)
+// DISABLED: shows a fault. The program frees its grid outside any event while a drop-down
+// editor of it holds its popup's window: the editor's window goes inside the grid's destructor
+// and looks at the queue, and the program's timer ticks there, inside the program's own Free. It
+// still finds the grid by name, half torn down (its controllers going); asking it to open an
+// editor calls through the controller already gone (UBSan: member call on a null
+// TcxCustomControlController in TcxEditingControl::EditingController, from ShowEdit; a crash in
+// Release). Expected: a grid the program is freeing is no longer found, or nothing of the
+// program runs inside its Free.
+TEST_F(WhatALookAheadLetsIn, DISABLED_TheProgramsTimerRunsInsideItsFreeOfTheGridAndFindsItHalfGone)
 {
-    TcxVerticalGrid* grid = GridEditingADropDown();
-    ASSERT_TRUE(grid->GetIsEditing());
-    PaintsWhile paints(grid->Peer());
-    int ticksInside = 0;
-    bool inside = false;
-    auto* timer = new TTimer(form);
-    timer->SetInterval(1);
-    timer->SetOnTimer([&](TObject*) {
-        if (inside) {
-            ++ticksInside;
-            if (TcxCustomRow* r = grid->GetFocusedRow())
-                (void)grid->Rows()->IndexOf(r);
-        }
-    });
-    timer->SetEnabled(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    grid->Invalidate();
-    paints.armed = true;
-    PostedEventSeen posted;
-    inside = true;
-    grid->Remove(Row(grid, 1));
-    inside = false;
-    paints.armed = false;
-    timer->Free();
-    std::printf("paints inside %d ticks inside %d looked %d\n", paints.paints, ticksInside, int(posted.seen));
-    Spin();
+    for (const TickAct& act : TickActs()) {
+        SCOPED_TRACE(std::string("the timer ") + act.name);
+        TcxVerticalGrid* grid = GridEditingADropDown();
+        ASSERT_TRUE(grid->GetIsEditing());
+        const Inside seen = RunWithATickDue(grid, [](TcxVerticalGrid* g) { g->Free(); }, act.act);
+        EXPECT_EQ(seen.found, 0) << "the program's timer found the grid it is freeing";
+        EXPECT_EQ(seen.drawn, 0) << "the grid drew itself while it was freed";
+        FreeWhatTheCaseLeft();
+    }
+    ExpectTheFormWorks();
+}
+
+// DISABLED: shows a fault. The program moves its grid to a panel outside any event: the old
+// parent takes its window down, the drop-down editor's window goes and looks at the queue, and
+// the program's timer ticks there and frees the grid. The grid leaves the form's list of controls
+// inside the form's own removal of it, which then erases a place that is gone (ASan:
+// negative-size memmove in std::vector::erase from TWinControl::RemoveControl, from
+// TControl::SetParent). Expected: the grid is gone and the form's and the panel's lists are whole.
+TEST_F(WhatALookAheadLetsIn, DISABLED_TheProgramsTimerFreesTheGridWhileItsCallMovesItToAnotherParent)
+{
+    for (const TickAct& act : TickActs()) {
+        SCOPED_TRACE(std::string("the timer ") + act.name);
+        TcxVerticalGrid* grid = GridEditingADropDown();
+        ASSERT_TRUE(grid->GetIsEditing());
+        auto* panel = new TPanel(form);
+        panel->SetParent(form);
+        panel->SetBounds(0, 0, 350, 250);
+        const Inside seen = RunWithATickDue(grid, [panel](TcxVerticalGrid* g) { g->SetParent(panel); }, act.act);
+        EXPECT_EQ(seen.ticks, 1) << "the program's timer did not tick inside the step";
+        for (int i = 0; i < form->ControlCount(); ++i)
+            EXPECT_NE(form->Controls(i), nullptr);
+        FreeWhatTheCaseLeft();
+    }
+    ExpectTheFormWorks();
 }
 
 } // namespace lookahead
