@@ -217,3 +217,180 @@ TEST_F(WhatALookAheadLetsIn, DISABLED_TheProgramsTimerFreesTheGridWhileItsCallMo
 }
 
 } // namespace lookahead
+
+namespace lookahead {
+
+// A combo box and an edit on a panel of a second form, beside another panel; the combo's popup
+// was shown and closed once, so the combo looks at the queue when its window goes. The program's
+// own call (outside any event) takes windows down; its timer, due, ticks inside the call and
+// frees or moves a control it finds by name.
+class ALooseDropDownsLook : public LifetimeTest {
+protected:
+    struct Scene {
+        TForm* second = nullptr;
+        TPanel* panel = nullptr;
+        TPanel* other = nullptr;
+        TcxComboBox* combo = nullptr;
+    };
+    using Act = std::function<void(Scene&)>;
+    struct Road {
+        const char* step;
+        Act call;
+        const char* tick;
+        Act act;
+    };
+    static TComponent* Find(Scene& s, const char* name) { return s.second ? s.second->FindComponent(name) : nullptr; }
+    static void FreeNamed(Scene& s, const char* name)
+    {
+        if (TComponent* c = Find(s, name))
+            c->Free();
+    }
+    static Act Frees(const char* name)
+    {
+        return [name](Scene& s) {
+            if (std::string(name) == "form") {
+                if (TForm* f = std::exchange(s.second, nullptr))
+                    f->Free();
+            } else {
+                FreeNamed(s, name);
+            }
+        };
+    }
+    static void MoveTheCombo(Scene& s)
+    {
+        auto* combo = dynamic_cast<TControl*>(Find(s, "combo"));
+        auto* other = dynamic_cast<TWinControl*>(Find(s, "other"));
+        if (combo && other)
+            combo->SetParent(other);
+    }
+
+    Scene Show()
+    {
+        Scene s;
+        s.second = new TForm(nullptr);
+        s.second->SetBounds(200, 200, 400, 300);
+        s.panel = new TPanel(s.second);
+        s.panel->SetName("panel");
+        s.panel->SetParent(s.second);
+        s.panel->SetBounds(0, 0, 200, 100);
+        s.other = new TPanel(s.second);
+        s.other->SetName("other");
+        s.other->SetParent(s.second);
+        s.other->SetBounds(0, 120, 200, 100);
+        auto* sibling = new TEdit(s.second);
+        sibling->SetName("sibling");
+        sibling->SetParent(s.panel);
+        sibling->SetBounds(0, 40, 100, 24);
+        s.combo = new TcxComboBox(s.second);
+        s.combo->SetName("combo");
+        s.combo->SetParent(s.panel);
+        s.combo->SetBounds(0, 0, 150, 24);
+        s.combo->Properties()->SetItems({"one", "two"});
+        s.second->Show();
+        EXPECT_TRUE(Activate(s.second));
+        s.combo->SetFocus();
+        Spin();
+        s.combo->SetDroppedDown(true);
+        EXPECT_TRUE(SpinUntil([&s] { return s.combo->DroppedDown(); })) << "the popup never showed";
+        s.combo->SetDroppedDown(false);
+        Spin();
+        return s;
+    }
+
+    // Runs the program's call with its timer due; the timer acts once, inside the call.
+    void Run(const Road& road)
+    {
+        SCOPED_TRACE(std::string(road.step) + ", the timer " + road.tick);
+        Scene s = Show();
+        bool inside = false;
+        int ticks = 0;
+        auto* timer = new TTimer(nullptr);
+        timer->SetInterval(1);
+        timer->SetOnTimer([&](TObject*) {
+            if (inside && ticks++ == 0)
+                road.act(s);
+        });
+        timer->SetEnabled(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_FALSE(rtl::Dispatching()) << "the program's own code runs inside an event";
+        PostedEventSeen posted;
+        inside = true;
+        road.call(s);
+        inside = false;
+        timer->Free();
+        EXPECT_TRUE(posted.seen) << "the call no longer looks at the queue: the row tests nothing";
+        EXPECT_EQ(ticks, 1) << "the program's timer did not tick inside the call";
+        // What stays is whole: every parent's list holds live controls that name it their parent.
+        Spin();
+        if (s.second) {
+            for (const char* name : {"panel", "other"})
+                if (auto* p = dynamic_cast<TWinControl*>(Find(s, name)))
+                    for (int i = 0; i < p->ControlCount(); ++i)
+                        EXPECT_EQ(p->Controls(i)->Parent(), p) << name;
+            s.second->Free();
+        }
+        Spin();
+    }
+
+    static void FreeTheCombo(Scene& s) { FreeNamed(s, "combo"); }
+    static void FreeThePanel(Scene& s) { FreeNamed(s, "panel"); }
+    static void FreeTheForm(Scene& s) { Frees("form")(s); }
+    static void MoveThePanel(Scene& s) { s.panel->SetParent(s.other); }
+};
+
+TEST_F(ALooseDropDownsLook, TheProgramsTimerInsideItsCallsFindsWholeControls)
+{
+    const Road roads[] = {
+        {"the combo freed", FreeTheCombo, "frees the combo", FreeTheCombo},
+        {"the combo freed", FreeTheCombo, "frees its panel", Frees("panel")},
+        {"the combo freed", FreeTheCombo, "frees the form", Frees("form")},
+        {"the combo freed", FreeTheCombo, "moves the combo", MoveTheCombo},
+        {"its panel freed", FreeThePanel, "frees the panel", Frees("panel")},
+        {"its panel freed", FreeThePanel, "frees the edit beside the combo", Frees("sibling")},
+        {"its panel freed", FreeThePanel, "frees the form", Frees("form")},
+        {"its form freed", FreeTheForm, "frees the combo", FreeTheCombo},
+        {"its form freed", FreeTheForm, "moves the combo", MoveTheCombo},
+        {"its form freed", FreeTheForm, "frees the other panel", Frees("other")},
+        {"the combo moved", MoveTheCombo, "frees the panel it leaves", Frees("panel")},
+        {"the combo moved", MoveTheCombo, "frees the panel it goes to", Frees("other")},
+        {"the combo moved", MoveTheCombo, "frees the form", Frees("form")},
+        {"the combo's window made again", [](Scene& s) { s.combo->RecreateWnd(); }, "frees the combo", FreeTheCombo},
+        {"the combo's window made again", [](Scene& s) { s.combo->RecreateWnd(); }, "moves the combo", MoveTheCombo},
+        {"the panel moved", MoveThePanel, "frees the combo", FreeTheCombo},
+        {"the panel moved", MoveThePanel, "frees the panel it goes to", Frees("other")},
+        {"the panel moved", MoveThePanel, "drops the combo down",
+         [](Scene& s) {
+             if (auto* c = dynamic_cast<TcxComboBox*>(Find(s, "combo")))
+                 c->SetDroppedDown(true);
+         }},
+    };
+    for (const Road& road : roads)
+        Run(road);
+    ExpectTheFormWorks();
+}
+
+// DISABLED: shows a fault. A windowed control leaves its parent (the program moves it, or its
+// parent is being freed and lets its children go): the parent takes its window down first, and
+// a drop-down editor's window going looks at the queue, where the program's timer ticks and frees
+// or moves the control that is leaving (or the one the parent is freeing). That control leaves
+// the parent's list inside the parent's own removal of it, which then erases at a place it no
+// longer finds (ASan: negative-size memmove in std::vector::erase from TWinControl::RemoveControl,
+// from TControl::SetParent), and the move goes on to put a control the timer freed on its new
+// parent. The first row aborts under ASan. Expected: the control leaves once and the parents'
+// lists stay whole.
+TEST_F(ALooseDropDownsLook, DISABLED_TheProgramsTimerFreesOrMovesTheControlAParentIsLettingGo)
+{
+    const Road roads[] = {
+        {"the combo moved", MoveTheCombo, "frees the combo", FreeTheCombo},
+        {"the combo moved", MoveTheCombo, "moves the combo again", MoveTheCombo},
+        {"its panel freed", FreeThePanel, "frees the combo", FreeTheCombo},
+        {"its panel freed", FreeThePanel, "moves the combo", MoveTheCombo},
+        {"its form freed", FreeTheForm, "frees the panel", Frees("panel")},
+        {"the panel moved", MoveThePanel, "frees the panel", Frees("panel")},
+    };
+    for (const Road& road : roads)
+        Run(road);
+    ExpectTheFormWorks();
+}
+
+} // namespace lookahead
