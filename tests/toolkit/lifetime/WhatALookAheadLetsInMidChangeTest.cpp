@@ -394,3 +394,83 @@ TEST_F(ALooseDropDownsLook, DISABLED_TheProgramsTimerFreesOrMovesTheControlAPare
 }
 
 } // namespace lookahead
+
+namespace lookahead {
+
+// A form with a combo box whose popup window stands is freed, from an event (its release waits
+// for the loop) or outside any event (at once): its teardown takes the combo's window down, which
+// looks at the queue, and the program's timer ticks there and frees another form whose OnDestroy
+// raises (and, in some rows, the first form's OnDestroy raises too). Each failure reaches the
+// application's handler once, both forms go, and the program's window takes keys on.
+class FormsFreedInsideATeardownsLook : public ALooseDropDownsLook {};
+
+TEST_F(FormsFreedInsideATeardownsLook, RaiseToTheApplicationsHandlerAndGoWhole)
+{
+    for (const bool fromAnEvent : {false, true}) {
+        for (const bool firstRaises : {false, true}) {
+            SCOPED_TRACE(std::string(fromAnEvent ? "freed from an event" : "freed outside any event") +
+                         (firstRaises ? ", its OnDestroy raising too" : ""));
+            std::vector<std::string> told, gone;
+            Application->OnException = [&told](rtl::TObject*, rtl::Exception& e) { told.push_back(e.Message); };
+            Scene s = Show();
+            s.second->OnDestroy = [&gone, firstRaises](TObject*) {
+                gone.push_back("first");
+                if (firstRaises)
+                    throw rtl::Exception("the first form's OnDestroy failed");
+            };
+            auto* third = new TForm(nullptr);
+            third->SetBounds(500, 100, 200, 100);
+            third->OnDestroy = [&gone](TObject*) {
+                gone.push_back("third");
+                throw rtl::Exception("the third form's OnDestroy failed");
+            };
+            third->Show();
+            Spin();
+            int ticks = 0;
+            auto* timer = new TTimer(nullptr);
+            timer->SetInterval(1);
+            timer->SetOnTimer([&](TObject*) {
+                // Once the first form's teardown began (its OnDestroy ran), before its combo went.
+                if (gone.size() == 1 && gone[0] == "first" && third && ticks++ == 0)
+                    std::exchange(third, nullptr)->Free();
+            });
+            TForm* first = std::exchange(s.second, nullptr);
+            bool lookedInside = false;
+            auto free = [first, timer, &lookedInside] {
+                timer->SetEnabled(true);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                const PostedEventSeen posted;
+                first->Free();
+                lookedInside = posted.seen;
+            };
+            if (fromAnEvent) {
+                auto* host = new TPanel(form);
+                host->SetParent(form);
+                host->SetBounds(0, 260, 60, 30);
+                Spin();
+                host->OnClick = [&free](TObject*) { free(); };
+                QTest::mouseClick(host->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+            } else {
+                free();
+                EXPECT_TRUE(lookedInside) << "the form's teardown no longer looks at the queue";
+            }
+            Spin();
+            timer->Free();
+            if (third)
+                third->Free();
+            Spin();
+            EXPECT_EQ(ticks, 1) << "the program's timer did not tick inside the teardown";
+            EXPECT_EQ(std::count(gone.begin(), gone.end(), "first"), 1);
+            EXPECT_EQ(std::count(gone.begin(), gone.end(), "third"), 1);
+            EXPECT_EQ(std::count(told.begin(), told.end(), "the third form's OnDestroy failed"), 1);
+            EXPECT_EQ(std::count(told.begin(), told.end(), "the first form's OnDestroy failed"), firstRaises ? 1 : 0);
+            Application->OnException = nullptr;
+            while (form->ControlCount() > 0)
+                form->Controls(0)->Free();
+            Spin();
+        }
+    }
+    ExpectTheFormWorks();
+}
+
+} // namespace lookahead
