@@ -140,6 +140,24 @@ protected:
                  g->ShowEdit();
              }},
             {"frees the grid", [](TcxVerticalGrid* g) { g->Free(); }},
+            {"changes the edited row's kind",
+             [](TcxVerticalGrid* g) {
+                 if (g->Rows()->GetCount() > 1)
+                     static_cast<TcxEditorRow*>(g->Rows()->GetRow(1))
+                         ->Properties()
+                         ->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+             }},
+            {"frees the edited row",
+             [](TcxVerticalGrid* g) {
+                 if (g->Rows()->GetCount() > 1)
+                     g->Rows()->GetRow(1)->Free();
+             }},
+            {"closes the edit", [](TcxVerticalGrid* g) { g->HideEdit(); }},
+            {"sets the edited row's value",
+             [](TcxVerticalGrid* g) {
+                 if (g->Rows()->GetCount() > 1)
+                     static_cast<TcxEditorRow*>(g->Rows()->GetRow(1))->Properties()->SetValue(Variant(std::string("two")));
+             }},
         };
     }
 };
