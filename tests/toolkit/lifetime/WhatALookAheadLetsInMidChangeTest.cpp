@@ -7,7 +7,11 @@
 // free it.
 #include "tests/toolkit/lifetime/LifetimeTestSupport.h"
 
+#include "platform/rtl/Threads.h"
+
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <functional>
 #include <thread>
 
@@ -64,8 +68,26 @@ protected:
         bool looked = false;
         int ticks = 0, found = 0, drawn = 0;
     };
+    // What runs the program's code inside the step: its timer, due, or a call its worker thread
+    // handed to the main thread (Synchronize) before the step.
+    enum class Source { Timer, Worker };
+    class HandingWorker : public rtl::TThread {
+    public:
+        explicit HandingWorker(std::function<void()> call) : rtl::TThread(true), call_(std::move(call)) {}
+        std::atomic<bool> handing{false};
+
+    protected:
+        void Execute() override
+        {
+            handing = true;
+            Synchronize(call_);
+        }
+
+    private:
+        std::function<void()> call_;
+    };
     Inside RunWithATickDue(TcxVerticalGrid* grid, const std::function<void(TcxVerticalGrid*)>& step,
-                           const std::function<void(TcxVerticalGrid*)>& tick)
+                           const std::function<void(TcxVerticalGrid*)>& tick, Source source = Source::Timer)
     {
         Inside seen;
         bool inside = false;
@@ -77,9 +99,7 @@ protected:
             if (header && header->Row())
                 (void)header->Row()->Index();
         };
-        auto* timer = new TTimer(form);
-        timer->SetInterval(1);
-        timer->SetOnTimer([&](TObject*) {
+        auto onTick = [&] {
             if (!inside)
                 return;
             ++seen.ticks;
@@ -88,8 +108,22 @@ protected:
                 return;
             ++seen.found;
             tick(g);
-        });
-        timer->SetEnabled(true);
+        };
+        TTimer* timer = nullptr;
+        std::unique_ptr<HandingWorker> worker;
+        if (source == Source::Timer) {
+            timer = new TTimer(form);
+            timer->SetInterval(1);
+            timer->SetOnTimer([&onTick](TObject*) { onTick(); });
+            timer->SetEnabled(true);
+        } else {
+            worker = std::make_unique<HandingWorker>(onTick);
+            worker->Start();
+            // Bounded: the worker hands its call within the bound or the row fails by name.
+            for (int i = 0; i < 2000 && !worker->handing; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_TRUE(worker->handing) << "the worker never handed its call";
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         grid->Invalidate();
         EXPECT_FALSE(rtl::Dispatching()) << "the program's own code runs inside an event";
@@ -98,7 +132,12 @@ protected:
         step(grid);
         inside = false;
         seen.looked = posted.seen;
-        timer->Free();
+        if (timer)
+            timer->Free();
+        if (worker) {
+            EXPECT_TRUE(SpinUntil([&worker] { return worker->Finished(); })) << "the worker's call never ran";
+            worker->WaitFor();
+        }
         if (auto* g = dynamic_cast<TcxVerticalGrid*>(form->FindComponent("grid"))) {
             g->OnDrawRowHeader = nullptr;
         }
@@ -174,15 +213,18 @@ TEST_F(WhatALookAheadLetsIn, TheProgramsCallsOnALiveGridLetInATickAndAPaintThatF
         {"the rows cleared", [](TcxVerticalGrid* g) { g->ClearRows(); }},
         {"the grid's window made again", [](TcxVerticalGrid* g) { g->RecreateWnd(); }},
     };
-    for (const TickAct& act : TickActs()) {
-        for (const Step& s : steps) {
-            SCOPED_TRACE(std::string(s.name) + ", the timer " + act.name);
-            TcxVerticalGrid* grid = GridEditingADropDown();
-            ASSERT_TRUE(grid->GetIsEditing());
-            const Inside seen = RunWithATickDue(grid, s.step, act.act);
-            EXPECT_TRUE(seen.looked) << "the step no longer looks at the queue: the table tests nothing";
-            EXPECT_EQ(seen.ticks, 1) << "the program's timer did not tick inside the step";
-            FreeWhatTheCaseLeft();
+    for (const Source source : {Source::Timer, Source::Worker}) {
+        for (const TickAct& act : TickActs()) {
+            for (const Step& s : steps) {
+                SCOPED_TRACE(std::string(s.name) + (source == Source::Timer ? ", the timer " : ", the worker's call ") +
+                             act.name);
+                TcxVerticalGrid* grid = GridEditingADropDown();
+                ASSERT_TRUE(grid->GetIsEditing());
+                const Inside seen = RunWithATickDue(grid, s.step, act.act, source);
+                EXPECT_TRUE(seen.looked) << "the step no longer looks at the queue: the table tests nothing";
+                EXPECT_EQ(seen.ticks, 1) << "the program's code did not run inside the step";
+                FreeWhatTheCaseLeft();
+            }
         }
     }
     ExpectTheFormWorks();
@@ -190,22 +232,24 @@ TEST_F(WhatALookAheadLetsIn, TheProgramsCallsOnALiveGridLetInATickAndAPaintThatF
 
 // DISABLED: shows a fault. The program frees its grid outside any event while a drop-down
 // editor of it holds its popup's window: the editor's window goes inside the grid's destructor
-// and looks at the queue, and the program's timer ticks there, inside the program's own Free. It
-// still finds the grid by name, half torn down (its controllers going); asking it to open an
+// and looks at the queue, and the program's timer ticks there (or a call its worker thread handed
+// the main thread runs there), inside the program's own Free. It still finds the grid by name, half torn down (its controllers going); asking it to open an
 // editor calls through the controller already gone (UBSan: member call on a null
 // TcxCustomControlController in TcxEditingControl::EditingController, from ShowEdit; a crash in
 // Release). Expected: a grid the program is freeing is no longer found, or nothing of the
 // program runs inside its Free.
 TEST_F(WhatALookAheadLetsIn, DISABLED_TheProgramsTimerRunsInsideItsFreeOfTheGridAndFindsItHalfGone)
 {
-    for (const TickAct& act : TickActs()) {
-        SCOPED_TRACE(std::string("the timer ") + act.name);
-        TcxVerticalGrid* grid = GridEditingADropDown();
-        ASSERT_TRUE(grid->GetIsEditing());
-        const Inside seen = RunWithATickDue(grid, [](TcxVerticalGrid* g) { g->Free(); }, act.act);
-        EXPECT_EQ(seen.found, 0) << "the program's timer found the grid it is freeing";
-        EXPECT_EQ(seen.drawn, 0) << "the grid drew itself while it was freed";
-        FreeWhatTheCaseLeft();
+    for (const Source source : {Source::Timer, Source::Worker}) {
+        for (const TickAct& act : TickActs()) {
+            SCOPED_TRACE(std::string(source == Source::Timer ? "the timer " : "the worker's call ") + act.name);
+            TcxVerticalGrid* grid = GridEditingADropDown();
+            ASSERT_TRUE(grid->GetIsEditing());
+            const Inside seen = RunWithATickDue(grid, [](TcxVerticalGrid* g) { g->Free(); }, act.act, source);
+            EXPECT_EQ(seen.found, 0) << "the program's code found the grid it is freeing";
+            EXPECT_EQ(seen.drawn, 0) << "the grid drew itself while it was freed";
+            FreeWhatTheCaseLeft();
+        }
     }
     ExpectTheFormWorks();
 }
