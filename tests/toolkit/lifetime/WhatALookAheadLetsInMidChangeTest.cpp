@@ -8,6 +8,8 @@
 #include "tests/toolkit/lifetime/LifetimeTestSupport.h"
 
 #include "platform/rtl/Threads.h"
+#include "toolkit/grid/cxFilterControl.h"
+#include "toolkit/grid/cxVirtualVGrid.h"
 
 #include <atomic>
 #include <chrono>
@@ -531,6 +533,115 @@ TEST_F(FormsFreedInsideATeardownsLook, RaiseToTheApplicationsHandlerAndGoWhole)
                 form->Controls(0)->Free();
             Spin();
         }
+    }
+    ExpectTheFormWorks();
+}
+
+} // namespace lookahead
+
+namespace lookahead {
+
+// The filter builder whose list of the host's items (the combo box it opens on a condition's
+// item) has dropped down once: the program frees the builder outside any event, or moves it, and
+// its timer ticks inside, in the combo's look at the queue, and acts on the builder it finds by
+// name.
+class AFilterBuildersLook : public LifetimeTest {
+protected:
+    TcxFilterControl* Builder()
+    {
+        auto* builder = new TcxFilterControl(form);
+        builder->SetName("builder");
+        builder->SetParent(form);
+        builder->SetBounds(10, 10, 380, 200);
+        auto* host = new TcxVirtualVerticalGrid(form);
+        host->SetName("host");
+        for (const char* caption : {"表号", "读数"}) {
+            auto* row = host->Add<TcxEditorRow>();
+            row->Properties()->SetCaption(caption);
+            row->Properties()->DataBinding()->SetValueType("String");
+            row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxTextEditProperties>());
+        }
+        builder->SetLinkComponent(host);
+        builder->HandleNeeded();
+        builder->LayoutChanged();
+        builder->AddCondition(nullptr);
+        builder->SetFocus();
+        Spin();
+        auto* c = dynamic_cast<TcxConditionViewInfo*>(builder->Rows(1));
+        EXPECT_NE(c, nullptr);
+        builder->SetFocusedRow(c);
+        builder->ProcessHitTest(fhtItem, false);
+        Spin();
+        EXPECT_TRUE(builder->ComboBox() && builder->ComboBox()->DroppedDown()) << "the item list never dropped down";
+        KeyToFocus(Qt::Key_Escape);
+        return builder;
+    }
+    struct Seen {
+        bool looked = false;
+        int ticks = 0, found = 0;
+    };
+    Seen Run(const std::function<void(TcxFilterControl*)>& step, const std::function<void(TcxFilterControl*)>& act)
+    {
+        TcxFilterControl* builder = Builder();
+        Seen seen;
+        bool inside = false;
+        auto* timer = new TTimer(nullptr);
+        timer->SetInterval(1);
+        timer->SetOnTimer([&](TObject*) {
+            if (!inside || seen.ticks++ > 0)
+                return;
+            if (auto* b = dynamic_cast<TcxFilterControl*>(form->FindComponent("builder"))) {
+                ++seen.found;
+                act(b);
+            }
+        });
+        timer->SetEnabled(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_FALSE(rtl::Dispatching()) << "the program's own code runs inside an event";
+        PostedEventSeen posted;
+        inside = true;
+        step(builder);
+        inside = false;
+        seen.looked = posted.seen;
+        timer->Free();
+        Spin();
+        if (TComponent* b = form->FindComponent("builder"))
+            b->Free();
+        while (form->ControlCount() > 0)
+            form->Controls(0)->Free();
+        if (TComponent* h = form->FindComponent("host"))
+            h->Free();
+        Spin();
+        return seen;
+    }
+    static std::vector<std::pair<const char*, std::function<void(TcxFilterControl*)>>> Acts()
+    {
+        return {
+            {"adds a condition and lays the builder out",
+             [](TcxFilterControl* b) {
+                 b->AddCondition(nullptr);
+                 b->LayoutChanged();
+                 b->Update();
+             }},
+            {"clears the builder", [](TcxFilterControl* b) { b->Clear(); }},
+            {"frees the builder", [](TcxFilterControl* b) { b->Free(); }},
+        };
+    }
+};
+
+// DISABLED: shows a fault. The program frees the builder outside any event: the builder's item
+// list goes inside the builder's teardown and looks at the queue, where the program's timer ticks
+// and still finds the builder by name, half torn down, and works with it (adds a condition, lays
+// it out, clears it, frees it again). No memory error was seen with these acts under ASan; the
+// grid's twin above (an editor opened on the half-gone grid) crashes. Expected: a builder the
+// program is freeing is no longer found (or nothing of the program runs inside its Free).
+TEST_F(AFilterBuildersLook, DISABLED_TheProgramsTimerRunsInsideItsFreeOfTheBuilderAndFindsItHalfGone)
+{
+    for (const auto& [name, act] : Acts()) {
+        SCOPED_TRACE(std::string("the timer ") + name);
+        const Seen seen = Run([](TcxFilterControl* b) { b->Free(); }, act);
+        EXPECT_TRUE(seen.looked) << "the builder's Free no longer looks at the queue";
+        EXPECT_EQ(seen.found, 0) << "the program's timer found the builder it is freeing";
     }
     ExpectTheFormWorks();
 }
