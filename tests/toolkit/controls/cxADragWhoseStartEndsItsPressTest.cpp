@@ -1,6 +1,7 @@
 // A drag whose start (the program's handler of it) ends the press the drag stands on: it hides,
-// disables or frees the control, takes it out of its window, hides what it stands on, cancels the
-// mouse mode, or runs a box whose loop takes the release. That end comes before the drag exists;
+// disables or frees the control, takes it out of its window or moves it onto another shown panel,
+// hides or disables what it stands on, cancels the mouse mode, or runs a box whose loop takes the
+// release. That end comes before the drag exists;
 // the drag must still end, as a cancel, before it takes the mouse: no capture left, no drag under
 // way, its end told once with nothing accepted while the control lives (nothing at all once it is
 // freed), and the user's next click elsewhere drops nothing. Each road a drag starts by: the
@@ -110,6 +111,7 @@ protected:
         if (vcl::input::MouseButtonHeld())
             QTest::mouseRelease(form->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
         panel->SetVisible(true);
+        panel->SetEnabled(true);
         ASSERT_TRUE(Activate(form));
         Screen->SetCursor(crDefault);
         ended.clear();
@@ -172,6 +174,13 @@ TEST_F(ADragWhoseStartEndsItsPress, EndsAsACancelBeforeItTakesTheMouse)
         {"it is taken out of its window", [](TControl* c, TPanel*, TForm*) { c->SetParent(nullptr); }},
         {"its panel is hidden", [](TControl*, TPanel* p, TForm*) { p->SetVisible(false); }},
         {"it is freed", [](TControl* c, TPanel*, TForm*) { c->Free(); }, true},
+        {"its panel is disabled", [](TControl*, TPanel* p, TForm*) { p->SetEnabled(false); }},
+        {"it is moved onto another shown panel", [](TControl* c, TPanel*, TForm* f) {
+             auto* other = new TPanel(f);
+             other->SetParent(f);
+             other->SetBounds(0, 250, 150, 80);
+             c->SetParent(other);
+         }},
         {"the mouse mode is cancelled", [](TControl*, TPanel*, TForm*) { vcl::input::CancelMouseMode(); }},
         {"a box takes the release",
          [releaseAt](TControl*, TPanel*, TForm*) {
