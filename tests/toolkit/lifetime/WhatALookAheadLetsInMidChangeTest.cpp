@@ -647,3 +647,45 @@ TEST_F(AFilterBuildersLook, DISABLED_TheProgramsTimerRunsInsideItsFreeOfTheBuild
 }
 
 } // namespace lookahead
+
+namespace lookahead {
+
+// DISABLED: shows a fault. The pointer rests on the grid and the application's hint pause ends
+// while the program frees the grid outside any event: the drop-down editor's look at the queue
+// inside the grid's teardown lets the hint's timer run, which asks the grid being torn down for
+// its hint (CM_HINTSHOW) and shows it; the hint stays shown over the place where the grid was.
+// Expected: a control being freed is asked nothing, and no hint stands for a control that went.
+TEST_F(WhatALookAheadLetsIn, DISABLED_TheHintsPauseEndingInsideTheGridsFreeShowsNoHintForIt)
+{
+    TcxVerticalGrid* grid = GridEditingADropDown();
+    grid->ShowHint = true;
+    grid->Hint = "电表";
+    const int oldPause = Application->HintPause;
+    Application->HintPause = 1;
+    Application->CancelHint();
+    const TPoint p{40, 10};
+    Fixed().SetCursorPos(grid->ClientToScreen(p));
+    QTest::mouseMove(grid->Peer(), QPoint(p.X, p.Y));
+    // The pause ends with no look at the queue since: the hint's timer is due.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    int asked = 0;
+    const auto before = grid->WindowProc;
+    grid->WindowProc = [&asked, before](TMessage& m) {
+        if (m.Msg == CM_HINTSHOW)
+            ++asked;
+        before(m);
+    };
+    ASSERT_FALSE(rtl::Dispatching());
+    const PostedEventSeen posted;
+    grid->Free();
+    Application->HintPause = oldPause;
+    EXPECT_TRUE(posted.seen) << "the grid's Free no longer looks at the queue";
+    EXPECT_EQ(asked, 0) << "the grid was asked for its hint while it was freed";
+    Spin();
+    EXPECT_FALSE(Application->HintWindow() && Application->HintWindow()->Visible())
+        << "a hint stands for the grid that went";
+    Application->CancelHint();
+    Spin();
+}
+
+} // namespace lookahead
