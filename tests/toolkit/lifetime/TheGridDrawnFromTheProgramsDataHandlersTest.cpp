@@ -45,110 +45,121 @@ protected:
     {
         return static_cast<TcxEditorRow*>(grid->Rows()->GetRow(index));
     }
+    using Draw = std::function<void(TcxVirtualVerticalGrid*)>;
+    using Arm = std::function<void(TcxVirtualVerticalGrid*, std::function<void()>)>;
+    using Call = std::function<void(TcxVirtualVerticalGrid*)>;
+    struct Drawing {
+        const char* name;
+        Draw draw;
+    };
+    struct Road {
+        const char* name;
+        Arm arm;
+        Call call;
+    };
+    static const std::vector<Drawing>& Drawings()
+    {
+        static const std::vector<Drawing> drawings = {
+            {"pumps", [](TcxVirtualVerticalGrid* g) { g->Invalidate(); Application->ProcessMessages(); }},
+            {"repaints the grid", [](TcxVirtualVerticalGrid* g) { g->Repaint(); }},
+            {"lays the grid out and repaints it", [](TcxVirtualVerticalGrid* g) { g->LayoutChanged(); g->Repaint(); }},
+        };
+        return drawings;
+    }
+    static const std::vector<Road>& Roads()
+    {
+        static const std::vector<Road> roads = {
+            {"the compare, sorting",
+             [](TcxVirtualVerticalGrid* g, std::function<void()> h) {
+                 g->DataController()->OnCompare = [h](TcxCustomDataController*, int, int, int, const Variant& v1,
+                                                      const Variant& v2, int& c) {
+                     c = VarCompare(v1, v2);
+                     h();
+                 };
+             },
+             [](TcxVirtualVerticalGrid* g) { g->DataController()->ChangeSorting(0, soDescending); }},
+            {"the filter, filtering",
+             [](TcxVirtualVerticalGrid* g, std::function<void()> h) {
+                 g->DataController()->SetOnFilterRecord([h](TcxCustomDataController*, int r, bool& accept) {
+                     accept = r % 3 != 0;
+                     h();
+                 });
+             },
+             [](TcxVirtualVerticalGrid* g) { g->DataController()->Refresh(); }},
+            {"the record-changed notice, a value set",
+             [](TcxVirtualVerticalGrid* g, std::function<void()> h) {
+                 g->DataController()->OnRecordChanged = [h](TcxCustomDataController*, int, int) { h(); };
+             },
+             [](TcxVirtualVerticalGrid* g) { g->DataController()->SetValue(5, 0, Variant(std::string("z"))); }},
+            {"the data-changed notice, the records fewer",
+             [](TcxVirtualVerticalGrid* g, std::function<void()> h) {
+                 g->DataController()->OnDataChanged = [h](TcxCustomDataController*) { h(); };
+             },
+             [](TcxVirtualVerticalGrid* g) { g->DataController()->SetRecordCount(4); }},
+            {"the before-delete notice, the focused record deleted",
+             [](TcxVirtualVerticalGrid* g, std::function<void()> h) {
+                 g->DataController()->OnBeforeDelete = [h](TcxCustomDataController*, int) { h(); };
+             },
+             [](TcxVirtualVerticalGrid* g) { g->DataController()->DeleteFocused(); }},
+            {"the after-delete notice, the focused record deleted",
+             [](TcxVirtualVerticalGrid* g, std::function<void()> h) {
+                 g->DataController()->OnAfterDelete = [h](TcxCustomDataController*) { h(); };
+             },
+             [](TcxVirtualVerticalGrid* g) { g->DataController()->DeleteFocused(); }},
+        };
+        return roads;
+    }
+    void RunCase(const Drawing& d, const Road& road, bool inAnEvent)
+    {
+        SCOPED_TRACE(std::string(road.name) + " " + d.name + (inAnEvent ? ", inside an event" : ", outside any event"));
+        TcxVirtualVerticalGrid* grid = Build();
+        int calls = 0;
+        road.arm(grid, [&calls, grid, &d] {
+            if (calls++ < 4)
+                d.draw(grid);
+        });
+        if (inAnEvent) {
+            auto* host = new TPanel(form);
+            host->SetParent(form);
+            host->SetBounds(0, 260, 60, 30);
+            Spin();
+            bool made = false;
+            host->OnClick = [&](TObject*) {
+                made = true;
+                road.call(grid);
+            };
+            QTest::mouseClick(host->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+            EXPECT_TRUE(made) << "the host's panel took no click";
+        } else {
+            road.call(grid);
+        }
+        EXPECT_GT(calls, 0) << "the handler never ran";
+        road.arm(grid, [] {});
+        Spin();
+        grid->Repaint();
+        const int records = grid->DataController()->GetRecordCount();
+        const int filtered = grid->DataController()->GetRowCount();
+        EXPECT_LE(filtered, records);
+        for (int i = 0; i < filtered; ++i) {
+            const int r = grid->DataController()->GetRowInfo(i).RecordIndex;
+            EXPECT_TRUE(r >= 0 && r < records) << "row " << i << " names record " << r;
+        }
+        KeyToFocus(Qt::Key_Right);
+        KeyToFocus(Qt::Key_Left);
+        grid->Free();
+        Spin();
+        while (form->ControlCount() > 0)
+            form->Controls(0)->Free();
+        Spin();
+    }
 };
 
 TEST_F(TheGridDrawnFromTheProgramsDataHandlers, DrawsTheRecordsItHasAndEndsWithEveryRecordARow)
 {
-    using Draw = std::function<void(TcxVirtualVerticalGrid*)>;
-    const struct Drawing {
-        const char* name;
-        Draw draw;
-    } drawings[] = {
-        {"pumps", [](TcxVirtualVerticalGrid* g) { g->Invalidate(); Application->ProcessMessages(); }},
-        {"repaints the grid", [](TcxVirtualVerticalGrid* g) { g->Repaint(); }},
-        {"lays the grid out and repaints it", [](TcxVirtualVerticalGrid* g) { g->LayoutChanged(); g->Repaint(); }},
-    };
-    using Arm = std::function<void(TcxVirtualVerticalGrid*, std::function<void()>)>;
-    using Call = std::function<void(TcxVirtualVerticalGrid*)>;
-    const struct Road {
-        const char* name;
-        Arm arm;
-        Call call;
-    } roads[] = {
-        {"the compare, sorting",
-         [](TcxVirtualVerticalGrid* g, std::function<void()> h) {
-             g->DataController()->OnCompare = [h](TcxCustomDataController*, int, int, int, const Variant& v1,
-                                                  const Variant& v2, int& c) {
-                 c = VarCompare(v1, v2);
-                 h();
-             };
-         },
-         [](TcxVirtualVerticalGrid* g) { g->DataController()->ChangeSorting(0, soDescending); }},
-        {"the filter, filtering",
-         [](TcxVirtualVerticalGrid* g, std::function<void()> h) {
-             g->DataController()->SetOnFilterRecord([h](TcxCustomDataController*, int r, bool& accept) {
-                 accept = r % 3 != 0;
-                 h();
-             });
-         },
-         [](TcxVirtualVerticalGrid* g) { g->DataController()->Refresh(); }},
-        {"the record-changed notice, a value set",
-         [](TcxVirtualVerticalGrid* g, std::function<void()> h) {
-             g->DataController()->OnRecordChanged = [h](TcxCustomDataController*, int, int) { h(); };
-         },
-         [](TcxVirtualVerticalGrid* g) { g->DataController()->SetValue(5, 0, Variant(std::string("z"))); }},
-        {"the data-changed notice, the records fewer",
-         [](TcxVirtualVerticalGrid* g, std::function<void()> h) {
-             g->DataController()->OnDataChanged = [h](TcxCustomDataController*) { h(); };
-         },
-         [](TcxVirtualVerticalGrid* g) { g->DataController()->SetRecordCount(4); }},
-        {"the before-delete notice, the focused record deleted",
-         [](TcxVirtualVerticalGrid* g, std::function<void()> h) {
-             g->DataController()->OnBeforeDelete = [h](TcxCustomDataController*, int) { h(); };
-         },
-         [](TcxVirtualVerticalGrid* g) { g->DataController()->DeleteFocused(); }},
-        {"the after-delete notice, the focused record deleted",
-         [](TcxVirtualVerticalGrid* g, std::function<void()> h) {
-             g->DataController()->OnAfterDelete = [h](TcxCustomDataController*) { h(); };
-         },
-         [](TcxVirtualVerticalGrid* g) { g->DataController()->DeleteFocused(); }},
-    };
-    for (const Drawing& d : drawings) {
-        for (const Road& road : roads) {
-            for (const bool inAnEvent : {false, true}) {
-                SCOPED_TRACE(std::string(road.name) + " " + d.name + (inAnEvent ? ", inside an event" : ", outside any event"));
-                TcxVirtualVerticalGrid* grid = Build();
-                int calls = 0;
-                road.arm(grid, [&calls, grid, &d] {
-                    if (calls++ < 4)
-                        d.draw(grid);
-                });
-                if (inAnEvent) {
-                    auto* host = new TPanel(form);
-                    host->SetParent(form);
-                    host->SetBounds(0, 260, 60, 30);
-                    Spin();
-                    bool made = false;
-                    host->OnClick = [&](TObject*) {
-                        made = true;
-                        road.call(grid);
-                    };
-                    QTest::mouseClick(host->Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-                    EXPECT_TRUE(made) << "the host's panel took no click";
-                } else {
-                    road.call(grid);
-                }
-                EXPECT_GT(calls, 0) << "the handler never ran";
-                road.arm(grid, [] {});
-                Spin();
-                grid->Repaint();
-                const int records = grid->DataController()->GetRecordCount();
-                const int filtered = grid->DataController()->GetRowCount();
-                EXPECT_LE(filtered, records);
-                for (int i = 0; i < filtered; ++i) {
-                    const int r = grid->DataController()->GetRowInfo(i).RecordIndex;
-                    EXPECT_TRUE(r >= 0 && r < records) << "row " << i << " names record " << r;
-                }
-                KeyToFocus(Qt::Key_Right);
-                KeyToFocus(Qt::Key_Left);
-                grid->Free();
-                Spin();
-                while (form->ControlCount() > 0)
-                    form->Controls(0)->Free();
-                Spin();
-            }
-        }
-    }
+    for (const Drawing& d : Drawings())
+        for (const Road& road : Roads())
+            for (const bool inAnEvent : {false, true})
+                RunCase(d, road, inAnEvent);
     ExpectTheFormWorks();
 }
 
