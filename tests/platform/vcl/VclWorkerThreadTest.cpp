@@ -242,30 +242,11 @@ TEST_F(WorkerThreadStart, AStringListFreedByItsOwnChangeHandlerOnAWorkerLeavesTh
 }
 
 // The main thread looks at its queue (vcl::PeekMessage, as a drop-down editor does while it goes)
-// over and over while a worker makes and frees objects and hands the main thread calls that free
-// a control and a thread of their own: the handed calls run inside the looks, where what they
-// free waits for the loop, and the worker's own handler frees wait for its Execute. Neither thread
-// reads the other's waiting: the sanitized tree sees no race, and every object goes once.
-class HandingWorker : public Worker {
-public:
-    std::atomic<int> handed{0};
-    std::function<void()> call;
-
-protected:
-    void Execute() override
-    {
-        for (int round = 0; round < 400 && !Terminated(); ++round) {
-            auto* owner = new rtl::TComponent(nullptr);
-            new Deferring(owner, destroyed);
-            owner->Free();
-            if (round % 20 == 0) {
-                Synchronize(call);
-                ++handed;
-            }
-        }
-    }
-};
-
+// over and over while a worker makes and frees objects, its own handlers' frees waiting for its
+// Execute; the main thread's timer ticks inside the looks and frees a control (which waits for the
+// loop) and a thread of its own. Neither thread reads the other's waiting: the sanitized tree sees
+// no race, and every object goes once. (A call the worker hands the main thread is left out here:
+// Qt's queue, built without the sanitizer, would be reported; the platform tests run that road.)
 class Idle : public rtl::TThread {
 public:
     explicit Idle(std::atomic<int>& gone) : rtl::TThread(true), gone_(gone) {}
@@ -278,19 +259,20 @@ private:
     std::atomic<int>& gone_;
 };
 
-TEST_F(VclWorkerThreadTest, CallsAWorkerHandsRunInsideTheMainThreadsLooksAtItsQueue)
+TEST_F(VclWorkerThreadTest, TheMainThreadsTicksInsideItsLooksAtTheQueueFreeBesideAWorker)
 {
     auto* form = new TForm(nullptr);
     form->SetBounds(40, 40, 320, 240);
     ASSERT_TRUE(Activate(form));
     std::atomic<int> threadsGone{0};
-    int callsInsideALook = 0, calls = 0, waited = 0;
+    int ticks = 0, ticksInsideALook = 0, waited = 0;
     bool looking = false;
-    HandingWorker worker;
-    worker.call = [&] {
-        ++calls;
+    auto* timer = new TTimer(form);
+    timer->SetInterval(1);
+    timer->SetOnTimer([&](rtl::TObject*) {
+        ++ticks;
         if (looking)
-            ++callsInsideALook;
+            ++ticksInsideALook;
         auto* panel = new TPanel(form);
         panel->SetParent(form);
         panel->Free();
@@ -299,22 +281,26 @@ TEST_F(VclWorkerThreadTest, CallsAWorkerHandsRunInsideTheMainThreadsLooksAtItsQu
         auto* idle = new Idle(threadsGone);
         idle->Start();
         idle->Free();
-    };
+    });
+    Worker worker;
     worker.Start();
-    // Bounded: the worker's rounds end by themselves; a failure names how far it came.
-    for (int i = 0; i < 200000 && !worker.Finished(); ++i) {
+    // Bounded: a failure names how far the two came.
+    for (int i = 0; i < 2000000 && (ticks < 100 || worker.rounds < 1000); ++i) {
         looking = true;
         MSG m{};
         (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
         looking = false;
     }
-    EXPECT_TRUE(worker.Finished()) << worker.handed << " calls handed";
+    timer->SetEnabled(false);
+    worker.Terminate();
     worker.WaitFor();
+    EXPECT_GE(ticks, 100) << worker.rounds << " rounds of the worker";
+    EXPECT_GT(ticksInsideALook, 0) << "no tick came inside a look at the queue";
+    EXPECT_EQ(waited, ticks) << "a control freed by a tick did not wait for the loop";
+    EXPECT_EQ(threadsGone, ticks);
+    EXPECT_EQ(worker.late, 0);
+    EXPECT_EQ(worker.destroyed, 2 * worker.rounds);
     SpinUntil([] { return rtl::PendingFreeCount() == 0; });
-    EXPECT_EQ(calls, 20);
-    EXPECT_GT(callsInsideALook, 0) << "no handed call ran inside a look at the queue";
-    EXPECT_EQ(waited, calls) << "a control freed by a handed call did not wait for the loop";
-    EXPECT_EQ(threadsGone, calls);
     EXPECT_EQ(rtl::PendingFreeCount(), 0);
     form->Free();
 }
