@@ -273,8 +273,9 @@ TEST_F(WhatALookAheadLetsIn, DISABLED_TheProgramsTimerFreesTheGridWhileItsCallMo
         panel->SetBounds(0, 0, 350, 250);
         const Inside seen = RunWithATickDue(grid, [panel](TcxVerticalGrid* g) { g->SetParent(panel); }, act.act);
         EXPECT_EQ(seen.ticks, 1) << "the program's timer did not tick inside the step";
-        for (int i = 0; i < form->ControlCount(); ++i)
+        for (int i = 0; i < form->ControlCount(); ++i) {
             EXPECT_NE(form->Controls(i), nullptr);
+        }
         FreeWhatTheCaseLeft();
     }
     ExpectTheFormWorks();
@@ -387,10 +388,13 @@ protected:
         // What stays is whole: every parent's list holds live controls that name it their parent.
         Spin();
         if (s.second) {
-            for (const char* name : {"panel", "other"})
-                if (auto* p = dynamic_cast<TWinControl*>(Find(s, name)))
-                    for (int i = 0; i < p->ControlCount(); ++i)
+            for (const char* name : {"panel", "other"}) {
+                if (auto* p = dynamic_cast<TWinControl*>(Find(s, name))) {
+                    for (int i = 0; i < p->ControlCount(); ++i) {
                         EXPECT_EQ(p->Controls(i)->Parent(), p) << name;
+                    }
+                }
+            }
             s.second->Free();
         }
         Spin();
