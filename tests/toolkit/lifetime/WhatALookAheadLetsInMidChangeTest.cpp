@@ -693,3 +693,40 @@ TEST_F(WhatALookAheadLetsIn, DISABLED_TheHintsPauseEndingInsideTheGridsFreeShows
 }
 
 } // namespace lookahead
+
+namespace lookahead {
+
+// The program changes the styles a drop-down with a standing popup window follows (its
+// controller's values, the controller freed, its own values), outside any event: none of these
+// takes a window down or looks at the queue, so no code of the program's runs inside them.
+TEST_F(ALooseDropDownsLook, StyleChangesRunNothingOfTheProgramInsideThem)
+{
+    const struct {
+        const char* name;
+        std::function<void(TcxEditStyleController*, TcxComboBox*)> step;
+    } steps[] = {
+        {"controller colour", [](TcxEditStyleController* c, TcxComboBox*) { c->Style()->SetColor(clRed); }},
+        {"controller border", [](TcxEditStyleController* c, TcxComboBox*) { c->Style()->SetBorderStyle(ebsNone); }},
+        {"controller font", [](TcxEditStyleController* c, TcxComboBox*) { c->Style()->GetFont()->SetHeight(-20); }},
+        {"controller shadow", [](TcxEditStyleController* c, TcxComboBox*) { c->Style()->SetShadow(true); }},
+        {"controller freed", [](TcxEditStyleController* c, TcxComboBox*) { c->Free(); }},
+        {"combo's controller unset", [](TcxEditStyleController*, TcxComboBox* b) { b->Style()->SetStyleController(nullptr); }},
+        {"combo border", [](TcxEditStyleController*, TcxComboBox* b) { b->EditStyle()->SetBorderStyle(ebsNone); }},
+        {"combo font", [](TcxEditStyleController*, TcxComboBox* b) { b->Style()->GetFont()->SetHeight(-22); }},
+    };
+    for (auto& st : steps) {
+        Scene s = Show();
+        auto* ctl = new TcxEditStyleController(s.second);
+        ctl->SetName("ctl");
+        s.combo->Style()->SetStyleController(ctl);
+        Spin();
+        PostedEventSeen posted;
+        st.step(ctl, s.combo);
+        EXPECT_FALSE(posted.seen) << st.name << ": the change looked at the queue";
+        Spin();
+        s.second->Free();
+        Spin();
+    }
+}
+
+} // namespace lookahead
