@@ -730,3 +730,31 @@ TEST_F(ALooseDropDownsLook, StyleChangesRunNothingOfTheProgramInsideThem)
 }
 
 } // namespace lookahead
+
+namespace lookahead {
+
+// The program's own calls on the combo that look at the queue (Deactivate, which drops the
+// popup's show still queued; the drop-down, which shows the popup): its timer ticks inside and
+// frees, moves, closes, drops, posts to or remakes the combo; the call returns over whole controls.
+TEST_F(ALooseDropDownsLook, TheProgramsTimerInsideItsDeactivateAndDropDownFindsWholeControls)
+{
+    auto combo = [](Scene& s) { return dynamic_cast<TcxComboBox*>(Find(s, "combo")); };
+    const Act deactivate = [combo](Scene& s) { if (auto* c = combo(s)) (void)c->Deactivate(); };
+    const Act drop = [combo](Scene& s) { if (auto* c = combo(s)) c->SetDroppedDown(true); };
+    const Act undrop = [combo](Scene& s) { if (auto* c = combo(s)) c->SetDroppedDown(false); };
+    const Act value = [combo](Scene& s) { if (auto* c = combo(s)) { c->SetEditValue(Variant(std::string("two"))); c->PostEditValue(); } };
+    const Act items = [combo](Scene& s) { if (auto* c = combo(s)) c->Properties()->SetItems({}); };
+    const Act recreate = [combo](Scene& s) { if (auto* c = combo(s)) c->RecreateWnd(); };
+    const std::vector<std::pair<const char*, Act>> calls = {{"Deactivate", deactivate}, {"dropped down", drop}};
+    const std::vector<std::pair<const char*, Act>> ticks = {
+        {"frees the combo", FreeTheCombo}, {"frees the form", Frees("form")}, {"frees the panel", Frees("panel")},
+        {"moves the combo", MoveTheCombo}, {"closes the popup", undrop}, {"drops it down", drop},
+        {"posts a value", value}, {"empties the items", items}, {"deactivates it", deactivate},
+        {"remakes its window", recreate}};
+    for (const auto& [cn, call] : calls)
+        for (const auto& [tn, tick] : ticks) {
+            Run({cn, call, tn, tick});
+        }
+}
+
+} // namespace lookahead
