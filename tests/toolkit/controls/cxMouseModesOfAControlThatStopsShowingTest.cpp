@@ -61,6 +61,7 @@ using offthescreen::Road;
 using offthescreen::RoadsHiding;
 using offthescreen::RoadsOffTheScreen;
 using offthescreen::RoadsOutOfTheWindow;
+using offthescreen::RoadsRemakingTheWindow;
 
 // Hides that are not the control's own going.
 struct OtherHide {
@@ -252,6 +253,19 @@ TEST_F(MouseModeOfAControlThatStopsShowing, AScrollBarsHeldArrowAndThumbEndWhenI
 TEST_F(MouseModeOfAControlThatStopsShowing, AScrollBarsHeldArrowAndThumbEndWhenItIsTakenOutOfTheWindow)
 {
     ExpectTheScrollingEnds(*this, RoadsOutOfTheWindow());
+}
+
+// DISABLED: shows a fault. Its window (or its panel's) made again (RecreateWnd, as a setting
+// that needs a new window does) while the user holds the mouse on it: the capture goes with the
+// old window, but the toolkit's drag goes on (state in process, the drag cursor, its object alive,
+// no end told) and the user's release then drops it; a scroll bar's held arrow or dragged thumb
+// stays pressed and is never told scEndScroll, and the dragged thumb scrolls on the later move.
+// Expected: both end as when it is taken out of the window (a cancel, scEndScroll), though it
+// still shows where it was.
+TEST_F(MouseModeOfAControlThatStopsShowing, DISABLED_ADragAndAScrollBarsHeldPartEndWhenItsWindowIsMadeAgain)
+{
+    ExpectTheDragEnds(RoadsRemakingTheWindow(), true);
+    ExpectTheScrollingEnds(*this, RoadsRemakingTheWindow());
 }
 
 // The platform's own drag (a control whose DragMode starts a drag on the press) ends the same way,
