@@ -1,8 +1,9 @@
 // A look at the queue (a drop-down editor asking whether its popup's show still waits, and taking
 // it out, when its edit closes or its window goes) lets Qt deliver what it holds: a paint of the
 // grid, a tick of the program's timer. When the look comes while the grid is half-way through a
-// call of the program's own (its edit closed, its rows cleared, its window made again, a new
-// parent, its Free), what it lets in must find the grid whole: the paint draws rows that exist and
+// call of the program's own (its edit closed, its rows cleared, the edited row hidden, the focus
+// moved, its layout changed, its window made again, a new parent, its Free), what it lets in must
+// find the grid whole: the paint draws rows that exist and
 // the program's timer, which runs inside the program's call, finds a grid that answers and may
 // free it.
 #include "tests/toolkit/lifetime/LifetimeTestSupport.h"
@@ -214,6 +215,9 @@ TEST_F(WhatALookAheadLetsIn, TheProgramsCallsOnALiveGridLetInATickAndAPaintThatF
         {"the edit closed", [](TcxVerticalGrid* g) { g->HideEdit(); }},
         {"the rows cleared", [](TcxVerticalGrid* g) { g->ClearRows(); }},
         {"the grid's window made again", [](TcxVerticalGrid* g) { g->RecreateWnd(); }},
+        {"the edited row hidden", [this](TcxVerticalGrid* g) { Row(g, 1)->SetVisible(false); }},
+        {"the focus moved to another row", [this](TcxVerticalGrid* g) { g->SetFocusedRow(Row(g, 0)); }},
+        {"the layout changed to bands", [](TcxVerticalGrid* g) { g->SetLayoutStyle(ulsBandsView); }},
     };
     for (const Source source : {Source::Timer, Source::Worker}) {
         for (const TickAct& act : TickActs()) {
@@ -758,3 +762,4 @@ TEST_F(ALooseDropDownsLook, TheProgramsTimerInsideItsDeactivateAndDropDownFindsW
 }
 
 } // namespace lookahead
+
