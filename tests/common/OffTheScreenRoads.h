@@ -54,6 +54,23 @@ inline const std::vector<Road>& RoadsOutOfTheWindow()
     return roads;
 }
 
+// Its window, or the window of what it stands on, made again while it stays where it is (the
+// program changed a setting that needs a new window): the capture goes with the old window.
+inline const std::vector<Road>& RoadsRemakingTheWindow()
+{
+    static const std::vector<Road> roads = {
+        {"its window is made again",
+         [](TControl* c, TPanel*, TPanel*, TForm*) {
+             if (auto* w = dynamic_cast<TWinControl*>(c))
+                 w->RecreateWnd();
+         },
+         [](TControl*, TPanel*, TForm*) {}},
+        {"its panel's window is made again", [](TControl*, TPanel* p, TPanel*, TForm*) { p->RecreateWnd(); },
+         [](TControl*, TPanel*, TForm*) {}},
+    };
+    return roads;
+}
+
 inline std::vector<Road> RoadsOffTheScreen()
 {
     std::vector<Road> all = RoadsHiding();

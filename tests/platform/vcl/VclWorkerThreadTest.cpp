@@ -241,4 +241,68 @@ TEST_F(WorkerThreadStart, AStringListFreedByItsOwnChangeHandlerOnAWorkerLeavesTh
     }
 }
 
+// The main thread looks at its queue (vcl::PeekMessage, as a drop-down editor does while it goes)
+// over and over while a worker makes and frees objects, its own handlers' frees waiting for its
+// Execute; the main thread's timer ticks inside the looks and frees a control (which waits for the
+// loop) and a thread of its own. Neither thread reads the other's waiting: the sanitized tree sees
+// no race, and every object goes once. (A call the worker hands the main thread is left out here:
+// Qt's queue, built without the sanitizer, would be reported; the platform tests run that road.)
+class Idle : public rtl::TThread {
+public:
+    explicit Idle(std::atomic<int>& gone) : rtl::TThread(true), gone_(gone) {}
+    ~Idle() override { ++gone_; }
+
+protected:
+    void Execute() override {}
+
+private:
+    std::atomic<int>& gone_;
+};
+
+TEST_F(VclWorkerThreadTest, TheMainThreadsTicksInsideItsLooksAtTheQueueFreeBesideAWorker)
+{
+    auto* form = new TForm(nullptr);
+    form->SetBounds(40, 40, 320, 240);
+    ASSERT_TRUE(Activate(form));
+    std::atomic<int> threadsGone{0};
+    int ticks = 0, ticksInsideALook = 0, waited = 0;
+    bool looking = false;
+    auto* timer = new TTimer(form);
+    timer->SetInterval(1);
+    timer->SetOnTimer([&](rtl::TObject*) {
+        ++ticks;
+        if (looking)
+            ++ticksInsideALook;
+        auto* panel = new TPanel(form);
+        panel->SetParent(form);
+        panel->Free();
+        if (rtl::FreePending(panel))
+            ++waited;
+        auto* idle = new Idle(threadsGone);
+        idle->Start();
+        idle->Free();
+    });
+    Worker worker;
+    worker.Start();
+    // Bounded: a failure names how far the two came.
+    for (int i = 0; i < 2000000 && (ticks < 100 || worker.rounds < 1000); ++i) {
+        looking = true;
+        MSG m{};
+        (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+        looking = false;
+    }
+    timer->SetEnabled(false);
+    worker.Terminate();
+    worker.WaitFor();
+    EXPECT_GE(ticks, 100) << worker.rounds << " rounds of the worker";
+    EXPECT_GT(ticksInsideALook, 0) << "no tick came inside a look at the queue";
+    EXPECT_EQ(waited, ticks) << "a control freed by a tick did not wait for the loop";
+    EXPECT_EQ(threadsGone, ticks);
+    EXPECT_EQ(worker.late, 0);
+    EXPECT_EQ(worker.destroyed, 2 * worker.rounds);
+    SpinUntil([] { return rtl::PendingFreeCount() == 0; });
+    EXPECT_EQ(rtl::PendingFreeCount(), 0);
+    form->Free();
+}
+
 } // namespace

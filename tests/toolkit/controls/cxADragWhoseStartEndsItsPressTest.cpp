@@ -1,6 +1,7 @@
 // A drag whose start (the program's handler of it) ends the press the drag stands on: it hides,
-// disables or frees the control, takes it out of its window, hides what it stands on, cancels the
-// mouse mode, or runs a box whose loop takes the release. That end comes before the drag exists;
+// disables or frees the control, takes it out of its window or moves it onto another shown panel,
+// hides or disables what it stands on, cancels the mouse mode, or runs a box whose loop takes the
+// release. That end comes before the drag exists;
 // the drag must still end, as a cancel, before it takes the mouse: no capture left, no drag under
 // way, its end told once with nothing accepted while the control lives (nothing at all once it is
 // freed), and the user's next click elsewhere drops nothing. Each road a drag starts by: the
@@ -20,6 +21,7 @@
 
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -76,6 +78,7 @@ protected:
         if (vcl::input::MouseButtonHeld())
             QTest::mouseRelease(form->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
         panel->SetVisible(true);
+        panel->SetEnabled(true);
         ASSERT_TRUE(Activate(form));
         Screen->SetCursor(crDefault);
         ended.clear();
@@ -138,6 +141,13 @@ TEST_F(ADragWhoseStartEndsItsPress, EndsAsACancelBeforeItTakesTheMouse)
         {"it is taken out of its window", [](TControl* c, TPanel*, TForm*) { c->SetParent(nullptr); }},
         {"its panel is hidden", [](TControl*, TPanel* p, TForm*) { p->SetVisible(false); }},
         {"it is freed", [](TControl* c, TPanel*, TForm*) { c->Free(); }, true},
+        {"its panel is disabled", [](TControl*, TPanel* p, TForm*) { p->SetEnabled(false); }},
+        {"it is moved onto another shown panel", [](TControl* c, TPanel*, TForm* f) {
+             auto* other = new TPanel(f);
+             other->SetParent(f);
+             other->SetBounds(0, 250, 150, 80);
+             c->SetParent(other);
+         }},
         {"the mouse mode is cancelled", [](TControl*, TPanel*, TForm*) { vcl::input::CancelMouseMode(); }},
         {"a box takes the release",
          [releaseAt](TControl*, TPanel*, TForm*) {
@@ -201,6 +211,113 @@ TEST_F(ADragWhoseStartEndsItsPress, EndsAsACancelBeforeItTakesTheMouse)
             if (alive)
                 source->Free();
         }
+    Settle();
+}
+
+// The press of a drag that begins once the pointer leaves the pressed square stands; before the
+// pointer leaves it, the program's timer makes the control stop taking input. The drag never
+// begins: when the pointer then leaves the square and the button goes up, nothing drags or drops,
+// the mouse is nobody's, and no drag object is left.
+class ATimerDuringThePress : public ADragWhoseStartEndsItsPress {
+protected:
+    // Presses the source of the road, lets the program's timer act once, then moves the pointer
+    // over the target and lets the button go there.
+    TControl* PressAndAct(Road road, const Action& action, std::function<bool()>& dragging, vcl::Alive& alive)
+    {
+        TControl* source = NewSource(road, dragging);
+        alive = vcl::Alive(source);
+        Fixed().ticks += 1000;
+        const TPoint at = ScreenOf(source, 20, 20);
+        Fixed().SetCursorPos(at);
+        vcl::input::InjectMouse(WM_LBUTTONDOWN, at, MK_LBUTTON);
+        bool acted = false;
+        auto* timer = new TTimer(nullptr);
+        timer->SetInterval(1);
+        timer->SetOnTimer([&](rtl::TObject*) {
+            if (!std::exchange(acted, true))
+                action.act(source, panel, form);
+        });
+        timer->SetEnabled(true);
+        EXPECT_TRUE(SpinUntil([&] { return acted; })) << "the program's timer never ticked";
+        timer->Free();
+        vcl::DrainPostedMessages();
+        const TPoint over = ScreenOf(target, 20, 20);
+        Fixed().SetCursorPos(over);
+        vcl::input::InjectMouse(WM_MOUSEMOVE, over, MK_LBUTTON);
+        vcl::input::InjectMouse(WM_LBUTTONUP, over, 0);
+        vcl::DrainPostedMessages();
+        SpinUntil([] { return rtl::PendingFreeCount() == 0; });
+        return source;
+    }
+    void ExpectNoDragLeft(const std::function<bool()>& dragging)
+    {
+        EXPECT_FALSE(dragging());
+        EXPECT_EQ(drops, 0);
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_EQ(liveDragObjects, 0);
+        EXPECT_TRUE(std::find(ended.begin(), ended.end(), "dropped") == ended.end());
+        EXPECT_EQ(Screen->Cursor(), crDefault);
+    }
+};
+
+TEST_F(ATimerDuringThePress, ThatEndsItBeforeTheDragBeginsLeavesNoDrag)
+{
+    const std::vector<Action> actions = {
+        {"it is hidden", [](TControl* c, TPanel*, TForm*) { c->SetVisible(false); }},
+        {"it is disabled", [](TControl* c, TPanel*, TForm*) { c->SetEnabled(false); }},
+        {"its panel is disabled", [](TControl*, TPanel* p, TForm*) { p->SetEnabled(false); }},
+        {"it is taken out of its window", [](TControl* c, TPanel*, TForm*) { c->SetParent(nullptr); }},
+        {"it is freed", [](TControl* c, TPanel*, TForm*) { c->Free(); }, true},
+    };
+    Fixed().dragThreshold = 4;
+    for (const Road road : {Road::ToolkitOnLeavingTheSquare, Road::PlatformOnThreshold})
+        for (const Action& action : actions) {
+            SCOPED_TRACE(std::string(road == Road::PlatformOnThreshold ? "the platform's drag, " : "the toolkit's drag, ") +
+                         action.name);
+            Settle();
+            std::function<bool()> dragging;
+            vcl::Alive alive;
+            TControl* source = PressAndAct(road, action, dragging, alive);
+            EXPECT_EQ(bool(alive), !action.frees);
+            ExpectNoDragLeft(dragging);
+            if (alive)
+                source->Free();
+        }
+    Settle();
+}
+
+// DISABLED: shows a fault. The program remakes the control's window (RecreateWnd) while the user's
+// press of a toolkit drag stands, before the pointer left the pressed square: the capture goes with
+// the old window, but the control stays in its starting state with its drag object. After the user
+// let go elsewhere, merely moving the pointer over the control with no button held begins the drag:
+// it takes the mouse and shows the drag cursor, and the next click only ends it. (The platform's
+// drag on its threshold ends.) Expected: the press ends with the window that held it, no drag
+// object is left, and a hover begins nothing.
+TEST_F(ATimerDuringThePress, DISABLED_ThatRemakesTheControlsWindowLeavesNoStartingDrag)
+{
+    const Action remake{"its window is made again",
+                        [](TControl* c, TPanel*, TForm*) { static_cast<TWinControl*>(c)->RecreateWnd(); }};
+    Fixed().dragThreshold = 4;
+    for (const Road road : {Road::ToolkitOnLeavingTheSquare, Road::PlatformOnThreshold}) {
+        SCOPED_TRACE(road == Road::PlatformOnThreshold ? "the platform's drag" : "the toolkit's drag");
+        Settle();
+        std::function<bool()> dragging;
+        vcl::Alive alive;
+        TControl* source = PressAndAct(road, remake, dragging, alive);
+        ASSERT_TRUE(alive);
+        ExpectNoDragLeft(dragging);
+        // The user passes over the control with no button held.
+        for (const TPoint p : {ScreenOf(source, 100, 40), ScreenOf(source, 150, 60)}) {
+            Fixed().SetCursorPos(p);
+            vcl::input::InjectMouse(WM_MOUSEMOVE, p, 0);
+        }
+        vcl::DrainPostedMessages();
+        EXPECT_FALSE(dragging()) << "a hover began the drag";
+        EXPECT_NE(GetCapture(), static_cast<TWinControl*>(source)->Handle());
+        EXPECT_EQ(Screen->Cursor(), crDefault);
+        vcl::input::CancelMouseMode();
+        source->Free();
+    }
     Settle();
 }
 

@@ -33,6 +33,7 @@ using offthescreen::Road;
 using offthescreen::RoadsHiding;
 using offthescreen::RoadsOffTheScreen;
 using offthescreen::RoadsOutOfTheWindow;
+using offthescreen::RoadsRemakingTheWindow;
 
 // Hides that are not the control's own going.
 struct OtherHide {
@@ -147,6 +148,50 @@ public:
         }
         Settle(d);
     }
+    // The platform's drag of a control whose DragMode starts it on the press, under way over a
+    // control that takes drops, ends by `road`: its end told once with no target, nothing dropped.
+    void ExpectThePlatformDragEnds(const std::vector<Road>& roads)
+    {
+        auto* source = new TPanel(form);
+        source->SetParent(panel);
+        source->SetBounds(10, 10, 100, 60);
+        source->DragMode = dmAutomatic;
+        std::vector<rtl::TObject*> ends;
+        source->OnEndDrag = [&ends](rtl::TObject*, rtl::TObject* target, int, int) { ends.push_back(target); };
+        // The pointer rests over a control that takes the drop when the source goes.
+        int drops = 0;
+        sibling->OnDragOver = [](rtl::TObject*, rtl::TObject*, int, int, TDragState, bool& accept) { accept = true; };
+        sibling->OnDragDrop = [&drops](rtl::TObject*, rtl::TObject*, int, int) { ++drops; };
+        for (const Road& road : roads) {
+            SCOPED_TRACE(road.name);
+            Settle(source);
+            ends.clear();
+            Fixed().dragThreshold = 4;
+            Fixed().ticks += 1000;
+            const TPoint at = ScreenOf(source, 20, 20);
+            Fixed().SetCursorPos(at);
+            vcl::input::InjectMouse(WM_LBUTTONDOWN, at, MK_LBUTTON);
+            vcl::input::InjectMouse(WM_MOUSEMOVE, {at.X + 30, at.Y}, MK_LBUTTON);
+            ASSERT_TRUE(source->Dragging());
+            const TPoint over = ScreenOf(sibling, 20, 10);
+            Fixed().SetCursorPos(over);
+            vcl::input::InjectMouse(WM_MOUSEMOVE, over, MK_LBUTTON);
+            drops = 0;
+            road.act(source, panel, hidden, form);
+            vcl::DrainPostedMessages();
+            EXPECT_FALSE(source->Dragging());
+            EXPECT_EQ(drops, 0);
+            EXPECT_EQ(ends, std::vector<rtl::TObject*>{nullptr});
+            EXPECT_EQ(GetCapture(), nullptr);
+            EXPECT_EQ(Screen->Cursor(), crDefault);
+            vcl::input::InjectMouse(WM_MOUSEMOVE, {at.X + 50, at.Y}, MK_LBUTTON);
+            vcl::input::InjectMouse(WM_LBUTTONUP, {at.X + 50, at.Y}, 0);
+            EXPECT_EQ(ends.size(), 1u);
+            EXPECT_EQ(drops, 0);
+            road.undo(source, panel, form);
+        }
+        Settle(source);
+    }
 };
 
 TEST_F(MouseModeOfAControlThatStopsShowing, ItsDragEndsWhenItOrWhatItStandsOnIsHidden)
@@ -228,50 +273,31 @@ TEST_F(MouseModeOfAControlThatStopsShowing, AScrollBarsHeldArrowAndThumbEndWhenI
     ExpectTheScrollingEnds(*this, RoadsOutOfTheWindow());
 }
 
+// DISABLED: shows a fault. Its window (or its panel's) made again (RecreateWnd, as a setting
+// that needs a new window does) while the user holds the mouse on it: the capture goes with the
+// old window, but the toolkit's drag goes on (state in process, the drag cursor, its object alive,
+// no end told) and the user's release then drops it; a scroll bar's held arrow or dragged thumb
+// stays pressed and is never told scEndScroll, and the dragged thumb scrolls on the later move.
+// Expected: both end as when it is taken out of the window (a cancel, scEndScroll), though it
+// still shows where it was.
+TEST_F(MouseModeOfAControlThatStopsShowing, DISABLED_ADragAndAScrollBarsHeldPartEndWhenItsWindowIsMadeAgain)
+{
+    ExpectTheDragEnds(RoadsRemakingTheWindow(), true);
+    ExpectTheScrollingEnds(*this, RoadsRemakingTheWindow());
+}
+
 // The platform's own drag (a control whose DragMode starts a drag on the press) ends the same way,
 // over a control that would take the drop: its end told once with no target and nothing dropped,
 // the pointer nobody's, the cursor back.
 TEST_F(MouseModeOfAControlThatStopsShowing, APlatformDragEndsByEveryRoadOffTheScreen)
 {
-    auto* source = new TPanel(form);
-    source->SetParent(panel);
-    source->SetBounds(10, 10, 100, 60);
-    source->DragMode = dmAutomatic;
-    std::vector<rtl::TObject*> ends;
-    source->OnEndDrag = [&ends](rtl::TObject*, rtl::TObject* target, int, int) { ends.push_back(target); };
-    // The pointer rests over a control that takes the drop when the source goes.
-    int drops = 0;
-    sibling->OnDragOver = [](rtl::TObject*, rtl::TObject*, int, int, TDragState, bool& accept) { accept = true; };
-    sibling->OnDragDrop = [&drops](rtl::TObject*, rtl::TObject*, int, int) { ++drops; };
-    for (const Road& road : RoadsOffTheScreen()) {
-        SCOPED_TRACE(road.name);
-        Settle(source);
-        ends.clear();
-        Fixed().dragThreshold = 4;
-        Fixed().ticks += 1000;
-        const TPoint at = ScreenOf(source, 20, 20);
-        Fixed().SetCursorPos(at);
-        vcl::input::InjectMouse(WM_LBUTTONDOWN, at, MK_LBUTTON);
-        vcl::input::InjectMouse(WM_MOUSEMOVE, {at.X + 30, at.Y}, MK_LBUTTON);
-        ASSERT_TRUE(source->Dragging());
-        const TPoint over = ScreenOf(sibling, 20, 10);
-        Fixed().SetCursorPos(over);
-        vcl::input::InjectMouse(WM_MOUSEMOVE, over, MK_LBUTTON);
-        drops = 0;
-        road.act(source, panel, hidden, form);
-        vcl::DrainPostedMessages();
-        EXPECT_FALSE(source->Dragging());
-        EXPECT_EQ(drops, 0);
-        EXPECT_EQ(ends, std::vector<rtl::TObject*>{nullptr});
-        EXPECT_EQ(GetCapture(), nullptr);
-        EXPECT_EQ(Screen->Cursor(), crDefault);
-        vcl::input::InjectMouse(WM_MOUSEMOVE, {at.X + 50, at.Y}, MK_LBUTTON);
-        vcl::input::InjectMouse(WM_LBUTTONUP, {at.X + 50, at.Y}, 0);
-        EXPECT_EQ(ends.size(), 1u);
-        EXPECT_EQ(drops, 0);
-        road.undo(source, panel, form);
-    }
-    Settle(source);
+    ExpectThePlatformDragEnds(RoadsOffTheScreen());
+}
+
+// The platform's drag ends the same way when its window, or its panel's, is made again.
+TEST_F(MouseModeOfAControlThatStopsShowing, APlatformDragEndsWhenItsWindowIsMadeAgain)
+{
+    ExpectThePlatformDragEnds(RoadsRemakingTheWindow());
 }
 
 // The user's drag goes on, and drops on the release, when what was hidden is not the control nor

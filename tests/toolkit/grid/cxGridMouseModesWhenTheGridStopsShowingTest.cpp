@@ -26,6 +26,7 @@ using offthescreen::Road;
 using offthescreen::RoadsHiding;
 using offthescreen::RoadsOffTheScreen;
 using offthescreen::RoadsOutOfTheWindow;
+using offthescreen::RoadsRemakingTheWindow;
 
 class GridMouseModesWhenItStopsShowing : public VGridPaintTest {
 protected:
@@ -108,6 +109,15 @@ TEST_F(GridMouseModesWhenItStopsShowing, TheSizingOfARowOrTheDividerEndsWhenTheG
 TEST_F(GridMouseModesWhenItStopsShowing, TheSizingOfARowOrTheDividerEndsWhenTheGridIsTakenOutOfTheWindow)
 {
     ExpectTheSizingEnds(RoadsOutOfTheWindow());
+}
+
+// DISABLED: shows a fault. The grid's window (or its panel's) made again (RecreateWnd) while the
+// user sizes a row or the divider: the capture goes with the old window, but the controller's
+// sizing goes on, and later the pointer passing over the grid with no button down sizes the row
+// or moves the divider. Expected: the sizing ends, as when the grid is taken out of the window.
+TEST_F(GridMouseModesWhenItStopsShowing, DISABLED_TheSizingOfARowOrTheDividerEndsWhenTheGridsWindowIsMadeAgain)
+{
+    ExpectTheSizingEnds(RoadsRemakingTheWindow());
 }
 
 // The panning anchors shown (a square of the anchor's width among the tool windows: a grid that

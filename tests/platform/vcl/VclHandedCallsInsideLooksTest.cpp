@@ -1,0 +1,108 @@
+// Calls a worker thread hands the main thread (Synchronize) run inside the main thread's looks at
+// its queue (vcl::PeekMessage, as a drop-down editor does while its window goes): a control such a
+// call frees waits for the loop, a thread it makes and frees goes once its Execute returned, and
+// the worker's own frees go at once or with its Execute. Every object goes once.
+#include "VclTestSupport.h"
+
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/FreeDeferral.h"
+#include "platform/rtl/Threads.h"
+#include "platform/vcl/ExtCtrls.h"
+
+#include <atomic>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace handedinsidelooks {
+
+class Counted : public rtl::TComponent {
+public:
+    Counted(rtl::TComponent* owner, std::atomic<int>& destroyed) : rtl::TComponent(owner), destroyed_(destroyed) {}
+    ~Counted() override { ++destroyed_; }
+
+protected:
+    bool DefersFree() const override { return true; }
+
+private:
+    std::atomic<int>& destroyed_;
+};
+
+class HandingWorker : public rtl::TThread {
+public:
+    HandingWorker() : rtl::TThread(true) {}
+    std::atomic<int> handed{0}, destroyed{0};
+    std::function<void()> call;
+
+protected:
+    void Execute() override
+    {
+        for (int round = 0; round < 400 && !Terminated(); ++round) {
+            auto* owner = new rtl::TComponent(nullptr);
+            new Counted(owner, destroyed);
+            owner->Free();
+            if (round % 20 == 0) {
+                Synchronize(call);
+                ++handed;
+            }
+        }
+    }
+};
+
+class Idle : public rtl::TThread {
+public:
+    explicit Idle(std::atomic<int>& gone) : rtl::TThread(true), gone_(gone) {}
+    ~Idle() override { ++gone_; }
+
+protected:
+    void Execute() override {}
+
+private:
+    std::atomic<int>& gone_;
+};
+
+class HandedCallsInsideLooks : public ::testing::Test, public VclFixture {};
+
+TEST_F(HandedCallsInsideLooks, FreeWhatWaitsForTheLoopAndEveryObjectGoesOnce)
+{
+    auto* form = new TForm(nullptr);
+    form->SetBounds(40, 40, 320, 240);
+    ASSERT_TRUE(Activate(form));
+    std::atomic<int> threadsGone{0};
+    int callsInsideALook = 0, calls = 0, waited = 0;
+    bool looking = false;
+    HandingWorker worker;
+    worker.call = [&] {
+        ++calls;
+        if (looking)
+            ++callsInsideALook;
+        auto* panel = new TPanel(form);
+        panel->SetParent(form);
+        panel->Free();
+        if (rtl::FreePending(panel))
+            ++waited;
+        auto* idle = new Idle(threadsGone);
+        idle->Start();
+        idle->Free();
+    };
+    worker.Start();
+    // Bounded: the worker's rounds end by themselves; a failure names how far it came.
+    for (int i = 0; i < 2000000 && !worker.Finished(); ++i) {
+        looking = true;
+        MSG m{};
+        (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+        looking = false;
+    }
+    EXPECT_TRUE(worker.Finished()) << worker.handed << " calls handed";
+    worker.WaitFor();
+    SpinUntil([] { return rtl::PendingFreeCount() == 0; });
+    EXPECT_EQ(calls, 20);
+    EXPECT_GT(callsInsideALook, 0) << "no handed call ran inside a look at the queue";
+    EXPECT_EQ(waited, calls) << "a control freed by a handed call did not wait for the loop";
+    EXPECT_EQ(threadsGone, calls);
+    EXPECT_EQ(worker.destroyed, 400);
+    EXPECT_EQ(rtl::PendingFreeCount(), 0);
+    form->Free();
+}
+
+} // namespace handedinsidelooks
