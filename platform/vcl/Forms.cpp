@@ -883,7 +883,11 @@ void TApplication::HintMessage(const MSG& msg)
     if (!hintTimer_) {
         hintTimer_ = new QTimer;
         hintTimer_->setSingleShot(true);
-        QObject::connect(hintTimer_, &QTimer::timeout, [this] { vcl::GuardQtEntry(this, [this] { HintTimerExpired(); }); });
+        // The pause ending inside a look into the queue waits for it: the control under the
+        // pointer may be half-way through the program's own work (being freed).
+        QObject::connect(hintTimer_, &QTimer::timeout, [this] {
+            vcl::WhenNotLooking([this] { vcl::GuardQtEntry(this, [this] { HintTimerExpired(); }); });
+        });
     }
     hintTimer_->start(wasShowing ? HintShortPause : HintPause);
 }

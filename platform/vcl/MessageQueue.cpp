@@ -94,6 +94,8 @@ struct State {
     // The loop levels of the looks running that hold back paints and timer ticks (a look that
     // does not wait), innermost last: they are held while the innermost loop is the one looking.
     std::vector<int> holding;
+    // Work a look held back (WhenNotLooking), run at the loop's turn after the outermost look.
+    std::vector<std::function<void()>> owed;
     QMetaObject::Connection idleConnection;
     bool inIdle = false;
 };
@@ -174,6 +176,9 @@ public:
             if (w)
                 QCoreApplication::postEvent(w, new QExposeEvent(QRect(QPoint(), w->size())));
         rtl::ReleaseHeldHandedCalls();
+        for (auto& work : std::exchange(S().owed, {}))
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [work = std::move(work)] { WhenNotLooking(work); },
+                                      Qt::QueuedConnection);
     }
 
 protected:
@@ -451,6 +456,14 @@ void ProcessRetrievedMessage(MSG msg, const std::function<void(const MSG&)>& tra
 }
 
 int PendingMessageCount() { return int(S().fifo.size()); }
+
+void WhenNotLooking(std::function<void()> work)
+{
+    if (HoldingBack())
+        S().owed.push_back(std::move(work));
+    else if (work)
+        work();
+}
 
 bool LookingAhead()
 {

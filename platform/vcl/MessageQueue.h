@@ -61,6 +61,10 @@ void DrainPostedMessages();
 // look-ahead, in order. A loop started inside the look-ahead is not reading ahead: it handles its
 // input at once (LoopTurn.h).
 bool LookingAhead();
+// Runs `work` now or, while the innermost loop is looking into the queue from the program's own
+// work (a look that handles nothing of the program's), at the loop's turn after that look: for
+// the platform's own timers that are no window timers (the hint's pause).
+void WhenNotLooking(std::function<void()> work);
 
 // The application's preprocessing of a retrieved message: true when it handled it.
 void SetMessagePreprocessor(std::function<bool(MSG&)> preprocess);

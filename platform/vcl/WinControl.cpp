@@ -166,6 +166,12 @@ void TWinControl::DestroyHandle()
 {
     if (!handle_)
         return;
+    // The window goes and the capture with it (the window made again, its handle given up): a
+    // mouse mode within it ends first, as when the control stops showing, so no drag, held
+    // scroll bar part or sizing runs on without the capture. The cancel's handlers may free the
+    // control or take the window down themselves.
+    if (!ControlState.Contains(csDestroyingHandle) && (!EndMouseModeWithin() || !handle_))
+        return;
     ControlState.Include(csDestroyingHandle);
     for (TControl* c : controls_)
         if (auto* w = dynamic_cast<TWinControl*>(c))
@@ -375,11 +381,17 @@ void TWinControl::RemoveControl(TControl* control)
     auto it = std::find(controls_.begin(), controls_.end(), control);
     if (it == controls_.end())
         return;
+    // Taking its window down may run the program's handlers (a mouse mode's cancel), which may
+    // free the control (its destructor takes it out of our list) or place it elsewhere: it leaves
+    // our list here only if it is still in it.
     if (auto* w = dynamic_cast<TWinControl*>(control))
         w->DestroyHandle();
     else
         InvalidateRect(control->BoundsRect(), true);
-    controls_.erase(std::find(controls_.begin(), controls_.end(), control));
+    it = std::find(controls_.begin(), controls_.end(), control);
+    if (it == controls_.end())
+        return;
+    controls_.erase(it);
     control->parent_ = nullptr;
 }
 

@@ -286,14 +286,11 @@ TEST_F(ATimerDuringThePress, ThatEndsItBeforeTheDragBeginsLeavesNoDrag)
     Settle();
 }
 
-// DISABLED: shows a fault. The program remakes the control's window (RecreateWnd) while the user's
-// press of a toolkit drag stands, before the pointer left the pressed square: the capture goes with
-// the old window, but the control stays in its starting state with its drag object. After the user
-// let go elsewhere, merely moving the pointer over the control with no button held begins the drag:
-// it takes the mouse and shows the drag cursor, and the next click only ends it. (The platform's
-// drag on its threshold ends.) Expected: the press ends with the window that held it, no drag
-// object is left, and a hover begins nothing.
-TEST_F(ATimerDuringThePress, DISABLED_ThatRemakesTheControlsWindowLeavesNoStartingDrag)
+// The program remakes the control's window (RecreateWnd) while the user's press of a toolkit drag
+// stands, before the pointer left the pressed square: the capture goes with the old window, and
+// the press ends with it (the control lingered in its starting state once, and a later hover with
+// no button held began the drag). No drag object is left, and a hover begins nothing.
+TEST_F(ATimerDuringThePress, ThatRemakesTheControlsWindowLeavesNoStartingDrag)
 {
     const Action remake{"its window is made again",
                         [](TControl* c, TPanel*, TForm*) { static_cast<TWinControl*>(c)->RecreateWnd(); }};

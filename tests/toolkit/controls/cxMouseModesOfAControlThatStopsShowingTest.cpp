@@ -273,14 +273,12 @@ TEST_F(MouseModeOfAControlThatStopsShowing, AScrollBarsHeldArrowAndThumbEndWhenI
     ExpectTheScrollingEnds(*this, RoadsOutOfTheWindow());
 }
 
-// DISABLED: shows a fault. Its window (or its panel's) made again (RecreateWnd, as a setting
-// that needs a new window does) while the user holds the mouse on it: the capture goes with the
-// old window, but the toolkit's drag goes on (state in process, the drag cursor, its object alive,
-// no end told) and the user's release then drops it; a scroll bar's held arrow or dragged thumb
-// stays pressed and is never told scEndScroll, and the dragged thumb scrolls on the later move.
-// Expected: both end as when it is taken out of the window (a cancel, scEndScroll), though it
-// still shows where it was.
-TEST_F(MouseModeOfAControlThatStopsShowing, DISABLED_ADragAndAScrollBarsHeldPartEndWhenItsWindowIsMadeAgain)
+// Its window (or its panel's) made again (RecreateWnd, as a setting that needs a new window does)
+// while the user holds the mouse on it: the capture goes with the old window, and so does the
+// mode: the toolkit's drag ends as a cancel (no drop at the release), a scroll bar's held arrow
+// or dragged thumb is told scEndScroll and scrolls no more, as when it is taken out of the window,
+// though it still shows where it was.
+TEST_F(MouseModeOfAControlThatStopsShowing, ADragAndAScrollBarsHeldPartEndWhenItsWindowIsMadeAgain)
 {
     ExpectTheDragEnds(RoadsRemakingTheWindow(), true);
     ExpectTheScrollingEnds(*this, RoadsRemakingTheWindow());

@@ -111,11 +111,11 @@ TEST_F(GridMouseModesWhenItStopsShowing, TheSizingOfARowOrTheDividerEndsWhenTheG
     ExpectTheSizingEnds(RoadsOutOfTheWindow());
 }
 
-// DISABLED: shows a fault. The grid's window (or its panel's) made again (RecreateWnd) while the
-// user sizes a row or the divider: the capture goes with the old window, but the controller's
-// sizing goes on, and later the pointer passing over the grid with no button down sizes the row
-// or moves the divider. Expected: the sizing ends, as when the grid is taken out of the window.
-TEST_F(GridMouseModesWhenItStopsShowing, DISABLED_TheSizingOfARowOrTheDividerEndsWhenTheGridsWindowIsMadeAgain)
+// The grid's window (or its panel's) made again (RecreateWnd) while the user sizes a row or the
+// divider: the capture goes with the old window and the sizing with it, as when the grid is
+// taken out of the window: the pointer passing over the grid later with no button down sizes
+// nothing.
+TEST_F(GridMouseModesWhenItStopsShowing, TheSizingOfARowOrTheDividerEndsWhenTheGridsWindowIsMadeAgain)
 {
     ExpectTheSizingEnds(RoadsRemakingTheWindow());
 }

@@ -1,11 +1,10 @@
 // A look at the queue (a drop-down editor asking whether its popup's show still waits, and taking
-// it out, when its edit closes or its window goes) lets Qt deliver what it holds: a paint of the
-// grid, a tick of the program's timer. When the look comes while the grid is half-way through a
+// it out, when its edit closes or its window goes) comes while the grid is half-way through a
 // call of the program's own (its edit closed, its rows cleared, the edited row hidden, the focus
-// moved, its layout changed, its window made again, a new parent, its Free), what it lets in must
-// find the grid whole: the paint draws rows that exist and
-// the program's timer, which runs inside the program's call, finds a grid that answers and may
-// free it.
+// moved, its layout changed, its window made again, a new parent, its Free). Nothing of the
+// program's runs inside it, nor is anything drawn there: the paint, the program's timer's tick
+// and a call its worker thread handed the main thread wait for the call's end, and then find the
+// grid whole, or gone.
 #include "tests/toolkit/lifetime/LifetimeTestSupport.h"
 
 #include "platform/rtl/Threads.h"
@@ -70,6 +69,8 @@ protected:
     struct Inside {
         bool looked = false;
         int ticks = 0, found = 0, drawn = 0;
+        // Ticks (or the handed call) that came after the step, acting on the grid if it stands.
+        int after = 0;
     };
     // What runs the program's code inside the step: its timer, due, or a call its worker thread
     // handed to the main thread (Synchronize) before the step.
@@ -102,9 +103,15 @@ protected:
             if (header && header->Row())
                 (void)header->Row()->Index();
         };
+        bool stepped = false;
         auto onTick = [&] {
-            if (!inside)
+            if (!inside) {
+                if (stepped && seen.after++ == 0) {
+                    if (auto* g = dynamic_cast<TcxVerticalGrid*>(form->FindComponent("grid")))
+                        tick(g);
+                }
                 return;
+            }
             ++seen.ticks;
             auto* g = dynamic_cast<TcxVerticalGrid*>(form->FindComponent("grid"));
             if (!g)
@@ -134,9 +141,12 @@ protected:
         inside = true;
         step(grid);
         inside = false;
+        stepped = true;
         seen.looked = posted.seen;
-        if (timer)
+        if (timer) {
+            EXPECT_TRUE(SpinUntil([&seen] { return seen.after > 0; })) << "the program's timer never ticked after the step";
             timer->Free();
+        }
         if (worker) {
             EXPECT_TRUE(SpinUntil([&worker] { return worker->Finished(); })) << "the worker's call never ran";
             worker->WaitFor();
@@ -205,8 +215,8 @@ protected:
 };
 
 // The program's calls whose drop-down editor looks at the queue while the grid stays: the tick
-// and the paint let in find it whole, whatever the tick does with it.
-TEST_F(WhatALookAheadLetsIn, TheProgramsCallsOnALiveGridLetInATickAndAPaintThatFindItWhole)
+// and the paint wait for the call's end and find the grid whole, whatever the tick does with it.
+TEST_F(WhatALookAheadLetsIn, TheProgramsCallsOnALiveGridLetNoTickNorPaintInAndTheTickFindsItWholeAfter)
 {
     const struct Step {
         const char* name;
@@ -228,7 +238,9 @@ TEST_F(WhatALookAheadLetsIn, TheProgramsCallsOnALiveGridLetInATickAndAPaintThatF
                 ASSERT_TRUE(grid->GetIsEditing());
                 const Inside seen = RunWithATickDue(grid, s.step, act.act, source);
                 EXPECT_TRUE(seen.looked) << "the step no longer looks at the queue: the table tests nothing";
-                EXPECT_EQ(seen.ticks, 1) << "the program's code did not run inside the step";
+                EXPECT_EQ(seen.ticks, 0) << "the program's code ran inside the step";
+                EXPECT_EQ(seen.drawn, 0) << "the grid was drawn inside the step";
+                EXPECT_GE(seen.after, 1) << "the program's code never ran after the step";
                 FreeWhatTheCaseLeft();
             }
         }
@@ -236,15 +248,12 @@ TEST_F(WhatALookAheadLetsIn, TheProgramsCallsOnALiveGridLetInATickAndAPaintThatF
     ExpectTheFormWorks();
 }
 
-// DISABLED: shows a fault. The program frees its grid outside any event while a drop-down
-// editor of it holds its popup's window: the editor's window goes inside the grid's destructor
-// and looks at the queue, and the program's timer ticks there (or a call its worker thread handed
-// the main thread runs there), inside the program's own Free. It still finds the grid by name, half torn down (its controllers going); asking it to open an
-// editor calls through the controller already gone (UBSan: member call on a null
-// TcxCustomControlController in TcxEditingControl::EditingController, from ShowEdit; a crash in
-// Release). Expected: a grid the program is freeing is no longer found, or nothing of the
-// program runs inside its Free.
-TEST_F(WhatALookAheadLetsIn, DISABLED_TheProgramsTimerRunsInsideItsFreeOfTheGridAndFindsItHalfGone)
+// The program frees its grid outside any event while a drop-down editor of it holds its popup's
+// window: the editor's window goes inside the grid's destructor and looks at the queue. The
+// program's timer (or a call its worker thread handed the main thread) ran there once, found the
+// grid by name half torn down and opened an editor through a controller already gone (a crash in
+// Release). It waits for the Free now and finds no grid.
+TEST_F(WhatALookAheadLetsIn, TheProgramsTimerWaitsForItsFreeOfTheGridAndFindsNone)
 {
     for (const Source source : {Source::Timer, Source::Worker}) {
         for (const TickAct& act : TickActs()) {
@@ -252,6 +261,7 @@ TEST_F(WhatALookAheadLetsIn, DISABLED_TheProgramsTimerRunsInsideItsFreeOfTheGrid
             TcxVerticalGrid* grid = GridEditingADropDown();
             ASSERT_TRUE(grid->GetIsEditing());
             const Inside seen = RunWithATickDue(grid, [](TcxVerticalGrid* g) { g->Free(); }, act.act, source);
+            EXPECT_EQ(seen.ticks, 0) << "the program's code ran inside its Free of the grid";
             EXPECT_EQ(seen.found, 0) << "the program's code found the grid it is freeing";
             EXPECT_EQ(seen.drawn, 0) << "the grid drew itself while it was freed";
             FreeWhatTheCaseLeft();
@@ -260,13 +270,11 @@ TEST_F(WhatALookAheadLetsIn, DISABLED_TheProgramsTimerRunsInsideItsFreeOfTheGrid
     ExpectTheFormWorks();
 }
 
-// DISABLED: shows a fault. The program moves its grid to a panel outside any event: the old
-// parent takes its window down, the drop-down editor's window goes and looks at the queue, and
-// the program's timer ticks there and frees the grid. The grid leaves the form's list of controls
-// inside the form's own removal of it, which then erases a place that is gone (ASan:
-// negative-size memmove in std::vector::erase from TWinControl::RemoveControl, from
-// TControl::SetParent). Expected: the grid is gone and the form's and the panel's lists are whole.
-TEST_F(WhatALookAheadLetsIn, DISABLED_TheProgramsTimerFreesTheGridWhileItsCallMovesItToAnotherParent)
+// The program moves its grid to a panel outside any event: the old parent takes its window down,
+// the drop-down editor's window goes and looks at the queue. The program's timer ticked there
+// once and freed the grid inside the form's own removal of it, which then erased a place that was
+// gone (ASan: negative-size memmove). It ticks after the move now; the lists stay whole.
+TEST_F(WhatALookAheadLetsIn, TheProgramsTimerWaitsForItsCallThatMovesTheGridToAnotherParent)
 {
     for (const TickAct& act : TickActs()) {
         SCOPED_TRACE(std::string("the timer ") + act.name);
@@ -276,7 +284,8 @@ TEST_F(WhatALookAheadLetsIn, DISABLED_TheProgramsTimerFreesTheGridWhileItsCallMo
         panel->SetParent(form);
         panel->SetBounds(0, 0, 350, 250);
         const Inside seen = RunWithATickDue(grid, [panel](TcxVerticalGrid* g) { g->SetParent(panel); }, act.act);
-        EXPECT_EQ(seen.ticks, 1) << "the program's timer did not tick inside the step";
+        EXPECT_EQ(seen.ticks, 0) << "the program's timer ticked inside the move";
+        EXPECT_GE(seen.after, 1) << "the program's timer never ticked after the move";
         for (int i = 0; i < form->ControlCount(); ++i) {
             EXPECT_NE(form->Controls(i), nullptr);
         }
@@ -366,17 +375,19 @@ protected:
         return s;
     }
 
-    // Runs the program's call with its timer due; the timer acts once, inside the call.
+    // Runs the program's call with its timer due; the timer acts once, after the call.
     void Run(const Road& road)
     {
         SCOPED_TRACE(std::string(road.step) + ", the timer " + road.tick);
         Scene s = Show();
-        bool inside = false;
-        int ticks = 0;
+        bool inside = false, stepped = false;
+        int ticks = 0, after = 0;
         auto* timer = new TTimer(nullptr);
         timer->SetInterval(1);
         timer->SetOnTimer([&](TObject*) {
-            if (inside && ticks++ == 0)
+            if (inside)
+                ++ticks;
+            else if (stepped && after++ == 0)
                 road.act(s);
         });
         timer->SetEnabled(true);
@@ -386,9 +397,11 @@ protected:
         inside = true;
         road.call(s);
         inside = false;
-        timer->Free();
+        stepped = true;
         EXPECT_TRUE(posted.seen) << "the call no longer looks at the queue: the row tests nothing";
-        EXPECT_EQ(ticks, 1) << "the program's timer did not tick inside the call";
+        EXPECT_EQ(ticks, 0) << "the program's timer ticked inside the call";
+        EXPECT_TRUE(SpinUntil([&after] { return after > 0; })) << "the program's timer never ticked after the call";
+        timer->Free();
         // What stays is whole: every parent's list holds live controls that name it their parent.
         Spin();
         if (s.second) {
@@ -410,7 +423,7 @@ protected:
     static void MoveThePanel(Scene& s) { s.panel->SetParent(s.other); }
 };
 
-TEST_F(ALooseDropDownsLook, TheProgramsTimerInsideItsCallsFindsWholeControls)
+TEST_F(ALooseDropDownsLook, TheProgramsTimerAfterItsCallsFindsWholeControls)
 {
     const Road roads[] = {
         {"the combo freed", FreeTheCombo, "frees the combo", FreeTheCombo},
@@ -441,16 +454,12 @@ TEST_F(ALooseDropDownsLook, TheProgramsTimerInsideItsCallsFindsWholeControls)
     ExpectTheFormWorks();
 }
 
-// DISABLED: shows a fault. A windowed control leaves its parent (the program moves it, or its
-// parent is being freed and lets its children go): the parent takes its window down first, and
-// a drop-down editor's window going looks at the queue, where the program's timer ticks and frees
-// or moves the control that is leaving (or the one the parent is freeing). That control leaves
-// the parent's list inside the parent's own removal of it, which then erases at a place it no
-// longer finds (ASan: negative-size memmove in std::vector::erase from TWinControl::RemoveControl,
-// from TControl::SetParent), and the move goes on to put a control the timer freed on its new
-// parent. The first row aborts under ASan. Expected: the control leaves once and the parents'
-// lists stay whole.
-TEST_F(ALooseDropDownsLook, DISABLED_TheProgramsTimerFreesOrMovesTheControlAParentIsLettingGo)
+// A windowed control leaves its parent (the program moves it, or its parent is being freed and
+// lets its children go): the parent takes its window down first, and a drop-down editor's window
+// going looks at the queue. The program's timer ticked there once and freed or moved the control
+// that was leaving, inside the parent's own removal of it (ASan: negative-size memmove in the
+// list's erase). It ticks after the call now; the control leaves once and the lists stay whole.
+TEST_F(ALooseDropDownsLook, TheProgramsTimerFreesOrMovesTheControlAParentLetGoAfterwards)
 {
     const Road roads[] = {
         {"the combo moved", MoveTheCombo, "frees the combo", FreeTheCombo},
@@ -531,7 +540,7 @@ TEST_F(FormsFreedInsideATeardownsLook, RaiseToTheApplicationsHandlerAndGoWhole)
             if (third)
                 third->Free();
             Spin();
-            EXPECT_EQ(ticks, 1) << "the program's timer did not tick inside the teardown";
+            EXPECT_EQ(ticks, 1) << "the program's timer never freed the other form";
             EXPECT_EQ(std::count(gone.begin(), gone.end(), "first"), 1);
             EXPECT_EQ(std::count(gone.begin(), gone.end(), "third"), 1);
             EXPECT_EQ(std::count(told.begin(), told.end(), "the third form's OnDestroy failed"), 1);
@@ -637,18 +646,17 @@ protected:
     }
 };
 
-// DISABLED: shows a fault. The program frees the builder outside any event: the builder's item
-// list goes inside the builder's teardown and looks at the queue, where the program's timer ticks
-// and still finds the builder by name, half torn down, and works with it (adds a condition, lays
-// it out, clears it, frees it again). No memory error was seen with these acts under ASan; the
-// grid's twin above (an editor opened on the half-gone grid) crashes. Expected: a builder the
-// program is freeing is no longer found (or nothing of the program runs inside its Free).
-TEST_F(AFilterBuildersLook, DISABLED_TheProgramsTimerRunsInsideItsFreeOfTheBuilderAndFindsItHalfGone)
+// The program frees the builder outside any event: the builder's item list goes inside the
+// builder's teardown and looks at the queue. The program's timer ticked there once and found the
+// builder by name, half torn down, and worked with it. Nothing of the program runs inside the
+// Free now.
+TEST_F(AFilterBuildersLook, TheProgramsTimerRunsNothingInsideItsFreeOfTheBuilder)
 {
     for (const auto& [name, act] : Acts()) {
         SCOPED_TRACE(std::string("the timer ") + name);
         const Seen seen = Run([](TcxFilterControl* b) { b->Free(); }, act);
         EXPECT_TRUE(seen.looked) << "the builder's Free no longer looks at the queue";
+        EXPECT_EQ(seen.ticks, 0) << "the program's timer ticked inside its Free of the builder";
         EXPECT_EQ(seen.found, 0) << "the program's timer found the builder it is freeing";
     }
     ExpectTheFormWorks();
@@ -658,12 +666,11 @@ TEST_F(AFilterBuildersLook, DISABLED_TheProgramsTimerRunsInsideItsFreeOfTheBuild
 
 namespace lookahead {
 
-// DISABLED: shows a fault. The pointer rests on the grid and the application's hint pause ends
-// while the program frees the grid outside any event: the drop-down editor's look at the queue
-// inside the grid's teardown lets the hint's timer run, which asks the grid being torn down for
-// its hint (CM_HINTSHOW) and shows it; the hint stays shown over the place where the grid was.
-// Expected: a control being freed is asked nothing, and no hint stands for a control that went.
-TEST_F(WhatALookAheadLetsIn, DISABLED_TheHintsPauseEndingInsideTheGridsFreeShowsNoHintForIt)
+// The pointer rests on the grid and the application's hint pause ends while the program frees the
+// grid outside any event: the drop-down editor's look at the queue inside the grid's teardown
+// let the hint's timer run, which asked the grid being torn down for its hint and showed it over
+// the place where the grid was. The pause's end waits for the Free now: nobody is asked, no hint.
+TEST_F(WhatALookAheadLetsIn, TheHintsPauseEndingInsideTheGridsFreeShowsNoHintForIt)
 {
     TcxVerticalGrid* grid = GridEditingADropDown();
     grid->ShowHint = true;
