@@ -1,0 +1,419 @@
+// A value of the vertical grid's filter builder, focused with its editor not open yet, given a text
+// by the road that opens the editor: typed keys (the first opens it), an input method's word whole
+// or a character at a time, Ctrl+V, Shift+Insert, the middle button on the value, the menu's 粘贴;
+// then the editor ended by Enter, Tab or a click elsewhere in the builder. Every value kind (text,
+// spin, date, combo, currency). The value kept is the one the same text pasted whole into the
+// opened editor gives; Esc keeps the value as it was; one Ctrl+Z (or the menu's 撤消) gives back
+// the text the value held. The same with the key that opens the editor followed at once, before
+// any turn of the loop, by the rest of the text as keys, a word or a paste of each kind.
+#include "tests/toolkit/editors/TextInputTestSupport.h"
+#include "tests/toolkit/grid/FilterBuilderKindRows.h"
+#include "tests/toolkit/grid/InplaceKindsTestSupport.h"
+
+#include "platform/vcl/Clipbrd.h"
+#include "toolkit/editors/cxCurrencyEdit.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace filter_value_opened_by_every_road {
+
+using namespace fbtest;
+
+enum class Road { Keys, Word, WordEach, CtrlV, ShiftInsert, MiddleButton, MenuPaste };
+constexpr Road kRoads[] = {Road::Keys,  Road::Word,         Road::WordEach, Road::CtrlV,
+                           Road::ShiftInsert, Road::MiddleButton, Road::MenuPaste};
+const char* const kRoadNames[] = {"keys", "an input method's word", "a word a character", "Ctrl+V",
+                                  "Shift+Insert", "the middle button", "the menu's 粘贴"};
+
+enum class End { Enter, Tab, Click, Esc };
+const char* const kEndNames[] = {"Enter", "Tab", "a click elsewhere in the builder", "Esc"};
+
+// A value kind of the builder's host: its row, the value the condition holds, the texts to give.
+struct Kind {
+    const char* name;
+    int item;
+    Variant initial;
+    std::vector<const char*> texts;
+    bool number;   // a number's field judges a text given in pieces piece by piece
+};
+
+class FilterValueOpenedByEveryRoadTest : public BuilderOfEveryKindTest {
+protected:
+    void SetUp() override
+    {
+        BuilderOfEveryKindTest::SetUp();
+        cxCurrencyEditUnit::Initialize();
+        AddRow<TcxCurrencyEditProperties>("Amount", "Float");
+        // The date value's editor takes "yyyy-mm-dd" as the locale's short form.
+        NewBuilder();
+    }
+    void TearDown() override
+    {
+        BuilderOfEveryKindTest::TearDown();
+        cxCurrencyEditUnit::Finalize();
+    }
+
+    static std::vector<Kind> Kinds()
+    {
+        const Variant day = Variant::FromDate(rtl::EncodeDate(2023, 1, 1));
+        return {{"text", 0, Variant(std::string("原")), {"电表读数", "1,234.50", "0001-01-01"}, false},
+                {"spin", 1, Variant(7), {"1234", "-56", "１２３４"}, true},
+                {"date",
+                 2,
+                 day,
+                 {"2024-3-5", "24年3月5日", "0001-01-01", "0099-12-31", "0100-01-01", "0999-12-31", "1000-01-01",
+                  "9999-12-31"},
+                 false},
+                {"combo", 4, Variant(std::string("峰")), {"谷", "平谷"}, false},
+                {"currency", 5, Variant(7.0), {"1234.5", "1,234.50", "１，２３４．５０"}, true}};
+    }
+    static bool PlainNumber(const char* text)
+    {
+        for (const char* p = text; *p; ++p)
+            if (!(std::isdigit(static_cast<unsigned char>(*p)) || *p == '.' || *p == '-'))
+                return false;
+        return true;
+    }
+    static bool Pieces(Road road) { return road == Road::Keys || road == Road::WordEach; }
+
+    TcxCustomTextEdit* Editor() { return dynamic_cast<TcxCustomTextEdit*>(builder->ValueEditor()); }
+    static std::string FieldText(TcxCustomTextEdit* e)
+    {
+        return e ? static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text() : std::string("(no editor)");
+    }
+    // The value's condition made afresh on the kind's row, the value focused, no editor open.
+    TcxConditionViewInfo* FocusValue(const Kind& kind)
+    {
+        TcxConditionViewInfo* c = FocusConditionValue(builder, kind.item, kind.initial);
+        EXPECT_NE(c, nullptr) << kind.name << ": no condition";
+        Turn();
+        return c;
+    }
+    QPoint ValuePoint(TcxConditionViewInfo* c) const
+    {
+        const TRect r = c->Values()->Items(0)->ValueRect;
+        return QPoint(r.Left + 4, r.Top + r.Height() / 2);
+    }
+    // Where a pointer road aims: the open editor's field, or the value drawn on the builder.
+    QPoint Aim(QWidget* w, TcxConditionViewInfo* c) const
+    {
+        return w == builder->Peer() ? ValuePoint(c) : QPoint(4, w->height() / 2);
+    }
+    static void Compose(const QString& preedit, const QString& commit)
+    {
+        QWidget* w = FocusOrFail();
+        if (!w)
+            return;
+        QInputMethodEvent ev(preedit, {});
+        ev.setCommitString(commit);
+        QCoreApplication::sendEvent(w, &ev);
+        Turn();
+    }
+    // The text given by the road to whatever has the focus (the builder while no editor is open).
+    void Give(TcxConditionViewInfo* c, const QString& text, Road road)
+    {
+        QWidget* w = FocusOrFail();
+        if (!w)
+            return;
+        switch (road) {
+        case Road::Keys:
+            for (QChar ch : text)
+                KeyToFocus(Qt::Key(ch.toUpper().unicode()), Qt::NoModifier, QString(ch));
+            break;
+        case Road::Word:
+            Compose("x", {});
+            Compose({}, text);
+            break;
+        case Road::WordEach:
+            for (QChar ch : text) {
+                Compose("x", {});
+                Compose({}, QString(ch));
+            }
+            break;
+        case Road::CtrlV:
+            Clipboard()->SetAsText(text.toStdString());
+            KeyToFocus(Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Road::ShiftInsert:
+            Clipboard()->SetAsText(text.toStdString());
+            KeyToFocus(Qt::Key_Insert, Qt::ShiftModifier);
+            break;
+        case Road::MiddleButton:
+            Clipboard()->SetAsText(text.toStdString());
+            QTest::mouseClick(w, Qt::MiddleButton, Qt::NoModifier, Aim(w, c));
+            Turn();
+            break;
+        case Road::MenuPaste:
+            Clipboard()->SetAsText(text.toStdString());
+            if (!TextInputTest::ChooseInMenuAt(w, Aim(w, c), "粘贴(&P)"))
+                menuMissing = true;
+            Turn();
+            break;
+        }
+    }
+    // Ends the editor by the road and tells what the value holds: the value and its text, or that
+    // the editor stayed open (a value refused) or never opened.
+    std::string EndAndLook(TcxConditionViewInfo* c, End end)
+    {
+        if (auto* d = dynamic_cast<TcxCustomDropDownEdit*>(builder->ValueEditor()); d && d->DroppedDown()) {
+            d->SetDroppedDown(false);
+            Turn();
+        }
+        if (!Editor())
+            return "(no editor opened) " + TextInputTest::ValueShown(c->Values()->Items(0)->Value);
+        switch (end) {
+        case End::Enter: KeyToFocus(Qt::Key_Return); break;
+        case End::Tab: KeyToFocus(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t")); break;
+        case End::Esc: KeyToFocus(Qt::Key_Escape); break;
+        case End::Click:
+            ClickAt(builder, TPoint{builder->ClientWidth() - 20, builder->ClientHeight() - 20});
+            break;
+        }
+        if (TcxCustomTextEdit* e = Editor()) {
+            const std::string refused = "(refused: \"" + FieldText(e) + "\")";
+            QTest::keyClick(Field(e), Qt::Key_Escape);
+            Turn();
+            shown.clear();
+            return refused;
+        }
+        shown.clear();
+        return TextInputTest::ValueShown(c->Values()->Items(0)->Value) + " \"" + c->Values()->Items(0)->ValueText + "\"";
+    }
+    // The reference: the editor opened by Enter, all of it selected, the text pasted whole, Enter.
+    std::string Reference(const Kind& kind, const char* text)
+    {
+        TcxConditionViewInfo* c = FocusValue(kind);
+        if (!c)
+            return "(no condition)";
+        KeyToFocus(Qt::Key_Return);
+        if (TcxCustomTextEdit* e = Editor())
+            e->SelectAll();
+        Give(c, QString::fromUtf8(text), Road::CtrlV);
+        return EndAndLook(c, End::Enter);
+    }
+    std::string ByRoad(const Kind& kind, const char* text, Road road, End end)
+    {
+        TcxConditionViewInfo* c = FocusValue(kind);
+        if (!c)
+            return "(no condition)";
+        Give(c, QString::fromUtf8(text), road);
+        return EndAndLook(c, end);
+    }
+
+    bool menuMissing = false;
+};
+
+// Every kind, text and opening road, ended by Enter: the value is the one the text pasted whole
+// into the opened editor gives.
+TEST_F(FilterValueOpenedByEveryRoadTest, ATextThatOpensTheValuesEditorByAnyRoadIsTheValueTheWholeTextGives)
+{
+    for (const Kind& kind : Kinds())
+        for (const char* text : kind.texts) {
+            const std::string reference = Reference(kind, text);
+            for (Road road : kRoads) {
+                if (kind.number && Pieces(road) && !PlainNumber(text))
+                    continue;
+                EXPECT_EQ(ByRoad(kind, text, road, End::Enter), reference)
+                    << kind.name << " value given \"" << text << "\" by " << kRoadNames[int(road)]
+                    << " while its editor was closed";
+            }
+        }
+}
+
+// The editor opened by the text's road and ended by Tab or a click elsewhere keeps what Enter
+// keeps; Esc keeps the value as it was.
+TEST_F(FilterValueOpenedByEveryRoadTest, EveryRoadThatEndsTheEditorKeepsWhatEnterKeepsAndEscKeepsTheOldValue)
+{
+    for (const Kind& kind : Kinds()) {
+        const char* text = kind.texts.front();
+        const std::string old = [&] {
+            TcxConditionViewInfo* c = FocusValue(kind);
+            return c ? TextInputTest::ValueShown(c->Values()->Items(0)->Value) + " \"" + c->Values()->Items(0)->ValueText + "\""
+                     : std::string("(no condition)");
+        }();
+        for (Road road : {Road::Keys, Road::Word, Road::CtrlV}) {
+            const std::string entered = ByRoad(kind, text, road, End::Enter);
+            for (End end : {End::Tab, End::Click})
+                EXPECT_EQ(ByRoad(kind, text, road, end), entered)
+                    << kind.name << " value given \"" << text << "\" by " << kRoadNames[int(road)] << ", then "
+                    << kEndNames[int(end)];
+            EXPECT_EQ(ByRoad(kind, text, road, End::Esc), old)
+                << kind.name << " value given \"" << text << "\" by " << kRoadNames[int(road)] << ", then Esc";
+        }
+    }
+}
+
+// The paste roads on a focused value whose editor is closed: Ctrl+V opens the editor with the
+// clipboard's text; Shift+Insert, the middle button and the menu's 粘贴 do nothing, the value
+// keeps what it held and no editor opens. The text a user pastes reaches the value by one paste
+// road only.
+TEST_F(FilterValueOpenedByEveryRoadTest, EveryPasteRoadOnAClosedValueGivesWhatCtrlVGives)
+{
+    for (const Kind& kind : Kinds()) {
+        const char* text = kind.texts.front();
+        const std::string pasted = ByRoad(kind, text, Road::CtrlV, End::Enter);
+        for (Road road : {Road::ShiftInsert, Road::MiddleButton, Road::MenuPaste}) {
+            menuMissing = false;
+            EXPECT_EQ(ByRoad(kind, text, road, End::Enter), pasted)
+                << kind.name << " value given \"" << text << "\" by " << kRoadNames[int(road)]
+                << (menuMissing ? " (no 粘贴 in the menu)" : "");
+        }
+    }
+}
+
+// One Ctrl+Z, and the menu's 撤消, right after the text came by a road that opened the editor,
+// give back the text the value held.
+TEST_F(FilterValueOpenedByEveryRoadTest, OneUndoAfterTheRoadThatOpenedTheEditorGivesTheValuesTextBack)
+{
+    for (const Kind& kind : Kinds())
+        for (const char* text : {kind.texts.front(), kind.texts.back()})
+            for (Road road : {Road::Keys, Road::Word, Road::WordEach, Road::CtrlV})
+                for (bool menu : {false, true}) {
+                    if (kind.number && Pieces(road) && !PlainNumber(text))
+                        continue;
+                    TcxConditionViewInfo* c = FocusValue(kind);
+                    if (!c)
+                        continue;
+                    const std::string before = c->Values()->Items(0)->ValueText;
+                    Give(c, QString::fromUtf8(text), road);
+                    if (auto* d = dynamic_cast<TcxCustomDropDownEdit*>(builder->ValueEditor()); d && d->DroppedDown()) {
+                        d->SetDroppedDown(false);
+                        Turn();
+                    }
+                    TcxCustomTextEdit* e = Editor();
+                    if (!e) {
+                        ADD_FAILURE() << kind.name << " by " << kRoadNames[int(road)] << ": no editor opened";
+                        continue;
+                    }
+                    const std::string after = FieldText(e);
+                    if (menu) {
+                        EXPECT_TRUE(TextInputTest::ChooseInMenuAt(Field(e), QPoint(4, Field(e)->height() / 2), "撤消(&U)"))
+                            << "no 撤消";
+                    } else {
+                        KeyToFocus(Qt::Key_Z, Qt::ControlModifier);
+                    }
+                    Turn();
+                    EXPECT_EQ(FieldText(Editor()), before)
+                        << kind.name << " value given \"" << text << "\" by " << kRoadNames[int(road)] << " (it showed \""
+                        << after << "\"), then " << (menu ? "the menu's 撤消" : "Ctrl+Z");
+                    if (TcxCustomTextEdit* open = Editor()) {
+                        QTest::keyClick(Field(open), Qt::Key_Escape);
+                        Turn();
+                    }
+                    shown.clear();
+                }
+}
+
+// What comes right behind the key that opens the editor, in the same moment.
+enum class Then { Keys, Word, CtrlV, ShiftInsert, MiddleButton, MenuPaste };
+const char* const kThenNames[] = {"the rest as keys", "the rest as an input method's word", "Ctrl+V of the rest",
+                                  "Shift+Insert of the rest", "the middle button with the rest",
+                                  "the menu's 粘贴 of the rest"};
+
+class FilterValueFastBurstTest : public FilterValueOpenedByEveryRoadTest {
+protected:
+    // The first character typed to the builder, the rest by `then`, each at its own turn to the
+    // widget with the focus then: at once (every event queued before any runs) or slowly (five idle
+    // turns between them). Enter ends the editor once all ran; what the value holds.
+    std::string Burst(const Kind& kind, const char* text, Then then, bool slow)
+    {
+        TcxConditionViewInfo* c = FocusValue(kind);
+        if (!c)
+            return "(no condition)";
+        const QString all = QString::fromUtf8(text);
+        const QString rest = all.mid(1);
+        std::vector<std::function<void()>> steps;
+        const auto key = [](QChar ch) {
+            return [ch] {
+                if (QWidget* w = FocusedWidget())
+                    QTest::sendKeyEvent(QTest::Click, w, Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
+            };
+        };
+        steps.push_back(key(all.at(0)));
+        switch (then) {
+        case Then::Keys:
+            for (QChar ch : rest)
+                steps.push_back(key(ch));
+            break;
+        case Then::Word:
+            steps.push_back([rest] {
+                if (QWidget* w = FocusedWidget()) {
+                    QInputMethodEvent compose(QStringLiteral("x"), {});
+                    QCoreApplication::sendEvent(w, &compose);
+                }
+                if (QWidget* w = FocusedWidget()) {
+                    QInputMethodEvent commit;
+                    commit.setCommitString(rest);
+                    QCoreApplication::sendEvent(w, &commit);
+                }
+            });
+            break;
+        case Then::CtrlV:
+        case Then::ShiftInsert:
+            steps.push_back([then] {
+                if (QWidget* w = FocusedWidget()) {
+                    const Qt::Key k = then == Then::CtrlV ? Qt::Key_V : Qt::Key_Insert;
+                    const Qt::KeyboardModifiers m = then == Then::CtrlV ? Qt::ControlModifier : Qt::ShiftModifier;
+                    QTest::sendKeyEvent(QTest::Press, w, k, then == Then::CtrlV ? QStringLiteral("\x16") : QString(), m);
+                    QTest::sendKeyEvent(QTest::Release, w, k, QString(), m);
+                }
+            });
+            break;
+        case Then::MiddleButton:
+            steps.push_back([this, c] {
+                if (QWidget* w = FocusedWidget())
+                    QTest::mouseClick(w, Qt::MiddleButton, Qt::NoModifier, Aim(w, c));
+            });
+            break;
+        case Then::MenuPaste:
+            steps.push_back([this, c] {
+                if (QWidget* w = FocusedWidget())
+                    if (!TextInputTest::ChooseInMenuAt(w, Aim(w, c), "粘贴(&P)"))
+                        menuMissing = true;
+            });
+            break;
+        }
+        Clipboard()->SetAsText(rest.toStdString());
+        int left = int(steps.size());
+        if (slow) {
+            for (auto& step : steps) {
+                step();
+                --left;
+                for (int i = 0; i < 5; ++i)
+                    Turn();
+            }
+        } else {
+            for (auto& step : steps)
+                QMetaObject::invokeMethod(qApp, [step, &left] { --left; step(); }, Qt::QueuedConnection);
+            EXPECT_TRUE(SpinUntil([&] { return left == 0; })) << "the burst was not given";
+        }
+        for (int i = 0; i < 5; ++i)
+            Turn();
+        const std::string field = FieldText(Editor());
+        return "field \"" + field + "\", then " + EndAndLook(c, End::Enter);
+    }
+};
+
+// Every kind, the key that opens the editor followed at once by the rest of the text by each road:
+// the editor's field and the value are what the same events leave given slowly.
+TEST_F(FilterValueFastBurstTest, TheRestBehindTheKeyThatOpensTheEditorLeavesWhatItLeavesGivenSlowly)
+{
+    for (const Kind& kind : Kinds()) {
+        const char* text = kind.texts.front();
+        for (Then then : {Then::Keys, Then::Word, Then::CtrlV, Then::ShiftInsert, Then::MiddleButton, Then::MenuPaste}) {
+            if (kind.number && then == Then::Keys && !PlainNumber(text))
+                continue;
+            const std::string slow = Burst(kind, text, then, true);
+            EXPECT_EQ(Burst(kind, text, then, false), slow)
+                << kind.name << " value, \"" << text << "\": its first key then " << kThenNames[int(then)]
+                << ": at once (left), slowly (right)";
+        }
+    }
+}
+
+} // namespace filter_value_opened_by_every_road
