@@ -23,6 +23,7 @@
 namespace filter_value_opened_by_every_road {
 
 using namespace fbtest;
+using namespace kindtest;
 
 enum class Road { Keys, Word, WordEach, CtrlV, ShiftInsert, MiddleButton, MenuPaste };
 constexpr Road kRoads[] = {Road::Keys,  Road::Word,         Road::WordEach, Road::CtrlV,
@@ -123,7 +124,7 @@ protected:
         switch (road) {
         case Road::Keys:
             for (QChar ch : text)
-                KeyToFocus(Qt::Key(ch.toUpper().unicode()), Qt::NoModifier, QString(ch));
+                kindtest::KeyToFocus(Qt::Key(ch.toUpper().unicode()), Qt::NoModifier, QString(ch));
             break;
         case Road::Word:
             Compose("x", {});
@@ -137,11 +138,11 @@ protected:
             break;
         case Road::CtrlV:
             Clipboard()->SetAsText(text.toStdString());
-            KeyToFocus(Qt::Key_V, Qt::ControlModifier);
+            kindtest::KeyToFocus(Qt::Key_V, Qt::ControlModifier);
             break;
         case Road::ShiftInsert:
             Clipboard()->SetAsText(text.toStdString());
-            KeyToFocus(Qt::Key_Insert, Qt::ShiftModifier);
+            kindtest::KeyToFocus(Qt::Key_Insert, Qt::ShiftModifier);
             break;
         case Road::MiddleButton:
             Clipboard()->SetAsText(text.toStdString());
@@ -167,9 +168,9 @@ protected:
         if (!Editor())
             return "(no editor opened) " + TextInputTest::ValueShown(c->Values()->Items(0)->Value);
         switch (end) {
-        case End::Enter: KeyToFocus(Qt::Key_Return); break;
-        case End::Tab: KeyToFocus(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t")); break;
-        case End::Esc: KeyToFocus(Qt::Key_Escape); break;
+        case End::Enter: kindtest::KeyToFocus(Qt::Key_Return); break;
+        case End::Tab: kindtest::KeyToFocus(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t")); break;
+        case End::Esc: kindtest::KeyToFocus(Qt::Key_Escape); break;
         case End::Click:
             ClickAt(builder, TPoint{builder->ClientWidth() - 20, builder->ClientHeight() - 20});
             break;
@@ -190,7 +191,7 @@ protected:
         TcxConditionViewInfo* c = FocusValue(kind);
         if (!c)
             return "(no condition)";
-        KeyToFocus(Qt::Key_Return);
+        kindtest::KeyToFocus(Qt::Key_Return);
         if (TcxCustomTextEdit* e = Editor())
             e->SelectAll();
         Give(c, QString::fromUtf8(text), Road::CtrlV);
@@ -295,7 +296,7 @@ TEST_F(FilterValueOpenedByEveryRoadTest, OneUndoAfterTheRoadThatOpenedTheEditorG
                         EXPECT_TRUE(TextInputTest::ChooseInMenuAt(Field(e), QPoint(4, Field(e)->height() / 2), "撤消(&U)"))
                             << "no 撤消";
                     } else {
-                        KeyToFocus(Qt::Key_Z, Qt::ControlModifier);
+                        kindtest::KeyToFocus(Qt::Key_Z, Qt::ControlModifier);
                     }
                     Turn();
                     EXPECT_EQ(FieldText(Editor()), before)
