@@ -8,6 +8,7 @@
 #include "tests/toolkit/grid/OneCellGrid.h"
 
 #include "tests/common/ModalAnswer.h"
+#include "tests/toolkit/editors/TextInputTestSupport.h"
 
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -30,10 +31,11 @@ using namespace vgtest;
 using namespace kindtest;
 
 // What comes right after the characters, in the same moment.
-enum class Then { Nothing, Tab, Click, Esc, Paste, Word, ShiftInsert, Enter, WholeWord };
+enum class Then { Nothing, Tab, Click, Esc, Paste, Word, ShiftInsert, Enter, WholeWord, MiddleButton, MenuPaste };
 const char* const kThenNames[] = {"nothing more", "Tab", "a click on another field", "Esc", "Ctrl+V of the rest",
                                   "an input method's word", "Shift+Insert of the rest", "Enter",
-                                  "(no key) an input method's word of it all"};
+                                  "(no key) an input method's word of it all", "the middle button with the rest",
+                                  "the menu's 粘贴 of the rest"};
 
 class CharsForAnOpeningPopupTest : public StillClockGridTest {
 protected:
@@ -198,9 +200,11 @@ protected:
             };
         };
         std::string keys = typed;
-        if (then == Then::Paste || then == Then::Word || then == Then::ShiftInsert)
+        const bool pastes = then == Then::Paste || then == Then::ShiftInsert || then == Then::MiddleButton ||
+                            then == Then::MenuPaste;
+        if (pastes || then == Then::Word)
             keys = typed.substr(0, 1);
-        if (then == Then::Paste || then == Then::ShiftInsert)
+        if (pastes)
             Clipboard()->SetAsText(typed.substr(1));
         // The whole text as one word, before any key.
         const bool whole = then == Then::WholeWord;
@@ -218,6 +222,19 @@ protected:
         case Then::WholeWord: break;
         case Then::Tab: steps.push_back(key(Qt::Key_Tab, QStringLiteral("\t"))); break;
         case Then::Esc: steps.push_back(key(Qt::Key_Escape, QString(QChar(27)))); break;
+        case Then::MiddleButton:
+            steps.push_back([] {
+                if (QWidget* w = QApplication::focusWidget())
+                    QTest::mouseClick(w, Qt::MiddleButton, Qt::NoModifier, QPoint(4, w->height() / 2));
+            });
+            break;
+        case Then::MenuPaste:
+            steps.push_back([this] {
+                if (QWidget* w = QApplication::focusWidget())
+                    if (!TextInputTest::ChooseInMenuAt(w, QPoint(4, w->height() / 2), "粘贴(&P)"))
+                        noPaste_ = true;
+            });
+            break;
         case Then::Enter: steps.push_back(key(Qt::Key_Return, QStringLiteral("\r"))); break;
         case Then::ShiftInsert:
             steps.push_back([] {
@@ -356,6 +373,7 @@ protected:
     GridHost host_ = GridHost::OneRecord;
     TForm* dialog_ = nullptr;   // the grid's form when it is a dialog shown modally
     std::function<void()> afterFirst_;   // what the program does right after the first key
+    bool noPaste_ = false;               // a menu paste found no 粘贴 where the focus was
     TcxCustomVerticalGrid* grid = nullptr;
     TEdit* other = nullptr;
     TPanel* holder = nullptr;
@@ -505,6 +523,32 @@ TEST_F(CharsForAnOpeningPopupTest, OnAFormEveryKindAndRoadFastLeavesWhatSlowLeav
         }
 }
 
+// The middle button and the menu's 粘贴 right behind the key that opens a cell's popup, the rest of
+// the text on the clipboard: at once they leave what they leave slowly, and that is what Ctrl+V of
+// the rest leaves, in a grid of one record and one of records side by side, for every popup kind.
+TEST_F(CharsForAnOpeningPopupTest, InACellThePointerPastesBehindTheOpeningKeyLeaveWhatCtrlVLeaves)
+{
+    std::vector<PopupKind> kinds = Kinds();
+    for (PopupKind& k : MoreKinds())
+        kinds.push_back(k);
+    for (GridHost h : {GridHost::OneRecord, GridHost::Records}) {
+        host_ = h;
+        for (const PopupKind& kind : kinds) {
+            const std::string ctrlV = InACell(kind, Then::Paste, true);
+            for (Then then : {Then::MiddleButton, Then::MenuPaste}) {
+                noPaste_ = false;
+                const std::string slow = InACell(kind, then, true);
+                EXPECT_EQ(slow, ctrlV) << GridHostName(h) << ", " << kind.name << " cell, \"" << kind.typed
+                                       << "\" then " << kThenNames[int(then)] << " (left), Ctrl+V (right)"
+                                       << (noPaste_ ? "; no 粘贴 in the menu" : "");
+                EXPECT_EQ(InACell(kind, then, false), slow)
+                    << GridHostName(h) << ", " << kind.name << " cell, \"" << kind.typed << "\" then "
+                    << kThenNames[int(then)] << ": at once (left), slowly (right)";
+            }
+        }
+    }
+    host_ = GridHost::OneRecord;
+}
 
 // An image combo box holding a value that is none of its items (7), given letters that match no
 // item and then Tab: the value stays 7 on a form as in a cell, though on a form the letters mark
