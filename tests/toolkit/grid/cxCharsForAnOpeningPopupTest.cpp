@@ -229,10 +229,11 @@ protected:
             });
             break;
         case Then::MenuPaste:
-            steps.push_back([this] {
+            // The menu the right click opens, whenever it comes, is answered by the presenter the
+            // case installed (PickPaste).
+            steps.push_back([] {
                 if (QWidget* w = QApplication::focusWidget())
-                    if (!TextInputTest::ChooseInMenuAt(w, QPoint(4, w->height() / 2), "粘贴(&P)"))
-                        noPaste_ = true;
+                    QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, QPoint(4, w->height() / 2));
             });
             break;
         case Then::Enter: steps.push_back(key(Qt::Key_Return, QStringLiteral("\r"))); break;
@@ -374,6 +375,17 @@ protected:
     TForm* dialog_ = nullptr;   // the grid's form when it is a dialog shown modally
     std::function<void()> afterFirst_;   // what the program does right after the first key
     bool noPaste_ = false;               // a menu paste found no 粘贴 where the focus was
+    // Answers every menu shown with its 粘贴, or with nothing (noting it) when it has none.
+    TMenuPresenter PickPaste()
+    {
+        return SetMenuPresenter([this](TPopupMenu* menu, TPoint) -> TMenuItem* {
+            for (int i = 0; i < menu->Items()->Count(); ++i)
+                if (TMenuItem* item = menu->Items()->Items(i); item->Caption == "粘贴(&P)" && item->Enabled)
+                    return item;
+            noPaste_ = true;
+            return nullptr;
+        });
+    }
     TcxCustomVerticalGrid* grid = nullptr;
     TEdit* other = nullptr;
     TPanel* holder = nullptr;
@@ -531,6 +543,7 @@ TEST_F(CharsForAnOpeningPopupTest, InACellThePointerPastesBehindTheOpeningKeyLea
     std::vector<PopupKind> kinds = Kinds();
     for (PopupKind& k : MoreKinds())
         kinds.push_back(k);
+    const TMenuPresenter old = PickPaste();
     for (GridHost h : {GridHost::OneRecord, GridHost::Records}) {
         host_ = h;
         for (const PopupKind& kind : kinds) {
@@ -547,6 +560,7 @@ TEST_F(CharsForAnOpeningPopupTest, InACellThePointerPastesBehindTheOpeningKeyLea
             }
         }
     }
+    SetMenuPresenter(old);
     host_ = GridHost::OneRecord;
 }
 
