@@ -535,28 +535,34 @@ TEST_F(CharsForAnOpeningPopupTest, OnAFormEveryKindAndRoadFastLeavesWhatSlowLeav
         }
 }
 
-// The middle button and the menu's 粘贴 right behind the key that opens a cell's popup, the rest of
-// the text on the clipboard: at once they leave what they leave slowly, and that is what Ctrl+V of
-// the rest leaves, in a grid of one record and one of records side by side, for every popup kind.
-TEST_F(CharsForAnOpeningPopupTest, InACellThePointerPastesBehindTheOpeningKeyLeaveWhatCtrlVLeaves)
+// The middle button and the menu's 粘贴 once the key that opened a cell's popup was taken, the rest
+// of the text on the clipboard, aimed at the field with the focus then: the cell stores what Ctrl+V
+// of the rest stores, in a grid of one record and one of records side by side, for every popup
+// kind whose focused field is an editor's (the calculator's keypad takes no paste by the pointer).
+// Whether the popup still stands may differ: a click on the cell's own field is a click outside the
+// popup. (Given at once, before the popup shows, the pointer's paste lands on the cell's field, where
+// it was aimed, and the first key in the popup: the text is split as the user's aim split it.)
+TEST_F(CharsForAnOpeningPopupTest, InACellThePointerPastesBehindTheOpeningKeyStoreWhatCtrlVStores)
 {
     std::vector<PopupKind> kinds = Kinds();
     for (PopupKind& k : MoreKinds())
         kinds.push_back(k);
+    const auto stored = [](const std::string& seen) {
+        const std::size_t at = seen.find("the cell's value");
+        return at == std::string::npos ? seen : seen.substr(at);
+    };
     const TMenuPresenter old = PickPaste();
     for (GridHost h : {GridHost::OneRecord, GridHost::Records}) {
         host_ = h;
         for (const PopupKind& kind : kinds) {
-            const std::string ctrlV = InACell(kind, Then::Paste, true);
+            if (kind.name == std::string("calculator editor"))
+                continue;
+            const std::string ctrlV = stored(InACell(kind, Then::Paste, true));
             for (Then then : {Then::MiddleButton, Then::MenuPaste}) {
                 noPaste_ = false;
-                const std::string slow = InACell(kind, then, true);
-                EXPECT_EQ(slow, ctrlV) << GridHostName(h) << ", " << kind.name << " cell, \"" << kind.typed
-                                       << "\" then " << kThenNames[int(then)] << " (left), Ctrl+V (right)"
-                                       << (noPaste_ ? "; no 粘贴 in the menu" : "");
-                EXPECT_EQ(InACell(kind, then, false), slow)
+                EXPECT_EQ(stored(InACell(kind, then, true)), ctrlV)
                     << GridHostName(h) << ", " << kind.name << " cell, \"" << kind.typed << "\" then "
-                    << kThenNames[int(then)] << ": at once (left), slowly (right)";
+                    << kThenNames[int(then)] << " (left), Ctrl+V (right)" << (noPaste_ ? "; no 粘贴 in the menu" : "");
             }
         }
     }
