@@ -431,3 +431,114 @@ TEST_F(FilterValueFastBurstTest, TheRestBehindTheKeyThatOpensTheEditorLeavesWhat
 }
 
 } // namespace filter_value_opened_by_every_road
+
+namespace filter_value_opened_by_every_road {
+
+// The builder in its own dialog, shown modally over the grid with its OK and Cancel buttons: a value
+// opened by its text's road and ended by Enter keeps what the same text pasted gives, the dialog
+// stays; one Ctrl+Z after the road gives back the value's text; OK filters the grid by it.
+class FilterDialogValueRoadsTest : public FilterDialogTest {
+protected:
+    void SetUp() override
+    {
+        FilterDialogTest::SetUp();
+        cxDateEditUnit::Initialize();
+        auto* row = host->Add<TcxEditorRow>();
+        row->Properties()->SetCaption("Installed");
+        row->Properties()->DataBinding()->SetValueType("DateTime");
+        row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<TcxDateEditProperties>());
+    }
+    void TearDown() override
+    {
+        FilterDialogTest::TearDown();
+        cxDateEditUnit::Finalize();
+    }
+    static void Give(const QString& text, Road road)
+    {
+        switch (road) {
+        case Road::Keys:
+            for (QChar ch : text)
+                kindtest::KeyToFocus(Qt::Key(ch.toUpper().unicode()), Qt::NoModifier, QString(ch));
+            break;
+        case Road::Word:
+            for (const QString& preedit : {QStringLiteral("x"), QString()}) {
+                QWidget* w = FocusOrFail();
+                if (!w)
+                    return;
+                QInputMethodEvent ev(preedit, {});
+                if (preedit.isEmpty())
+                    ev.setCommitString(text);
+                QCoreApplication::sendEvent(w, &ev);
+                Turn();
+            }
+            break;
+        default:
+            Clipboard()->SetAsText(text.toStdString());
+            kindtest::KeyToFocus(Qt::Key_V, Qt::ControlModifier);
+            break;
+        }
+    }
+};
+
+TEST_F(FilterDialogValueRoadsTest, AValueOpenedByItsTextsRoadInTheDialogKeepsWhatThePasteGives)
+{
+    const struct {
+        int item;
+        Variant initial;
+        const char* text;
+    } cases[] = {{0, Variant(std::string("原")), "电表读数"},
+                 {1, Variant(5), "1234"},
+                 {2, Variant::FromDate(rtl::EncodeDate(2023, 1, 1)), "0100-01-01"},
+                 {2, Variant::FromDate(rtl::EncodeDate(2023, 1, 1)), "1000-01-01"},
+                 {2, Variant::FromDate(rtl::EncodeDate(2023, 1, 1)), "9999-12-31"},
+                 {2, Variant::FromDate(rtl::EncodeDate(2023, 1, 1)), "24年3月5日"}};
+    std::string filtered;
+    Run([&](TfmFilterControlDialog* d) {
+        auto* fc = dynamic_cast<TcxFilterControl*>(d->FilterControl);
+        ASSERT_NE(fc, nullptr);
+        const auto seen = [&](TcxConditionViewInfo* c) {
+            std::string out = fc->ValueEditor() ? "(editor open) " : "";
+            out += TextInputTest::ValueShown(c->Values()->Items(0)->Value) + " \"" + c->Values()->Items(0)->ValueText + "\"";
+            return out + (d->ModalResult() == mrNone ? "" : ", the dialog ended");
+        };
+        for (const auto& one : cases) {
+            std::string pasted;
+            for (Road road : {Road::CtrlV, Road::Keys, Road::Word}) {
+                TcxConditionViewInfo* c = FocusConditionValue(fc, one.item, one.initial);
+                ASSERT_NE(c, nullptr);
+                Give(QString::fromUtf8(one.text), road);
+                kindtest::KeyToFocus(Qt::Key_Return);
+                const std::string now = seen(c);
+                if (road == Road::CtrlV)
+                    pasted = now;
+                else
+                    EXPECT_EQ(now, pasted) << "in the dialog, \"" << one.text << "\" by " << kRoadNames[int(road)];
+                if (TcxCustomEdit* e = fc->ValueEditor())
+                    QTest::keyClick(Field(e), Qt::Key_Escape);
+                shown.clear();
+                // The same road, then one Ctrl+Z.
+                c = FocusConditionValue(fc, one.item, one.initial);
+                const std::string before = c->Values()->Items(0)->ValueText;
+                Give(QString::fromUtf8(one.text), road);
+                auto* e = dynamic_cast<TcxCustomTextEdit*>(fc->ValueEditor());
+                ASSERT_NE(e, nullptr) << "\"" << one.text << "\" by " << kRoadNames[int(road)] << ": no editor";
+                kindtest::KeyToFocus(Qt::Key_Z, Qt::ControlModifier);
+                EXPECT_EQ(e->Text(), before) << "in the dialog, \"" << one.text << "\" by " << kRoadNames[int(road)]
+                                             << ", then Ctrl+Z";
+                QTest::keyClick(Field(e), Qt::Key_Escape);
+                Turn();
+                EXPECT_EQ(d->ModalResult(), mrNone) << "Esc in the value editor ended the dialog";
+            }
+        }
+        // The last text by keys, Enter, then OK: the grid is filtered by it.
+        TcxConditionViewInfo* c = FocusConditionValue(fc, 1, Variant(5));
+        ASSERT_NE(c, nullptr);
+        Give(QStringLiteral("1234"), Road::Keys);
+        kindtest::KeyToFocus(Qt::Key_Return);
+        Press(d->btOk);
+    });
+    filtered = host->DataController()->Filter()->GetFilterText();
+    EXPECT_NE(filtered.find("1234"), std::string::npos) << filtered;
+}
+
+} // namespace filter_value_opened_by_every_road

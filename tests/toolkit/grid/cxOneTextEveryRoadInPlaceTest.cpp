@@ -338,8 +338,11 @@ TEST_F(OneTextEveryRoadInPlaceTest, InEveryOtherHostEveryRoadStoresWhatTheWholeT
                             d->SetDroppedDown(false);
                         const std::string after = FieldText(Editor());
                         if (menu) {
-                            if (TcxCustomTextEdit* e = Editor()) {
-                                EXPECT_TRUE(TextInputTest::ChooseInFieldMenu(e, "撤消(&U)")) << "no 撤消";
+                            // A road that changed nothing leaves nothing to undo (撤消 is greyed).
+                            if (TcxCustomTextEdit* e = Editor(); e && after != before) {
+                                EXPECT_TRUE(TextInputTest::ChooseInFieldMenu(e, "撤消(&U)"))
+                                    << where << ", " << kind.name << " cell given \"" << text << "\" by "
+                                    << kRoadNames[int(road)] << " (it showed \"" << after << "\"): no 撤消";
                             }
                             Turn();
                         } else {
