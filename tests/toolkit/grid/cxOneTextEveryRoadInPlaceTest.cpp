@@ -318,6 +318,10 @@ TEST_F(OneTextEveryRoadInPlaceTest, InEveryOtherHostEveryRoadStoresWhatTheWholeT
         for (const char* name : names)
             if (k.name == std::string(name))
                 kinds.push_back(k);
+    const auto undone = [](const CellKind& kind, const char* text) {
+        const std::string k = kind.name, t = text;
+        return (k == "date editor" || k == "currency") && (t == "1000-01-01" || t == "9999-12-31" || t == "１，２３４．５０");
+    };
     const auto table = [&](const std::string& where) {
         for (const CellKind& kind : kinds)
             for (const char* text : texts) {
@@ -327,6 +331,9 @@ TEST_F(OneTextEveryRoadInPlaceTest, InEveryOtherHostEveryRoadStoresWhatTheWholeT
                         EXPECT_EQ(StoredBy(kind, text, road), reference)
                             << where << ", " << kind.name << " cell given \"" << text << "\" by " << kRoadNames[int(road)];
                     }
+                    // The undo, by both ways, for the kinds and texts the tables above leave untold.
+                    if (!undone(kind, text))
+                        continue;
                     for (bool menu : {false, true}) {
                         if (!Open(kind)) {
                             ADD_FAILURE() << where << ", " << kind.name << ": no editor opened";
