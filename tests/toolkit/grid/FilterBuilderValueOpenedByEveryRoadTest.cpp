@@ -281,13 +281,13 @@ TEST_F(FilterValueOpenedByEveryRoadTest, DISABLED_EveryPasteRoadOnAClosedValueGi
     }
 }
 
-// One Ctrl+Z, and the menu's 撤消, right after the text came by a road that opened the editor,
-// give back the text the value held.
+// One Ctrl+Z, and the menu's 撤消, right after the text came by a road that opened the editor, or
+// by a paste road into the editor Enter opened, give back the text the value held.
 TEST_F(FilterValueOpenedByEveryRoadTest, OneUndoAfterTheRoadThatOpenedTheEditorGivesTheValuesTextBack)
 {
     for (const Kind& kind : Kinds())
         for (const char* text : {kind.texts.front(), kind.texts.back()})
-            for (Road road : {Road::Keys, Road::Word, Road::WordEach, Road::CtrlV})
+            for (Road road : kRoads)
                 for (bool menu : {false, true}) {
                     if (kind.number && Pieces(road) && !PlainNumber(text))
                         continue;
@@ -295,6 +295,9 @@ TEST_F(FilterValueOpenedByEveryRoadTest, OneUndoAfterTheRoadThatOpenedTheEditorG
                     if (!c)
                         continue;
                     const std::string before = c->Values()->Items(0)->ValueText;
+                    // The paste roads that open nothing are given to the editor Enter opened.
+                    if (road == Road::ShiftInsert || road == Road::MiddleButton || road == Road::MenuPaste)
+                        kindtest::KeyToFocus(Qt::Key_Return);
                     Give(c, QString::fromUtf8(text), road);
                     if (auto* d = dynamic_cast<TcxCustomDropDownEdit*>(builder->ValueEditor()); d && d->DroppedDown()) {
                         d->SetDroppedDown(false);
