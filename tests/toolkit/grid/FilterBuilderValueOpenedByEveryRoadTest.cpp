@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
