@@ -268,7 +268,7 @@ TEST_F(FilterValueOpenedByEveryRoadTest, EveryRoadThatEndsTheEditorKeepsWhatEnte
 // a closed cell of the grid). Disabled: it shows that only Ctrl+V opens the editor with the
 // clipboard's text; Shift+Insert, the middle button on the value and a right click on it (no menu
 // with 粘贴 comes) do nothing, for every kind: no editor opens and the value keeps what it held.
-TEST_F(FilterValueOpenedByEveryRoadTest, DISABLED_EveryPasteRoadOnAClosedValueGivesWhatCtrlVGives)
+TEST_F(FilterValueOpenedByEveryRoadTest, EveryPasteRoadOnAClosedValueGivesWhatCtrlVGives)
 {
     for (const Kind& kind : Kinds()) {
         const char* text = kind.texts.front();
