@@ -282,6 +282,36 @@ TEST_F(FilterValueOpenedByEveryRoadTest, EveryPasteRoadOnAClosedValueGivesWhatCt
     }
 }
 
+// The paste roads of the pointer keep to the value under them: a middle press released off the
+// value pastes nothing, and the program's own menu on the builder comes before the value's field
+// menu (a right click then opens no editor).
+TEST_F(FilterValueOpenedByEveryRoadTest, APointersPasteKeepsToItsValueAndTheProgramsMenuComesFirst)
+{
+    const Kind kind = Kinds().front();
+    TcxConditionViewInfo* c = FocusValue(kind);
+    ASSERT_NE(c, nullptr);
+    const std::string before = c->Values()->Items(0)->ValueText;
+    Clipboard()->SetAsText("电表读数");
+    QTest::mousePress(builder->Peer(), Qt::MiddleButton, Qt::NoModifier, ValuePoint(c));
+    QTest::mouseRelease(builder->Peer(), Qt::MiddleButton, Qt::NoModifier,
+                        QPoint(builder->ClientWidth() - 20, builder->ClientHeight() - 20));
+    Turn();
+    EXPECT_EQ(builder->ValueEditor(), nullptr) << "a middle press released off the value opened its editor";
+    EXPECT_EQ(c->Values()->Items(0)->ValueText, before);
+
+    auto* menu = new TPopupMenu(form);
+    auto* own = new TMenuItem(menu);
+    own->Caption = "筛选";
+    menu->Items()->Add(own);
+    builder->SetPopupMenu(menu);
+    EXPECT_TRUE(TextInputTest::ChooseInMenuAt(builder->Peer(), ValuePoint(c), "筛选")) << "the program's menu";
+    EXPECT_EQ(builder->ValueEditor(), nullptr) << "the right click opened the editor";
+    builder->SetPopupMenu(nullptr);
+    EXPECT_TRUE(TextInputTest::ChooseInMenuAt(builder->Peer(), ValuePoint(c), "粘贴(&P)")) << "no field menu";
+    Turn();
+    EXPECT_EQ(EndAndLook(c, End::Enter), "\"电表读数\" \"电表读数\"");
+}
+
 // One Ctrl+Z, and the menu's 撤消, right after the text came by a road that opened the editor, or
 // by a paste road into the editor Enter opened, give back the text the value held.
 TEST_F(FilterValueOpenedByEveryRoadTest, OneUndoAfterTheRoadThatOpenedTheEditorGivesTheValuesTextBack)
