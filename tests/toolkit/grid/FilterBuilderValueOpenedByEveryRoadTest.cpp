@@ -231,9 +231,6 @@ TEST_F(FilterValueOpenedByEveryRoadTest, ATextThatOpensTheValuesEditorByAnyRoadI
             for (Road road : kRoads) {
                 if (kind.number && Pieces(road) && !PlainNumber(text))
                     continue;
-                // The paste roads that open nothing are told by the case below.
-                if (road == Road::ShiftInsert || road == Road::MiddleButton || road == Road::MenuPaste)
-                    continue;
                 EXPECT_EQ(ByRoad(kind, text, road, End::Enter), reference)
                     << kind.name << " value given \"" << text << "\" by " << kRoadNames[int(road)]
                     << " while its editor was closed";
@@ -264,10 +261,8 @@ TEST_F(FilterValueOpenedByEveryRoadTest, EveryRoadThatEndsTheEditorKeepsWhatEnte
     }
 }
 
-// Every paste road on a focused value whose editor is closed gives what Ctrl+V gives there (as on
-// a closed cell of the grid). Disabled: it shows that only Ctrl+V opens the editor with the
-// clipboard's text; Shift+Insert, the middle button on the value and a right click on it (no menu
-// with 粘贴 comes) do nothing, for every kind: no editor opens and the value keeps what it held.
+// Every paste road on a focused value whose editor is closed gives what Ctrl+V gives there: the
+// editor opens with the clipboard's text and Enter keeps it, for every kind.
 TEST_F(FilterValueOpenedByEveryRoadTest, EveryPasteRoadOnAClosedValueGivesWhatCtrlVGives)
 {
     for (const Kind& kind : Kinds()) {
