@@ -802,4 +802,23 @@ TcxLookAndFeelKind TcxCustomEdit::GetPopupWindowControlsLookAndFeelKind()
     }
 }
 
+bool cxIsPasteKey(std::uint16_t key, TShiftState shift)
+{
+    const bool ctrl = shift.Contains(ssCtrl), alt = shift.Contains(ssAlt), shifted = shift.Contains(ssShift);
+    return (key == 'V' && ctrl && !alt && !shifted) || (key == VK_INSERT && shifted && !ctrl && !alt);
+}
+
+bool cxOpenForPaste(const std::function<TcxCustomEdit*()>& open, bool pasteFollows)
+{
+    TcxCustomEdit* edit = open();
+    if (edit && !pasteFollows)
+        edit->PasteFromClipboard();
+    return edit != nullptr;
+}
+
+bool cxOpenForPasteKey(std::uint16_t key, const std::function<TcxCustomEdit*()>& open)
+{
+    return cxOpenForPaste(open, key != VK_INSERT);
+}
+
 } // namespace cx

@@ -2,6 +2,8 @@
 // The editor control: TcxCustomEdit (the base of every editor kind) with its data binding, the
 // edit data a host keeps between activations, the change-events catcher, the inner-edit seam and
 // the in-place editor list through which hosts get one editor per properties object.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -603,5 +605,20 @@ private:
 
 // The live in-place editor lists (null when none exists).
 const std::vector<TcxInplaceEditList*>* cxInplaceEditLists();
+
+// A paste asked of a value whose editor is closed (a grid cell, a filter value) opens the editor
+// and pastes into it, as a typed character opens it with that character; every host takes the
+// same roads this way. Ctrl+V and Shift+Insert alone are the paste keys.
+bool cxIsPasteKey(std::uint16_t key, TShiftState shift);
+// `open` opens the value's editor for a text to come (ActivateForText) and answers it, null when
+// none opened (a handler refused, or freed the host). The paste then goes where the opening left
+// the caret, as a typed character and an input method's word do: in place of the value where the
+// kind selects it on entry, before it where it selects nothing. `pasteFollows`: the paste comes
+// by the road's own way to the opened editor (Ctrl+V's character follows its key to the focused
+// editor; a menu's 粘贴 is chosen in the field's menu), else it is made here (Shift+Insert brings
+// no character, the middle button no message the field would take). Answers whether it opened.
+bool cxOpenForPaste(const std::function<TcxCustomEdit*()>& open, bool pasteFollows);
+// cxOpenForPaste for a paste key: only Ctrl+V brings its paste along.
+bool cxOpenForPasteKey(std::uint16_t key, const std::function<TcxCustomEdit*()>& open);
 
 } // namespace cx

@@ -69,7 +69,8 @@ struct TcxFilterControlHitTestInfo {
 };
 
 enum TcxFilterControlFont { fcfBoolOperator, fcfItem, fcfCondition, fcfValue };
-enum TcxActivateValueEditKind { aveEnter, aveKey, aveMouse };
+// aveText: for a text that comes next by its own road (a paste on the closed value).
+enum TcxActivateValueEditKind { aveEnter, aveKey, aveMouse, aveText };
 
 // The dialog's way of linking the builder it shows.
 class IcxFilterControlDialog {
@@ -558,6 +559,13 @@ protected:
     void Paint() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void DoContextPopup(TPoint mousePos, bool& handled) override;
+    // The focused value's editor opened for a text to come (a paste on the closed value): the
+    // editor, or null when none opened.
+    TcxCustomEdit* OpenValueForText();
+    // The value's editor is open (it may not have the focus).
+    bool ValueEditorOpen() const { return valueEditor_ && state_ == fcsSelectingValue; }
 
     // EcxFilterControlError naming the first row that is not Ready.
     void CheckRowsReady();
@@ -589,6 +597,8 @@ protected:
     TcxCustomEditStyle* valueEditStyle_ = nullptr;
     TcxCustomEditProperties* defaultProperties_ = nullptr;
     bool valueRejected_ = false;
+    // The value the middle button was pressed on, whose release pastes into it.
+    TcxFilterControlHitTestInfo middlePressed_;
     bool hotTrackOnUnfocused_ = true;
     std::string nullString_;
     bool showLevelLines_ = true;

@@ -399,6 +399,14 @@ void TcxCustomFilterControl::MouseTrackingCallerMouseLeave()
 void TcxCustomFilterControl::KeyDown(std::uint16_t& key, TShiftState shift)
 {
     TcxControl::KeyDown(key, shift);
+    // A paste key on a value whose editor is closed opens the editor and pastes into it, as in a
+    // grid's cell.
+    if (cxIsPasteKey(key, shift) && FocusedPart() == fhtValue && !ValueEditorOpen()) {
+        const vcl::Alive alive(this);   // the editor's handlers may free the builder
+        if (cxOpenForPasteKey(key, [this] { return OpenValueForText(); }) || !alive)
+            key = 0;
+        return;
+    }
     const bool ctrl = shift.Contains(ssCtrl);
     switch (key) {
     case VK_TAB:
@@ -688,6 +696,13 @@ void TcxCustomFilterControl::MouseDown(TMouseButton button, TShiftState shift, i
     if (aimed.HitTest != fhtNone && aimed.Row && IndexOfRow(aimed.Row) < 0)
         ViewInfo()->GetHitTestInfo(shift, TPoint{x, y}, aimed);
     hotTrackInfo_ = aimed;
+    // The middle button on a value whose editor is closed pastes into it on its release, as a
+    // field pastes (MouseUp).
+    middlePressed_ = {};
+    if (button == mbMiddle && aimed.HitTest == fhtValue && state_ == fcsNormal) {
+        middlePressed_ = aimed;
+        return;
+    }
     if (hotTrackInfo_.HitTest == fhtNone || state_ != fcsNormal || button != mbLeft)
         return;
     // The focused part is laid out anew (a focused value is wider, the value focused before it
@@ -703,6 +718,52 @@ void TcxCustomFilterControl::MouseDown(TMouseButton button, TShiftState shift, i
         focusedInfo_.Mouse.Y += placed.Top - aimedRect.Top;
     }
     ProcessHitTest(focusedInfo_.HitTest, true);
+}
+
+void TcxCustomFilterControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    const vcl::Alive alive(this);
+    TcxControl::MouseUp(button, shift, x, y);
+    const TcxFilterControlHitTestInfo pressed = std::exchange(middlePressed_, {});
+    if (!alive || button != mbMiddle || pressed.HitTest != fhtValue || state_ != fcsNormal || valueRejected_)
+        return;
+    // Released on the value it was pressed on: the value opens as Shift+Insert on it opens it.
+    TcxFilterControlHitTestInfo aimed;
+    ViewInfo()->GetHitTestInfo(shift, TPoint{x, y}, aimed);
+    if (aimed.HitTest != fhtValue || aimed.Row != pressed.Row || aimed.ValueIndex != pressed.ValueIndex)
+        return;
+    focusedInfo_ = aimed;
+    ViewInfo()->Calc();
+    EnsureRowVisible();
+    cxOpenForPaste([this] { return OpenValueForText(); }, false);
+}
+
+// A right click on a value whose editor is closed (or the menu key on the focused one) opens its
+// editor and shows the editor field's own menu there, as the open editor's right click does: its
+// 粘贴 pastes as Ctrl+V on the closed value does. The program's menu and handler come first.
+void TcxCustomFilterControl::DoContextPopup(TPoint mousePos, bool& handled)
+{
+    const vcl::Alive alive(this);
+    TcxControl::DoContextPopup(mousePos, handled);
+    if (handled || !alive || !HasItems() || state_ != fcsNormal || valueRejected_)
+        return;
+    const bool fromKeyboard = mousePos.X == -1 && mousePos.Y == -1;
+    TcxFilterControlHitTestInfo aimed = focusedInfo_;
+    if (!fromKeyboard)
+        ViewInfo()->GetHitTestInfo(TShiftState{}, mousePos, aimed);
+    if (aimed.HitTest != fhtValue)
+        return;
+    focusedInfo_ = aimed;
+    ViewInfo()->Calc();
+    EnsureRowVisible();
+    if (!cxOpenForPaste([this] { return OpenValueForText(); }, true) || !alive || !valueEditor_)
+        return;
+    handled = true;
+    TWinControl* field = valueEditor_->GetInnerEditControl();
+    if (!field || !field->HandleAllocated())
+        return;
+    const TPoint at = fromKeyboard ? TPoint{-1, -1} : ClientToScreen(mousePos);
+    vcl::SendMessage(field->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(field->Handle()), MakeLParam(at.X, at.Y));
 }
 
 void TcxCustomFilterControl::MouseMove(TShiftState shift, int x, int y)
@@ -1063,11 +1124,19 @@ void TcxCustomFilterControl::SelectValue(TcxActivateValueEditKind kind, char16_t
     TcxCustomEditData*& editData = condition->EditDataRef();
     switch (kind) {
     case aveKey: valueEditor_->ActivateByKey(key, editData); break;
+    case aveText: valueEditor_->ActivateForText(editData); break;
     case aveMouse:
         valueEditor_->ActivateByMouse(focusedInfo_.Shift, focusedInfo_.Mouse.X, focusedInfo_.Mouse.Y, editData);
         break;
     default: valueEditor_->Activate(editData); break;
     }
+}
+
+TcxCustomEdit* TcxCustomFilterControl::OpenValueForText()
+{
+    const vcl::Alive alive(this);
+    SelectValue(aveText, 0);
+    return alive && ValueEditorOpen() ? valueEditor_.Get() : nullptr;
 }
 
 void TcxCustomFilterControl::ValueEditorInit()

@@ -20,11 +20,6 @@ bool OnlyCtrl(TShiftState shift) { return shift.Contains(ssCtrl) && !shift.Conta
 
 bool OnlyShift(TShiftState shift) { return shift.Contains(ssShift) && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt); }
 
-bool IsPasteKey(std::uint16_t key, TShiftState shift)
-{
-    return (key == 'V' && OnlyCtrl(shift)) || (key == VK_INSERT && OnlyShift(shift));
-}
-
 // The focused row has a value with an editor kind, and no editor is open yet.
 bool CanOpenEditor(TcxCustomVerticalGrid* grid)
 {
@@ -414,24 +409,15 @@ void TcxvgController::KeyDown(std::uint16_t& key, TShiftState shift)
                                  FocusedRow()->GetEditContainerCount() > 0 &&
                                  (ForceShowEditor || (key == VK_TAB && behavior->GoToNextCellOnTab()));
     TcxCustomRow* row = FocusedRow();
-    // A paste on a value whose editor is closed opens the editor and pastes into it, as a typed
-    // character opens it with that character. Ctrl+V's character follows the key to the focused
-    // editor, which pastes it; Shift+Insert brings none, so its paste is made here. The paste goes
-    // where the opening left the caret, as the typed character and an input method's word do: in
-    // place of the value where the kind selects it on entry (AutoSelect), before it where the kind
-    // selects nothing (a memo, a hyperlink).
-    if (IsPasteKey(key, shift) && CanOpenEditor(grid_)) {
+    // A paste key on a value whose editor is closed opens the editor and pastes into it.
+    if (cxIsPasteKey(key, shift) && CanOpenEditor(grid_)) {
         const vcl::Alive alive(grid_);   // the editing handlers may free the grid, this controller with it
-        grid_->ShowEditForText();
-        if (!alive) {
+        const bool opened = cxOpenForPasteKey(key, [&]() -> TcxCustomEdit* {
+            grid_->ShowEditForText();
+            return alive ? grid_->GetInplaceEditor() : nullptr;
+        });
+        if (opened || !alive)
             key = 0;
-            return;
-        }
-        if (TcxCustomEdit* edit = grid_->GetInplaceEditor()) {
-            if (key == VK_INSERT)
-                edit->PasteFromClipboard();
-            key = 0;
-        }
         return;
     }
     if (key == VK_LEFT || key == VK_RIGHT) {

@@ -8,6 +8,7 @@
 #include "tests/toolkit/grid/OneCellGrid.h"
 
 #include "tests/common/ModalAnswer.h"
+#include "tests/toolkit/editors/TextInputTestSupport.h"
 
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -30,11 +31,13 @@ using namespace vgtest;
 using namespace kindtest;
 
 // What comes right after the characters, in the same moment.
-enum class Then { Nothing, Tab, Click, Esc, Paste, Word, ShiftInsert, Enter, WholeWord, WholePaste, WholeShiftInsert };
+enum class Then { Nothing, Tab, Click, Esc, Paste, Word, ShiftInsert, Enter, WholeWord, WholePaste, WholeShiftInsert,
+                  MiddleButton, MenuPaste };
 const char* const kThenNames[] = {"nothing more", "Tab", "a click on another field", "Esc", "Ctrl+V of the rest",
                                   "an input method's word", "Shift+Insert of the rest", "Enter",
                                   "(no key) an input method's word of it all", "(no key) Ctrl+V of it all",
-                                  "(no key) Shift+Insert of it all"};
+                                  "(no key) Shift+Insert of it all", "the middle button with the rest",
+                                  "the menu's 粘贴 of the rest"};
 
 class CharsForAnOpeningPopupTest : public StillClockGridTest {
 protected:
@@ -199,9 +202,11 @@ protected:
             };
         };
         std::string keys = typed;
-        if (then == Then::Paste || then == Then::Word || then == Then::ShiftInsert)
+        const bool pastes = then == Then::Paste || then == Then::ShiftInsert || then == Then::MiddleButton ||
+                            then == Then::MenuPaste;
+        if (pastes || then == Then::Word)
             keys = typed.substr(0, 1);
-        if (then == Then::Paste || then == Then::ShiftInsert)
+        if (pastes)
             Clipboard()->SetAsText(typed.substr(1));
         // The whole text as one word, before any key.
         const bool whole = then == Then::WholeWord;
@@ -227,6 +232,20 @@ protected:
         case Then::WholeShiftInsert: break;
         case Then::Tab: steps.push_back(key(Qt::Key_Tab, QStringLiteral("\t"))); break;
         case Then::Esc: steps.push_back(key(Qt::Key_Escape, QString(QChar(27)))); break;
+        case Then::MiddleButton:
+            steps.push_back([] {
+                if (QWidget* w = QApplication::focusWidget())
+                    QTest::mouseClick(w, Qt::MiddleButton, Qt::NoModifier, QPoint(4, w->height() / 2));
+            });
+            break;
+        case Then::MenuPaste:
+            // The menu the right click opens, whenever it comes, is answered by the presenter the
+            // case installed (PickPaste).
+            steps.push_back([] {
+                if (QWidget* w = QApplication::focusWidget())
+                    QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, QPoint(4, w->height() / 2));
+            });
+            break;
         case Then::Enter: steps.push_back(key(Qt::Key_Return, QStringLiteral("\r"))); break;
         case Then::ShiftInsert:
             steps.push_back([] {
@@ -406,6 +425,18 @@ protected:
     TForm* dialog_ = nullptr;   // the grid's form when it is a dialog shown modally
     std::function<void()> afterFirst_;   // what the program does right after the first key
     bool whileStanding_ = false;          // WorkBehindTheFirstKey: the work done while the popup stands
+    bool noPaste_ = false;               // a menu paste found no 粘贴 where the focus was
+    // Answers every menu shown with its 粘贴, or with nothing (noting it) when it has none.
+    TMenuPresenter PickPaste()
+    {
+        return SetMenuPresenter([this](TPopupMenu* menu, TPoint) -> TMenuItem* {
+            for (int i = 0; i < menu->Items()->Count(); ++i)
+                if (TMenuItem* item = menu->Items()->Items(i); item->Caption == "粘贴(&P)" && item->Enabled)
+                    return item;
+            noPaste_ = true;
+            return nullptr;
+        });
+    }
     TcxCustomVerticalGrid* grid = nullptr;
     TEdit* other = nullptr;
     TPanel* holder = nullptr;
@@ -543,6 +574,40 @@ TEST_F(CharsForAnOpeningPopupTest, OnAFormEveryKindAndRoadFastLeavesWhatSlowLeav
         }
 }
 
+// The middle button and the menu's 粘贴 once the key that opened a cell's popup was taken, the rest
+// of the text on the clipboard, aimed at the field with the focus then: the cell stores what Ctrl+V
+// of the rest stores, in a grid of one record and one of records side by side, for every popup
+// kind whose focused field is an editor's (the calculator's keypad takes no paste by the pointer).
+// Whether the popup still stands may differ: a click on the cell's own field is a click outside the
+// popup. (Given at once, before the popup shows, the pointer's paste lands on the cell's field, where
+// it was aimed, and the first key in the popup: the text is split as the user's aim split it.)
+TEST_F(CharsForAnOpeningPopupTest, InACellThePointerPastesBehindTheOpeningKeyStoreWhatCtrlVStores)
+{
+    std::vector<PopupKind> kinds = Kinds();
+    for (PopupKind& k : MoreKinds())
+        kinds.push_back(k);
+    const auto stored = [](const std::string& seen) {
+        const std::size_t at = seen.find("the cell's value");
+        return at == std::string::npos ? seen : seen.substr(at);
+    };
+    const TMenuPresenter old = PickPaste();
+    for (GridHost h : {GridHost::OneRecord, GridHost::Records}) {
+        host_ = h;
+        for (const PopupKind& kind : kinds) {
+            if (kind.name == std::string("calculator editor"))
+                continue;
+            const std::string ctrlV = stored(InACell(kind, Then::Paste, true));
+            for (Then then : {Then::MiddleButton, Then::MenuPaste}) {
+                noPaste_ = false;
+                EXPECT_EQ(stored(InACell(kind, then, true)), ctrlV)
+                    << GridHostName(h) << ", " << kind.name << " cell, \"" << kind.typed << "\" then "
+                    << kThenNames[int(then)] << " (left), Ctrl+V (right)" << (noPaste_ ? "; no 粘贴 in the menu" : "");
+            }
+        }
+    }
+    SetMenuPresenter(old);
+    host_ = GridHost::OneRecord;
+}
 
 // An image combo box holding a value that is none of its items (7), given letters that match no
 // item and then Tab: the value stays 7 on a form as in a cell, though on a form the letters mark

@@ -5,6 +5,7 @@
 // 粘贴. Enter stores the value Ctrl+V of the same text stores; one Ctrl+Z gives the text before back.
 #include "tests/toolkit/grid/OneCellGrid.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
+#include "tests/common/ModalAnswer.h"
 
 #include "platform/vcl/Clipbrd.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
@@ -114,10 +115,12 @@ protected:
     {
         if (grid)
             grid->Free();
-        grid = NewGridHost(form, GridHost::OneRecord);
+        TForm* const on = dialog_ ? dialog_ : form;
+        grid = NewGridHost(on, host_);
         TcxEditorRow* row = kind.add(grid);
+        TwoRecordsTheLastFocused(grid);
         row->Properties()->EditContainer()->SetValue(grid->DataController()->GetFocusedRowIndex(), kind.value);
-        EXPECT_TRUE(ShowGridHost(form, grid, 200));
+        EXPECT_TRUE(ShowGridHost(on, grid, 200));
         grid->SetFocus();
         Turn();
         grid->FocusRow(row, 0);
@@ -209,6 +212,8 @@ protected:
     }
 
     TcxCustomVerticalGrid* grid = nullptr;
+    GridHost host_ = GridHost::OneRecord;
+    TForm* dialog_ = nullptr;   // the grid's form when it is a dialog shown modally
 };
 
 // Every kind, every text, every road: Enter stores what Ctrl+V of the text stores.
@@ -297,6 +302,98 @@ TEST_F(OneTextEveryRoadInPlaceTest, AWholeTextStoresInTheCellTheValueItReads)
             for (Road road : {Road::CtrlV, Road::Keys, Road::OneCommit})
                 EXPECT_EQ(StoredBy(kind(name), date.text, road), date.stored)
                     << name << " cell given \"" << date.text << "\" by " << kRoadNames[int(road)];
+}
+
+// The dates of every year and the grouped and full-width amounts in the cells of the other hosts:
+// two records side by side, one of two shown alone, bands, and a one-record grid on a dialog shown
+// modally with a Default and a Cancel button. Every road stores what Ctrl+V stores, and one Ctrl+Z
+// or the menu's 撤消 gives the text before back.
+TEST_F(OneTextEveryRoadInPlaceTest, InEveryOtherHostEveryRoadStoresWhatTheWholeTextGivesAndOneUndoTakesItBack)
+{
+    const char* const names[] = {"date editor", "date mask", "plain date", "currency", "float spin"};
+    const char* const texts[] = {"0001-01-01", "0099-12-31", "0100-01-01", "0999-12-31", "1000-01-01",
+                                 "9999-12-31", "2024.3.5",   "1,234.50",   "１，２３４．５０"};
+    std::vector<CellKind> kinds;
+    for (const CellKind& k : CellKinds())
+        for (const char* name : names)
+            if (k.name == std::string(name))
+                kinds.push_back(k);
+    const auto undone = [](const CellKind& kind, const char* text) {
+        const std::string k = kind.name, t = text;
+        return (k == "date editor" || k == "currency") && (t == "1000-01-01" || t == "9999-12-31" || t == "１，２３４．５０");
+    };
+    const auto table = [&](const std::string& where) {
+        for (const CellKind& kind : kinds)
+            for (const char* text : texts) {
+                const std::string reference = StoredBy(kind, text, Road::CtrlV);
+                for (Road road : kRoads) {
+                    if (road != Road::CtrlV && !PiecesOfNoNumber(kind, text, road)) {
+                        EXPECT_EQ(StoredBy(kind, text, road), reference)
+                            << where << ", " << kind.name << " cell given \"" << text << "\" by " << kRoadNames[int(road)];
+                    }
+                    // The undo, by both ways, for the kinds and texts the tables above leave untold.
+                    if (!undone(kind, text))
+                        continue;
+                    for (bool menu : {false, true}) {
+                        if (!Open(kind)) {
+                            ADD_FAILURE() << where << ", " << kind.name << ": no editor opened";
+                            continue;
+                        }
+                        const std::string before = FieldText(Editor());
+                        Give(QString::fromUtf8(text), road);
+                        if (auto* d = dynamic_cast<TcxCustomDropDownEdit*>(Editor()); d && d->DroppedDown())
+                            d->SetDroppedDown(false);
+                        const std::string after = FieldText(Editor());
+                        if (menu) {
+                            // A road that changed nothing leaves nothing to undo (撤消 is greyed).
+                            if (TcxCustomTextEdit* e = Editor(); e && after != before) {
+                                EXPECT_TRUE(TextInputTest::ChooseInFieldMenu(e, "撤消(&U)"))
+                                    << where << ", " << kind.name << " cell given \"" << text << "\" by "
+                                    << kRoadNames[int(road)] << " (it showed \"" << after << "\"): no 撤消";
+                            }
+                            Turn();
+                        } else {
+                            KeyToFocus(Qt::Key_Z, Qt::ControlModifier);
+                        }
+                        EXPECT_EQ(FieldText(Editor()), before)
+                            << where << ", " << kind.name << " cell given \"" << text << "\" by " << kRoadNames[int(road)]
+                            << " (it showed \"" << after << "\"), then " << (menu ? "the menu's 撤消" : "Ctrl+Z");
+                        grid->CancelEdit();
+                        shown.clear();
+                    }
+                }
+            }
+    };
+    for (GridHost h : {GridHost::Records, GridHost::OneOfRecords, GridHost::Bands}) {
+        host_ = h;
+        table(GridHostName(h));
+    }
+    host_ = GridHost::OneRecord;
+    dialog_ = new TForm(nullptr);
+    dialog_->SetBounds(120, 120, 520, 400);
+    for (bool isCancel : {false, true}) {
+        auto* button = new TButton(dialog_);
+        button->SetParent(dialog_);
+        button->SetBounds(420, isCancel ? 40 : 10, 80, 24);
+        (isCancel ? button->Cancel : button->Default) = true;
+        button->ModalResult = isCancel ? mrCancel : mrOk;
+    }
+    int result = 0;
+    {
+        testmodal::TModalAnswer answer("the dialog of the grid", [&] {
+            table("a modal dialog's grid");
+            if (grid) {
+                grid->Free();
+                grid = nullptr;
+            }
+            if (dialog_->ModalResult() == mrNone)
+                dialog_->SetModalResult(mrAbort);
+        });
+        result = dialog_->ShowModal();
+    }
+    EXPECT_EQ(result, mrAbort) << "the dialog ended by a key the cell should have had";
+    dialog_->Free();
+    dialog_ = nullptr;
 }
 
 } // namespace one_text_every_road_in_place
