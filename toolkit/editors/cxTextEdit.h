@@ -761,9 +761,8 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
     void CopyToClipboard() override;
     void CutToClipboard() override;
     void PasteFromClipboard() override;
-    // A text dragged from another field and dropped on the editor itself (an editor that is no
-    // edit class, a fixed list or a BLOB, paints what it shows itself: no field of text takes the
-    // drop there) is a text given at once, as its paste.
+    // A text dragged from another field and dropped on the editor itself (a fixed list paints its
+    // text itself: no field of text takes the drop there) is a text given at once, as its paste.
     void DragOver(TObject* source, int x, int y, TDragState state, bool& accept) override;
     void DragDrop(TObject* source, int x, int y) override;
     // Whether a text given at once goes in as typed: each character through the editor's character

@@ -212,13 +212,11 @@ void DropTextInto(TcxCustomTextEdit* c, TCustomEdit* field, TObject* source, int
 }
 
 namespace {
-// The field a text dropped on the editor itself goes into: only that of an editor which paints
-// what it shows itself (a list whose text is an item's, a BLOB's icon or word), whose field the
-// mouse does not reach; any other editor's field takes its own drops. The drop then meets the
-// rules its paste meets: the field's read-only state here, the editor's own when it is given.
+// The field a text dropped on the editor itself goes into: only a list whose text is an item's,
+// whose field the mouse does not reach; any other editor's field takes its own drops.
 TCustomEdit* FieldOfADropOnTheEditor(TcxCustomTextEdit* c)
 {
-    if (c->IsEditClass() || !c->InnerEdit())
+    if (c->ActiveProperties()->GetEditingStyle() != esFixedList || !c->InnerEdit())
         return nullptr;
     return dynamic_cast<TCustomEdit*>(c->InnerEdit()->GetControl());
 }
