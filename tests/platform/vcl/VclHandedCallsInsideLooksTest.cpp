@@ -1,7 +1,8 @@
-// Calls a worker thread hands the main thread (Synchronize) run inside the main thread's looks at
-// its queue (vcl::PeekMessage, as a drop-down editor does while its window goes): a control such a
-// call frees waits for the loop, a thread it makes and frees goes once its Execute returned, and
-// the worker's own frees go at once or with its Execute. Every object goes once.
+// Calls a worker thread hands the main thread (Synchronize) while the main thread looks at its
+// queue over and over (vcl::PeekMessage, as a drop-down editor does while its window goes) wait
+// for the loop's turns between the looks: none runs inside a look. A control such a call frees
+// waits for the loop, a thread it makes and frees goes once its Execute returned, and the
+// worker's own frees go at once or with its Execute. Every object goes once.
 #include "VclTestSupport.h"
 
 #include "platform/rtl/Classes.h"
@@ -63,7 +64,7 @@ private:
 
 class HandedCallsInsideLooks : public ::testing::Test, public VclFixture {};
 
-TEST_F(HandedCallsInsideLooks, FreeWhatWaitsForTheLoopAndEveryObjectGoesOnce)
+TEST_F(HandedCallsInsideLooks, WaitForTheLoopsTurnAndEveryObjectGoesOnce)
 {
     auto* form = new TForm(nullptr);
     form->SetBounds(40, 40, 320, 240);
@@ -92,12 +93,13 @@ TEST_F(HandedCallsInsideLooks, FreeWhatWaitsForTheLoopAndEveryObjectGoesOnce)
         MSG m{};
         (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
         looking = false;
+        Application->ProcessMessages();
     }
     EXPECT_TRUE(worker.Finished()) << worker.handed << " calls handed";
     worker.WaitFor();
     SpinUntil([] { return rtl::PendingFreeCount() == 0; });
     EXPECT_EQ(calls, 20);
-    EXPECT_GT(callsInsideALook, 0) << "no handed call ran inside a look at the queue";
+    EXPECT_EQ(callsInsideALook, 0) << "a handed call ran inside a look at the queue";
     EXPECT_EQ(waited, calls) << "a control freed by a handed call did not wait for the loop";
     EXPECT_EQ(threadsGone, calls);
     EXPECT_EQ(worker.destroyed, 400);

@@ -259,7 +259,10 @@ private:
     std::atomic<int>& gone_;
 };
 
-TEST_F(VclWorkerThreadTest, TheMainThreadsTicksInsideItsLooksAtTheQueueFreeBesideAWorker)
+// The main thread looks at its queue over and over and turns its loop between the looks, while a
+// worker makes and frees objects: its timer's ticks wait for the turns (none comes inside a look)
+// and free beside the worker without a race.
+TEST_F(VclWorkerThreadTest, TheMainThreadsTicksBetweenItsLooksAtTheQueueFreeBesideAWorker)
 {
     auto* form = new TForm(nullptr);
     form->SetBounds(40, 40, 320, 240);
@@ -290,12 +293,13 @@ TEST_F(VclWorkerThreadTest, TheMainThreadsTicksInsideItsLooksAtTheQueueFreeBesid
         MSG m{};
         (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
         looking = false;
+        Application->ProcessMessages();
     }
     timer->SetEnabled(false);
     worker.Terminate();
     worker.WaitFor();
     EXPECT_GE(ticks, 100) << worker.rounds << " rounds of the worker";
-    EXPECT_GT(ticksInsideALook, 0) << "no tick came inside a look at the queue";
+    EXPECT_EQ(ticksInsideALook, 0) << "a tick came inside a look at the queue";
     EXPECT_EQ(waited, ticks) << "a control freed by a tick did not wait for the loop";
     EXPECT_EQ(threadsGone, ticks);
     EXPECT_EQ(worker.late, 0);
