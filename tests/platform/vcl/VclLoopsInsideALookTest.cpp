@@ -1,0 +1,159 @@
+// A loop that begins inside a look into the queue (a box opened by what the look lets Qt deliver)
+// is a loop of its own: while it stands, windows draw, timers tick and the calls a worker hands
+// the main thread run, whatever the look held before the loop began and whether or not the box's
+// own work looks into the queue in its turn.
+#include "VclTestSupport.h"
+
+#include "platform/rtl/Threads.h"
+#include "platform/vcl/ExtCtrls.h"
+
+#include <atomic>
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+namespace loopsinsidealook {
+
+class Handing : public rtl::TThread {
+public:
+    Handing() : rtl::TThread(true) {}
+    std::atomic<bool> handing{false}, ran{false};
+
+protected:
+    void Execute() override
+    {
+        handing = true;
+        Synchronize([this] { ran = true; });
+    }
+};
+
+enum class Road {
+    Plain,                  // the box only stands
+    HandedBeforeTheBox,     // a worker handed its call while the look ran, before the box opened
+    FormBehindAskedBefore,  // the form behind asked for a paint while the look ran
+    TheBoxLooksItself,      // the box's timer asked for a paint and looked into the queue
+};
+
+struct Case {
+    const char* name;
+    Road road;
+};
+
+class LoopsInsideALook : public ::testing::Test, public VclFixture {};
+
+// How long the box stands waiting for what it should see: the bound that fails the case.
+constexpr int kBoxBoundMs = 8000;
+
+void RunCase(const Case& c)
+{
+    SCOPED_TRACE(c.name);
+    auto* form = new TForm(nullptr);
+    form->SetBounds(40, 40, 320, 240);
+    auto* behind = new TCustomControl(form);
+    behind->SetParent(form);
+    behind->SetBounds(0, 0, 320, 200);
+    int behindPaints = 0;
+    behind->OnPaint = [&](rtl::TObject*) { ++behindPaints; };
+    ASSERT_TRUE(Activate(form));
+    Settle();
+
+    auto* box = new TForm(nullptr);
+    box->SetBounds(80, 80, 200, 120);
+    auto* drawn = new TCustomControl(box);
+    drawn->SetParent(box);
+    drawn->SetBounds(0, 0, 200, 100);
+    int paints = 0;
+    drawn->OnPaint = [&](rtl::TObject*) { ++paints; };
+    auto* timer = new TTimer(box);
+    timer->SetInterval(5);
+    int ticks = 0, paintsAfterItsLook = -1;
+    const int behindBefore = behindPaints;
+    Handing worker;
+    QElapsedTimer boxClock;
+    // What the box must see before it closes, by road.
+    const auto seen = [&] {
+        switch (c.road) {
+        case Road::Plain:
+            return paints > 0 && ticks > 2;
+        case Road::HandedBeforeTheBox:
+            return bool(worker.ran);
+        case Road::FormBehindAskedBefore:
+            return behindPaints > behindBefore;
+        case Road::TheBoxLooksItself:
+            return paintsAfterItsLook >= 0 && paints > paintsAfterItsLook;
+        }
+        return false;
+    };
+    bool sawIt = false;
+    timer->SetOnTimer([&](rtl::TObject*) {
+        ++ticks;
+        if (ticks == 1 && c.road == Road::TheBoxLooksItself) {
+            // The box's own work: asks for a paint, looks whether a key waits, asks again.
+            drawn->Invalidate();
+            MSG m;
+            (void)vcl::PeekMessage(m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE);
+            paintsAfterItsLook = paints;
+            drawn->Invalidate();
+        }
+        if (seen()) {
+            sawIt = true;
+            box->SetModalResult(mrOk);
+        } else if (boxClock.elapsed() > kBoxBoundMs) {
+            box->SetModalResult(mrCancel);
+        }
+    });
+
+    // The program's work looks into the queue until the box it let open has closed.
+    bool boxClosed = false;
+    Arrival opens;
+    opens.Post([&] {
+        boxClock.start();
+        box->ShowModal();
+        boxClosed = true;
+    });
+    if (c.road == Road::FormBehindAskedBefore)
+        behind->Invalidate();
+    if (c.road == Road::HandedBeforeTheBox) {
+        worker.Start();
+        // Its call is handed while the work looks, before the box opens.
+        MSG m;
+        QElapsedTimer clock;
+        clock.start();
+        while (!worker.handing && clock.elapsed() < testwait::kBound.count())
+            std::this_thread::yield();
+        for (int i = 0; i < 50; ++i)
+            (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    MSG m;
+    while (!boxClosed && clock.elapsed() < testwait::kBound.count())
+        (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    ASSERT_TRUE(boxClosed) << "the box never closed";
+    EXPECT_TRUE(sawIt) << "the box stood " << kBoxBoundMs / 1000 << " s without it: paints " << paints << ", ticks "
+                       << ticks << ", paints after its look " << paintsAfterItsLook << ", the handed call "
+                       << (worker.ran ? "ran" : "waited") << ", the form behind drawn "
+                       << behindPaints - behindBefore << " times";
+    if (c.road == Road::HandedBeforeTheBox)
+        worker.WaitFor();
+    box->Free();
+    form->Free();
+    Settle();
+}
+
+TEST_F(LoopsInsideALook, ABoxOpenedInsideALookDrawsAndTicks) { RunCase({"a box standing", Road::Plain}); }
+
+// Seen: what the outer look held (the handed call, the form behind's paint) waits for that look's
+// end, which is after the box closed; and a look of the box's own holds the box's paints until
+// then too (the request eaten, Qt asks for no other). Rule: a loop begun inside the look draws,
+// ticks and runs handed calls as any loop.
+TEST_F(LoopsInsideALook, DISABLED_ABoxOpenedInsideALookRunsWhatTheLookHeldAndDrawsAfterItsOwnLook)
+{
+    for (const Case& c : {Case{"a call handed before the box", Road::HandedBeforeTheBox},
+                          Case{"the form behind asked for a paint before the box", Road::FormBehindAskedBefore},
+                          Case{"the box looked into the queue itself", Road::TheBoxLooksItself}})
+        RunCase(c);
+}
+
+} // namespace loopsinsidealook
