@@ -8,6 +8,7 @@
 #include "platform/vcl/ExtCtrls.h"
 
 #include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ enum class Road {
     HandedBeforeTheBox,     // a worker handed its call while the look ran, before the box opened
     FormBehindAskedBefore,  // the form behind asked for a paint while the look ran
     TheBoxLooksItself,      // the box's timer asked for a paint and looked into the queue
+    TheBoxLooksAsAWorkerHands, // the box's timer looked into the queue while a worker handed a call
 };
 
 struct Case {
@@ -82,6 +84,8 @@ void RunCase(const Case& c)
             return behindPaints > behindBefore;
         case Road::TheBoxLooksItself:
             return paintsAfterItsLook >= 0 && paints > paintsAfterItsLook;
+        case Road::TheBoxLooksAsAWorkerHands:
+            return bool(worker.ran);
         }
         return false;
     };
@@ -95,6 +99,16 @@ void RunCase(const Case& c)
             (void)vcl::PeekMessage(m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE);
             paintsAfterItsLook = paints;
             drawn->Invalidate();
+        }
+        if (ticks == 1 && c.road == Road::TheBoxLooksAsAWorkerHands) {
+            worker.Start();
+            QElapsedTimer clock;
+            clock.start();
+            while (!worker.handing && clock.elapsed() < testwait::kBound.count())
+                std::this_thread::yield();
+            MSG m;
+            for (int i = 0; i < 50; ++i)
+                (void)vcl::PeekMessage(m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE);
         }
         if (seen()) {
             sawIt = true;
@@ -135,24 +149,32 @@ void RunCase(const Case& c)
                        << ticks << ", paints after its look " << paintsAfterItsLook << ", the handed call "
                        << (worker.ran ? "ran" : "waited") << ", the form behind drawn "
                        << behindPaints - behindBefore << " times";
-    if (c.road == Road::HandedBeforeTheBox)
+    if (c.road == Road::HandedBeforeTheBox || c.road == Road::TheBoxLooksAsAWorkerHands)
         worker.WaitFor();
     box->Free();
     form->Free();
     Settle();
 }
 
-TEST_F(LoopsInsideALook, ABoxOpenedInsideALookDrawsAndTicks) { RunCase({"a box standing", Road::Plain}); }
-
-// Seen: what the outer look held (the handed call, the form behind's paint) waits for that look's
-// end, which is after the box closed; and a look of the box's own holds the box's paints until
-// then too (the request eaten, Qt asks for no other). Rule: a loop begun inside the look draws,
-// ticks and runs handed calls as any loop.
-TEST_F(LoopsInsideALook, DISABLED_ABoxOpenedInsideALookRunsWhatTheLookHeldAndDrawsAfterItsOwnLook)
+// Ticks and paints in the box; what the outer look held before the box opened (a handed call, a
+// paint of the form behind) is run or drawn while the box stands.
+TEST_F(LoopsInsideALook, ABoxOpenedInsideALookDrawsTicksAndRunsWhatTheLookHeld)
 {
-    for (const Case& c : {Case{"a call handed before the box", Road::HandedBeforeTheBox},
-                          Case{"the form behind asked for a paint before the box", Road::FormBehindAskedBefore},
-                          Case{"the box looked into the queue itself", Road::TheBoxLooksItself}})
+    for (const Case& c : {Case{"a box standing", Road::Plain},
+                          Case{"a call handed before the box", Road::HandedBeforeTheBox},
+                          Case{"the form behind asked for a paint before the box", Road::FormBehindAskedBefore}})
+        RunCase(c);
+}
+
+// Seen: a look of the box's own work holds the box's paint request and the call a worker hands
+// meanwhile until the OUTER look's end (only the outermost look asks for them again), which is
+// after the box closed: the box is drawn no more (Qt asks for no other paint while one is
+// pending) and the worker stands blocked while the box stands. Rule: a loop begun inside the look
+// draws and runs handed calls as any loop, and its own look holds them only for its own length.
+TEST_F(LoopsInsideALook, DISABLED_ABoxWhoseOwnWorkLooksIntoTheQueueDrawsAndRunsHandedCallsAfterItsLook)
+{
+    for (const Case& c : {Case{"the box looked into the queue itself", Road::TheBoxLooksItself},
+                          Case{"the box looked as a worker handed a call", Road::TheBoxLooksAsAWorkerHands}})
         RunCase(c);
 }
 
