@@ -35,6 +35,7 @@ enum class Road {
     FormBehindAskedBefore,  // the form behind asked for a paint while the look ran
     TheBoxLooksItself,      // the box's timer asked for a paint and looked into the queue
     TheBoxLooksAsAWorkerHands, // the box's timer looked into the queue while a worker handed a call
+    TheBoxWaitsForTheWorker,   // ... and then waited for the worker to end
 };
 
 struct Case {
@@ -85,6 +86,7 @@ void RunCase(const Case& c)
         case Road::TheBoxLooksItself:
             return paintsAfterItsLook >= 0 && paints > paintsAfterItsLook;
         case Road::TheBoxLooksAsAWorkerHands:
+        case Road::TheBoxWaitsForTheWorker:
             return bool(worker.ran);
         }
         return false;
@@ -100,7 +102,7 @@ void RunCase(const Case& c)
             paintsAfterItsLook = paints;
             drawn->Invalidate();
         }
-        if (ticks == 1 && c.road == Road::TheBoxLooksAsAWorkerHands) {
+        if (ticks == 1 && (c.road == Road::TheBoxLooksAsAWorkerHands || c.road == Road::TheBoxWaitsForTheWorker)) {
             worker.Start();
             QElapsedTimer clock;
             clock.start();
@@ -109,6 +111,9 @@ void RunCase(const Case& c)
             MSG m;
             for (int i = 0; i < 50; ++i)
                 (void)vcl::PeekMessage(m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE);
+            // A wait for the thread runs its handed call at once, held or not: no deadlock.
+            if (c.road == Road::TheBoxWaitsForTheWorker)
+                worker.WaitFor();
         }
         if (seen()) {
             sawIt = true;
@@ -149,7 +154,8 @@ void RunCase(const Case& c)
                        << ticks << ", paints after its look " << paintsAfterItsLook << ", the handed call "
                        << (worker.ran ? "ran" : "waited") << ", the form behind drawn "
                        << behindPaints - behindBefore << " times";
-    if (c.road == Road::HandedBeforeTheBox || c.road == Road::TheBoxLooksAsAWorkerHands)
+    if (c.road == Road::HandedBeforeTheBox || c.road == Road::TheBoxLooksAsAWorkerHands ||
+        c.road == Road::TheBoxWaitsForTheWorker)
         worker.WaitFor();
     box->Free();
     form->Free();
@@ -162,7 +168,8 @@ TEST_F(LoopsInsideALook, ABoxOpenedInsideALookDrawsTicksAndRunsWhatTheLookHeld)
 {
     for (const Case& c : {Case{"a box standing", Road::Plain},
                           Case{"a call handed before the box", Road::HandedBeforeTheBox},
-                          Case{"the form behind asked for a paint before the box", Road::FormBehindAskedBefore}})
+                          Case{"the form behind asked for a paint before the box", Road::FormBehindAskedBefore},
+                          Case{"the box looked as a worker handed a call, then waited for it", Road::TheBoxWaitsForTheWorker}})
         RunCase(c);
 }
 
