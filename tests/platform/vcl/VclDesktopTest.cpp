@@ -11,6 +11,7 @@
 #include "tests/common/SeededWalk.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -949,6 +950,7 @@ protected:
         VclDesktopTest::TearDown();
     }
     bool HintShown() const { return Application->HintWindow() && Application->HintWindow()->Visible(); }
+    void HintInABoxOpenedInsideALook(bool boxLooks);
     int hintShows = 0;
     bool refuse = false;
 };
@@ -1062,6 +1064,93 @@ TEST_F(VclHintTest, TheHostFreesTheHintWindowAndTheNextHintMakesANewOne)
 // key, the wheel, or the hide pause running out. The application finds nothing gone, and the next
 // hint shows in a new window. The application makes its hint window for its first hint, after
 // OnShowHint: a first hint shows the window the handler frees.
+// The program's work looking into the queue while the hint's pause ends (the pointer rested on
+// the control just before): the hint is not asked for inside the look, and shows at the loop's
+// turn after it.
+TEST_F(VclHintTest, APauseEndingInsideALookShowsTheHintAfterIt)
+{
+    ASSERT_TRUE(Activate(form));
+    PointerTo(form->Peer(), QPoint(250, 150));
+    Application->CancelHint();
+    Settle();
+    const int before = hintShows;
+    PointerTo(a->Peer(), QPoint(5, 5));
+    QElapsedTimer clock;
+    clock.start();
+    MSG m;
+    // Long past the pause (10 ms): the clock only makes the pause end inside the look.
+    while (clock.elapsed() < 200)
+        (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    EXPECT_EQ(hintShows, before) << "the hint was asked for inside a look into the queue";
+    EXPECT_FALSE(HintShown());
+    EXPECT_TRUE(SpinUntil([&] { return HintShown(); })) << "the hint never showed after the look";
+}
+
+// A box opened inside a look, its control rested on: its hint shows while the box stands, when
+// the box's own work looked into the queue as the pause ended (`boxLooks`) too.
+void VclHintTest::HintInABoxOpenedInsideALook(bool boxLooks)
+{
+    ASSERT_TRUE(Activate(form));
+    PointerTo(form->Peer(), QPoint(250, 150));
+    Application->CancelHint();
+    Settle();
+    auto* box = new TForm(nullptr);
+    box->SetBounds(420, 100, 200, 120);
+    auto* tipped = new TCustomControl(box);
+    tipped->SetParent(box);
+    tipped->SetBounds(10, 10, 100, 40);
+    tipped->ShowHint = true;
+    tipped->Hint = "电表";
+    auto* timer = new TTimer(box);
+    timer->SetInterval(5);
+    int ticks = 0;
+    bool shown = false;
+    QElapsedTimer boxClock;
+    timer->SetOnTimer([&](rtl::TObject*) {
+        if (++ticks == 1) {
+            PointerTo(tipped->Peer(), QPoint(5, 5));
+            QElapsedTimer clock;
+            clock.start();
+            MSG m;
+            while (boxLooks && clock.elapsed() < 200)
+                (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+            return;
+        }
+        if (HintShown() && Application->HintWindow()->Caption() == "电表") {
+            shown = true;
+            box->SetModalResult(mrOk);
+        } else if (boxClock.elapsed() > 8000) {
+            box->SetModalResult(mrCancel);
+        }
+    });
+    bool closed = false;
+    Arrival opens;
+    opens.Post([&] {
+        boxClock.start();
+        box->ShowModal();
+        closed = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    MSG m;
+    while (!closed && clock.elapsed() < testwait::kBound.count())
+        (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    ASSERT_TRUE(closed) << "the box never closed";
+    EXPECT_TRUE(shown) << "the box stood 8 s and its control's hint never showed";
+    Application->CancelHint();
+    box->Free();
+}
+
+TEST_F(VclHintTest, AHintInABoxOpenedInsideALookShows) { HintInABoxOpenedInsideALook(false); }
+
+// Seen: a pause that ends while the box's own work looks waits for the OUTER look's end (only the
+// outermost look runs what it owes): the box's control never shows its hint while the box stands.
+// Expected: it shows at the box's turn after the box's look, as any loop's.
+TEST_F(VclHintTest, DISABLED_APauseEndingInsideTheLookOfABoxOpenedInsideALookShowsTheHintInTheBox)
+{
+    HintInABoxOpenedInsideALook(true);
+}
+
 TEST_F(VclHintTest, AHintWindowFreedByOnShowHintIsForgottenWhateverCancelsTheHint)
 {
     ASSERT_TRUE(Activate(form));
