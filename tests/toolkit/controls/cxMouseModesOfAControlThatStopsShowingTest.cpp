@@ -329,3 +329,69 @@ TEST_F(MouseModeOfAControlThatStopsShowing, AHideThatIsNotItsOwnLeavesTheDragAsI
 }
 
 } // namespace stopsshowing
+
+namespace stopsshowing {
+
+// The bar's window (or its panel's) made again while an arrow is held, and the handler told
+// scEndScroll makes the bar's window again itself, frees the bar or moves it onto another panel:
+// the end is told once, the repeat stops, nobody holds the mouse, and the release does nothing.
+TEST_F(MouseModeOfAControlThatStopsShowing, AScrollBarsEndWhoseHandlerRemakesFreesOrMovesTheBarIsToldOnce)
+{
+    struct Remake {
+        const char* name;
+        std::function<void(TcxScrollBar*, TPanel*)> act;
+    };
+    const std::vector<Remake> remakes = {
+        {"its window made again", [](TcxScrollBar* sb, TPanel*) { sb->RecreateWnd(); }},
+        {"its panel's window made again", [](TcxScrollBar*, TPanel* p) { p->RecreateWnd(); }},
+    };
+    struct EndHandler {
+        const char* name;
+        std::function<void(TcxScrollBar*, TPanel* sibling)> act;
+    };
+    const std::vector<EndHandler> handlers = {
+        {"makes its window again", [](TcxScrollBar* sb, TPanel*) { sb->RecreateWnd(); }},
+        {"frees the bar", [](TcxScrollBar* sb, TPanel*) { sb->Free(); }},
+        {"moves it onto another panel", [](TcxScrollBar* sb, TPanel* s) { sb->SetParent(s); }},
+    };
+    for (const Remake& remake : remakes)
+        for (const EndHandler& handler : handlers) {
+            SCOPED_TRACE(std::string(remake.name) + ", the end's handler " + handler.name);
+            auto* sb = new TcxScrollBar(form);
+            sb->SetParent(panel);
+            sb->SetBounds(10, 10, 200, 17);
+            Settle(sb);
+            sb->SetScrollParams(0, 99, 0, 50);
+            int ends = 0;
+            sb->OnScroll = [&](TObject*, TScrollCode code, int&) {
+                if (code == scEndScroll && ++ends == 1)
+                    handler.act(sb, sibling);
+            };
+            const vcl::Alive alive(sb);
+            const TPoint at = ScreenOf(sb, 190, 8);
+            Fixed().ticks += 1000;
+            Fixed().SetCursorPos(at);
+            vcl::input::InjectMouse(WM_LBUTTONDOWN, at, MK_LBUTTON);
+            ASSERT_NE(sb->State(), sbpNone);
+            remake.act(sb, panel);
+            vcl::DrainPostedMessages();
+            ASSERT_TRUE(SpinUntil([] { return rtl::PendingFreeCount() == 0; }));
+            EXPECT_EQ(ends, 1) << "scEndScroll told " << ends << " times";
+            EXPECT_EQ(GetCapture(), nullptr);
+            if (alive) {
+                EXPECT_EQ(sb->State(), sbpNone);
+                EXPECT_FALSE(sb->RepeatTimer() && sb->RepeatTimer()->Enabled());
+                const int held = sb->Position();
+                vcl::input::InjectMouse(WM_LBUTTONUP, at, 0);
+                EXPECT_EQ(sb->Position(), held);
+                EXPECT_EQ(ends, 1);
+                sb->OnScroll = nullptr;
+                sb->Free();
+            } else {
+                vcl::input::InjectMouse(WM_LBUTTONUP, at, 0);
+            }
+            Settle(panel);
+        }
+}
+
+} // namespace stopsshowing
