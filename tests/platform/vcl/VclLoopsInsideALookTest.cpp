@@ -185,4 +185,48 @@ TEST_F(LoopsInsideALook, DISABLED_ABoxWhoseOwnWorkLooksIntoTheQueueDrawsAndRunsH
         RunCase(c);
 }
 
+// A window shown for the first time from inside a look (Qt delivered the event that shows it):
+// its first expose is held with the look's paints and asked for again after it, so it is drawn
+// then, and a window shown, hidden and shown again inside the look is drawn too.
+TEST_F(LoopsInsideALook, AWindowShownForTheFirstTimeInsideALookIsDrawnAfterIt)
+{
+    for (const bool shownTwice : {false, true}) {
+        SCOPED_TRACE(shownTwice ? "shown, hidden and shown again" : "shown once");
+        auto* form = new TForm(nullptr);
+        form->SetBounds(60, 60, 200, 120);
+        auto* drawn = new TCustomControl(form);
+        drawn->SetParent(form);
+        drawn->SetBounds(0, 0, 200, 100);
+        int paints = 0, paintsInsideTheLook = 0;
+        bool looking = false;
+        drawn->OnPaint = [&](rtl::TObject*) {
+            ++paints;
+            if (looking)
+                ++paintsInsideTheLook;
+        };
+        bool shown = false;
+        Arrival shows;
+        shows.Post([&] {
+            form->Show();
+            if (shownTwice) {
+                form->Hide();
+                form->Show();
+            }
+            shown = true;
+        });
+        looking = true;
+        MSG m;
+        for (int i = 0; i < 1000 && !shown; ++i)
+            (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+        for (int i = 0; i < 20; ++i)
+            (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+        looking = false;
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(paintsInsideTheLook, 0);
+        EXPECT_TRUE(SpinUntil([&] { return paints > 0; })) << "the window shown inside the look was never drawn";
+        form->Free();
+        Settle();
+    }
+}
+
 } // namespace loopsinsidealook
