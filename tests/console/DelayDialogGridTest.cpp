@@ -26,6 +26,7 @@
 #include <QInputMethodEvent>
 #include <QMessageBox>
 #include <QClipboard>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -1405,3 +1406,44 @@ TEST_F(DelayGrid, ABoxOpenedWhileASpinButtonIsHeldTakesTheUsersInputAndEndsTheSt
             run.ExpectTheStepEndedAndTheEditorTakesKeys();
     }
 }
+
+namespace delaygridlooks {
+
+using namespace cx;
+
+// The paints Qt gives the grid's window and the windows inside it (the value's editor).
+struct PaintsWithin : QObject {
+    explicit PaintsWithin(QWidget* root) : root_(root) { QCoreApplication::instance()->installEventFilter(this); }
+    ~PaintsWithin() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && o->isWidgetType() &&
+            (o == root_ || root_->isAncestorOf(static_cast<QWidget*>(o))))
+            ++count;
+        return false;
+    }
+    QPointer<QWidget> root_;
+    int count = 0;
+};
+
+class DelayGridLooks : public delay_test::DelayGridTest {};
+
+// The operator types into a value, the key opening the editor (which looks into the queue for
+// the characters typed ahead) and the next keys going into it: after each key the grid and its
+// editor are drawn again, and its value shows what was typed.
+TEST_F(DelayGridLooks, TypingIntoAValueDrawsTheGridAndItsEditorAfterEveryKey)
+{
+    PaintsWithin paints(grid->Peer());
+    for (const QString& key : {QString("5"), QString("7"), QString("0")}) {
+        SCOPED_TRACE(key.toStdString());
+        const int before = paints.count;
+        Keys(key);
+        EXPECT_TRUE(SpinUntil([&] { return paints.count > before; })) << "nothing drawn after the key";
+    }
+    ASSERT_TRUE(grid->GetIsEditing());
+    auto* editor = dynamic_cast<TcxCustomTextEdit*>(grid->GetInplaceEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Text(), "570");
+}
+
+} // namespace delaygridlooks
