@@ -31,6 +31,7 @@ protected:
 
 enum class Road {
     Plain,                  // the box only stands
+    AfterTheLook,           // the work looked, then opened the box itself
     HandedBeforeTheBox,     // a worker handed its call while the look ran, before the box opened
     FormBehindAskedBefore,  // the form behind asked for a paint while the look ran
     TheBoxLooksItself,      // the box's timer asked for a paint and looked into the queue
@@ -78,6 +79,7 @@ void RunCase(const Case& c)
     const auto seen = [&] {
         switch (c.road) {
         case Road::Plain:
+        case Road::AfterTheLook:
             return paints > 0 && ticks > 2;
         case Road::HandedBeforeTheBox:
             return bool(worker.ran);
@@ -125,6 +127,20 @@ void RunCase(const Case& c)
 
     // The program's work looks into the queue until the box it let open has closed.
     bool boxClosed = false;
+    if (c.road == Road::AfterTheLook) {
+        drawn->Invalidate();
+        MSG m;
+        for (int i = 0; i < 20; ++i)
+            (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+        boxClock.start();
+        box->ShowModal();
+        EXPECT_TRUE(sawIt) << "the box opened after a look stood without drawing or ticking: paints " << paints
+                           << ", ticks " << ticks;
+        box->Free();
+        form->Free();
+        Settle();
+        return;
+    }
     Arrival opens;
     opens.Post([&] {
         boxClock.start();
@@ -166,7 +182,7 @@ void RunCase(const Case& c)
 // paint of the form behind) is run or drawn while the box stands.
 TEST_F(LoopsInsideALook, ABoxOpenedInsideALookDrawsTicksAndRunsWhatTheLookHeld)
 {
-    for (const Case& c : {Case{"a box standing", Road::Plain},
+    for (const Case& c : {Case{"a box standing", Road::Plain}, Case{"a box opened after the look", Road::AfterTheLook},
                           Case{"a call handed before the box", Road::HandedBeforeTheBox},
                           Case{"the form behind asked for a paint before the box", Road::FormBehindAskedBefore},
                           Case{"the box looked as a worker handed a call, then waited for it", Road::TheBoxWaitsForTheWorker}})
