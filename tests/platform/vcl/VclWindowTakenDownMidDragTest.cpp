@@ -74,14 +74,13 @@ void RunRoads(const std::vector<Road>& roads, const std::vector<EndHandler>& han
             source->SetParent(panel);
             source->SetBounds(10, 10, 80, 40);
             source->DragMode = dmAutomatic;
-            int ends = 0, endsInside = 0;
+            int ends = 0;
             bool gone = false;
             vcl::Alive alive(source);
             source->OnEndDrag = [&](rtl::TObject*, rtl::TObject*, int, int) {
                 ++ends;
                 if (ends > 1)
                     return;
-                ++endsInside;
                 handler.act(other, source);
             };
             ASSERT_TRUE(Activate(form));
@@ -97,12 +96,14 @@ void RunRoads(const std::vector<Road>& roads, const std::vector<EndHandler>& han
                 EXPECT_FALSE(source->Dragging());
                 QTest::mouseRelease(form->Peer(), Qt::LeftButton, {}, QPoint(200, 100));
                 EXPECT_EQ(ends, 1);
-                if (!source->Parent())
-                    source->Free();
             } else {
                 QTest::mouseRelease(form->Peer(), Qt::LeftButton, {}, QPoint(200, 100));
             }
             form->Free();
+            Settle();
+            // Owned by nobody, it outlives the form that held it.
+            if (alive)
+                source->Free();
             Settle();
         }
 }
