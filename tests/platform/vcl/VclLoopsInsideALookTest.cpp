@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QTimer>
 
 namespace loopsinsidealook {
 
@@ -244,5 +246,76 @@ TEST_F(LoopsInsideALook, AWindowShownForTheFirstTimeInsideALookIsDrawnAfterIt)
         Settle();
     }
 }
+
+// A dialog of Qt's own opened inside a look (its exec a loop Qt counts): while it stands, a window
+// timer ticks and a form asked to draw is drawn; when the dialog's own work looks into the queue
+// too (`dialogLooks`), after that look.
+void QtDialogInsideALook(bool dialogLooks)
+{
+    auto* form = new TForm(nullptr);
+    form->SetBounds(40, 40, 320, 240);
+    auto* drawn = new TCustomControl(form);
+    drawn->SetParent(form);
+    drawn->SetBounds(0, 0, 320, 200);
+    int paints = 0;
+    drawn->OnPaint = [&](rtl::TObject*) { ++paints; };
+    ASSERT_TRUE(Activate(form));
+    Settle();
+    auto* timer = new TTimer(nullptr);
+    timer->SetInterval(5);
+    int ticks = 0;
+    timer->SetOnTimer([&](rtl::TObject*) { ++ticks; });
+    QDialog dialog;
+    dialog.resize(160, 80);
+    int stage = 0, paintsAfterItsLook = -1;
+    bool sawIt = false;
+    QElapsedTimer dialogClock;
+    QTimer step;
+    QObject::connect(&step, &QTimer::timeout, &dialog, [&] {
+        if (stage++ == 0) {
+            drawn->Invalidate();
+            if (dialogLooks) {
+                MSG m;
+                for (int i = 0; i < 20; ++i)
+                    (void)vcl::PeekMessage(m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE);
+            }
+            paintsAfterItsLook = paints;
+            drawn->Invalidate();
+            return;
+        }
+        if (ticks > 2 && paints > paintsAfterItsLook) {
+            sawIt = true;
+            dialog.accept();
+        } else if (dialogClock.elapsed() > kBoxBoundMs) {
+            dialog.reject();
+        }
+    });
+    bool closed = false;
+    Arrival opens;
+    opens.Post([&] {
+        dialogClock.start();
+        step.start(5);
+        dialog.exec();
+        step.stop();
+        closed = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    MSG m;
+    while (!closed && clock.elapsed() < testwait::kBound.count())
+        (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    ASSERT_TRUE(closed) << "the dialog never closed";
+    EXPECT_TRUE(sawIt) << "the dialog stood " << kBoxBoundMs / 1000 << " s: ticks " << ticks << ", paints after its look "
+                       << paints - paintsAfterItsLook;
+    timer->Free();
+    form->Free();
+    Settle();
+}
+
+TEST_F(LoopsInsideALook, AQtDialogOpenedInsideALookLetsWindowsDrawAndTimersTick) { QtDialogInsideALook(false); }
+
+// Seen: as with a box of ours, the dialog's own look holds the form's paint until the OUTER look
+// is over, after the dialog closed. Expected: drawn at the dialog's turn after its look.
+TEST_F(LoopsInsideALook, DISABLED_AQtDialogWhoseOwnWorkLooksLetsWindowsDrawAfterItsLook) { QtDialogInsideALook(true); }
 
 } // namespace loopsinsidealook
