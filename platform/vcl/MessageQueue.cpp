@@ -94,7 +94,7 @@ struct State {
     // The loop levels of the looks running that hold back paints and timer ticks (a look that
     // does not wait), innermost last: they are held while the innermost loop is the one looking.
     std::vector<int> holding;
-    // Work a look held back (WhenNotLooking), run at the loop's turn after the outermost look.
+    // Work a look held back (WhenNotLooking), run at the loop's turn after that look.
     std::vector<std::function<void()>> owed;
     QMetaObject::Connection idleConnection;
     bool inIdle = false;
@@ -606,11 +606,12 @@ void CollectPendingInput(bool wait)
                     if (q.heldFor >= level)
                         q.heldFor = -1;
         });
-        // A look that waits is a loop's own wait (GetMessage): it may draw and tick.
+        // A look that waits is a loop's own wait (GetMessage): it may draw and tick. Each look
+        // gives back what it held when it ends, so that a loop started inside an outer look (a
+        // box) draws after a look of its own, not only once the outer look is over.
         std::optional<HoldBack> paintsHeld;
         if (!wait) {
-            if (s.holding.empty())
-                paintsHeld.emplace();
+            paintsHeld.emplace();
             s.holding.push_back(level);
         }
         const UndoScope held(Unwatched(), [&s, wait] {

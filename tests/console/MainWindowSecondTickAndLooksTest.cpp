@@ -39,10 +39,10 @@ TEST(MainWindowSecondTickAndLooks, TheTickGoesOnAtTheLoopsTurnsAfterALook)
     w.TimerSec.stop();
 }
 
-// Seen: the second tick is a plain Qt timer of the window's, which looks do not hold (they hold
-// window timers only): the meter's second and the face change in the middle of the work that
-// looked. Expected by the rule that a look handles nothing of the program's: the tick waits for
-// the loop's turn. Low: the tick touches the meter's clock and the face only.
+// Disabled by decision: the second tick is a plain Qt timer of the window's, which looks do not
+// hold (they hold window timers only): the meter's second and the face change in the middle of
+// the work that looked. The tick touches the meter's clock and the face only, never a control a
+// look's work may be changing, and is left to run as the serial timing is (docs/platform.md).
 TEST(MainWindowSecondTickAndLooks, DISABLED_TheTickWaitsForTheLoopsTurnInsteadOfRunningInsideALook)
 {
     MainWindowHarness h;

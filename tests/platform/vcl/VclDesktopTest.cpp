@@ -1143,10 +1143,9 @@ void VclHintTest::HintInABoxOpenedInsideALook(bool boxLooks)
 
 TEST_F(VclHintTest, AHintInABoxOpenedInsideALookShows) { HintInABoxOpenedInsideALook(false); }
 
-// Seen: a pause that ends while the box's own work looks waits for the OUTER look's end (only the
-// outermost look runs what it owes): the box's control never shows its hint while the box stands.
-// Expected: it shows at the box's turn after the box's look, as any loop's.
-TEST_F(VclHintTest, DISABLED_APauseEndingInsideTheLookOfABoxOpenedInsideALookShowsTheHintInTheBox)
+// A pause that ends while the box's own work looks shows its hint at the box's turn after the
+// box's look, as any loop's (it once waited for the OUTER look's end, after the box closed).
+TEST_F(VclHintTest, APauseEndingInsideTheLookOfABoxOpenedInsideALookShowsTheHintInTheBox)
 {
     HintInABoxOpenedInsideALook(true);
 }

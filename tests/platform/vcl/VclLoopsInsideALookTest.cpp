@@ -191,12 +191,10 @@ TEST_F(LoopsInsideALook, ABoxOpenedInsideALookDrawsTicksAndRunsWhatTheLookHeld)
         RunCase(c);
 }
 
-// Seen: a look of the box's own work holds the box's paint request and the call a worker hands
-// meanwhile until the OUTER look's end (only the outermost look asks for them again), which is
-// after the box closed: the box is drawn no more (Qt asks for no other paint while one is
-// pending) and the worker stands blocked while the box stands. Rule: a loop begun inside the look
-// draws and runs handed calls as any loop, and its own look holds them only for its own length.
-TEST_F(LoopsInsideALook, DISABLED_ABoxWhoseOwnWorkLooksIntoTheQueueDrawsAndRunsHandedCallsAfterItsLook)
+// A look of the box's own work holds the box's paint request and the call a worker hands meanwhile
+// only for its own length: the box draws and the call runs at the box's next turn (they once waited
+// for the OUTER look's end, after the box closed: the box drew no more, the worker stood blocked).
+TEST_F(LoopsInsideALook, ABoxWhoseOwnWorkLooksIntoTheQueueDrawsAndRunsHandedCallsAfterItsLook)
 {
     for (const Case& c : {Case{"the box looked into the queue itself", Road::TheBoxLooksItself},
                           Case{"the box looked as a worker handed a call", Road::TheBoxLooksAsAWorkerHands}})
@@ -314,8 +312,8 @@ void QtDialogInsideALook(bool dialogLooks)
 
 TEST_F(LoopsInsideALook, AQtDialogOpenedInsideALookLetsWindowsDrawAndTimersTick) { QtDialogInsideALook(false); }
 
-// Seen: as with a box of ours, the dialog's own look holds the form's paint until the OUTER look
-// is over, after the dialog closed. Expected: drawn at the dialog's turn after its look.
-TEST_F(LoopsInsideALook, DISABLED_AQtDialogWhoseOwnWorkLooksLetsWindowsDrawAfterItsLook) { QtDialogInsideALook(true); }
+// As with a box of ours, the dialog's own look holds the form's paint only for its own length:
+// drawn at the dialog's turn after its look.
+TEST_F(LoopsInsideALook, AQtDialogWhoseOwnWorkLooksLetsWindowsDrawAfterItsLook) { QtDialogInsideALook(true); }
 
 } // namespace loopsinsidealook
