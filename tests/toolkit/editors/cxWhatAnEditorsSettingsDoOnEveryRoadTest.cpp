@@ -1,0 +1,333 @@
+// What an editor's own settings do to a text, whatever road brings it: a length limit, a letter
+// case, read-only, a password field; a memo that wants no returns given lines; a spin stepped
+// while a pasted text waits in its field; a link opened by its start key while a pasted text
+// waits. Every road a user has (keys, an input method's commits, Ctrl+V, Shift+Insert, the middle
+// button, the field menu's 粘贴, a text dropped) and the program's SelText give the same text.
+#include "tests/toolkit/editors/TextInputTestSupport.h"
+
+#include "platform/vcl/Clipbrd.h"
+#include "toolkit/editors/cxButtonEdit.h"
+#include "toolkit/editors/cxHyperLinkEdit.h"
+#include "toolkit/editors/cxMemo.h"
+#include "toolkit/editors/cxSpinEdit.h"
+
+#include <QWheelEvent>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace cx;
+
+namespace settings_on_every_road {
+
+class EditorSettingsOnEveryRoadTest : public TextInputTest {
+protected:
+    void SetUp() override
+    {
+        TextInputTest::SetUp();
+        source = new TEdit(form);
+        source->SetParent(form);
+        source->SetBounds(200, 200, 140, 24);
+        source->DragMode = dmAutomatic;
+    }
+    // The user's roads, then a text dragged out of another field and dropped at the field's start,
+    // then the program's SelText.
+    enum Road { ByDrop = 100, BySelText };
+    static std::vector<int> Roads(bool withProgram = true)
+    {
+        std::vector<int> roads(std::begin(kEveryRoad), std::end(kEveryRoad));
+        roads.push_back(ByDrop);
+        if (withProgram)
+            roads.push_back(BySelText);
+        return roads;
+    }
+    static std::string Named(int road)
+    {
+        if (road == ByDrop)
+            return "a drop";
+        if (road == BySelText)
+            return "the program's SelText";
+        return RoadName(TextRoad(road));
+    }
+    void GiveBy(TcxCustomTextEdit* e, const QString& text, int road)
+    {
+        if (road == ByDrop) {
+            source->SetText(text.toStdString());
+            source->SelectAll();
+            const QPoint at(1, Field(e)->height() / 2);
+            QTest::mousePress(source->Box()->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseMove(Field(e), at - QPoint(1, 0));
+            QTest::mouseMove(Field(e), at);
+            QTest::mouseRelease(Field(e), Qt::LeftButton, {}, at);
+            vcl::DrainPostedMessages();
+        } else if (road == BySelText) {
+            e->SetSelText(text.toStdString());
+            vcl::DrainPostedMessages();
+        } else {
+            Give(e, text, TextRoad(road));
+        }
+    }
+    // An editor of the kind, empty or holding `initial`, focused, its text all selected.
+    TcxCustomTextEdit* Fresh(const std::function<TcxCustomTextEdit*(TComponent*)>& make, const std::string& initial,
+                             int height = 24)
+    {
+        TcxCustomTextEdit* e = make(form);
+        Place(e, 10, height);
+        e->SetEditValue(Variant(initial));
+        Focus(e);
+        Key(e, Qt::Key_A, Qt::ControlModifier);
+        return e;
+    }
+    // What the field shows once the text came by the road, the value stored on leaving it.
+    struct Seen {
+        std::string shown, stored;
+    };
+    Seen GivenAndLeft(const std::function<TcxCustomTextEdit*(TComponent*)>& make, const std::string& initial,
+                      const std::string& given, int road, int height = 24)
+    {
+        TcxCustomTextEdit* e = Fresh(make, initial, height);
+        GiveBy(e, QString::fromStdString(given), road);
+        Seen seen;
+        seen.shown = FieldText(e);
+        Focus(other);
+        seen.stored = ValueShown(e->EditValue());
+        shown.clear();
+        e->Free();
+        return seen;
+    }
+    struct Kind {
+        const char* name;
+        std::function<TcxCustomTextEdit*(TComponent*)> make;
+    };
+    static std::vector<Kind> TextKinds(const std::function<void(TcxCustomTextEditProperties*)>& set)
+    {
+        return {
+            {"text editor",
+             [set](TComponent* o) -> TcxCustomTextEdit* {
+                 auto* e = new TcxTextEdit(o);
+                 set(e->Properties());
+                 return e;
+             }},
+            {"button editor",
+             [set](TComponent* o) -> TcxCustomTextEdit* {
+                 auto* e = new TcxButtonEdit(o);
+                 set(e->Properties());
+                 return e;
+             }},
+            {"hyperlink editor",
+             [set](TComponent* o) -> TcxCustomTextEdit* {
+                 auto* e = new TcxHyperLinkEdit(o);
+                 e->Properties()->SetUsePrefix(upNever);
+                 set(e->Properties());
+                 return e;
+             }},
+            {"memo",
+             [set](TComponent* o) -> TcxCustomTextEdit* {
+                 auto* e = new TcxMemo(o);
+                 set(e->Properties());
+                 return e;
+             }},
+        };
+    }
+    TEdit* source = nullptr;
+};
+
+// A limit of five characters: whatever road brings eight, the field keeps the first five, as the
+// paste of the whole text keeps them, and one Ctrl+Z gives back the text before.
+TEST_F(EditorSettingsOnEveryRoadTest, ALengthLimitKeepsTheSameFirstCharactersByEveryRoad)
+{
+    const auto limit = [](TcxCustomTextEditProperties* p) { p->SetMaxLength(5); };
+    for (const Kind& kind : TextKinds(limit))
+        for (int road : Roads()) {
+            const Seen seen = GivenAndLeft(kind.make, "", "电表读数1234", road);
+            EXPECT_EQ(seen.shown, "电表读数1") << kind.name << " by " << Named(road);
+            EXPECT_EQ(seen.stored, "\"电表读数1\"") << kind.name << " by " << Named(road);
+        }
+    for (const Kind& kind : TextKinds(limit))
+        for (TextRoad road : kEveryRoad) {
+            TcxCustomTextEdit* e = Fresh(kind.make, "旧值");
+            Give(e, QStringLiteral("电表读数1234"), road);
+            Key(e, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(FieldText(e), "旧值") << kind.name << " by " << RoadName(road) << ", then Ctrl+Z";
+            shown.clear();
+            e->Free();
+        }
+}
+
+// A field of upper case letters shows and stores a text in upper case by every road; one of lower
+// case, in lower case. Ideographs pass as they are.
+TEST_F(EditorSettingsOnEveryRoadTest, ALetterCaseIsTheCaseOfTheTextByEveryRoad)
+{
+    const struct {
+        TEditCharCase charCase;
+        const char* given;
+        const char* seen;
+    } cases[] = {{ecUpperCase, "abc电表Xy", "ABC电表XY"}, {ecLowerCase, "ABC电表xY", "abc电表xy"}};
+    for (const auto& c : cases) {
+        const auto set = [&c](TcxCustomTextEditProperties* p) { p->SetCharCase(c.charCase); };
+        for (const Kind& kind : TextKinds(set))
+            for (int road : Roads()) {
+                const Seen seen = GivenAndLeft(kind.make, "", c.given, road);
+                EXPECT_EQ(seen.shown, c.seen) << kind.name << " " << c.given << " by " << Named(road);
+                EXPECT_EQ(seen.stored, std::string("\"") + c.seen + "\"") << kind.name << " " << c.given << " by "
+                                                                         << Named(road);
+            }
+    }
+}
+
+// A read-only field keeps its text whatever a user gives it, by any road.
+TEST_F(EditorSettingsOnEveryRoadTest, AReadOnlyFieldTakesNoTextByAnyRoad)
+{
+    const auto readOnly = [](TcxCustomTextEditProperties* p) { p->SetReadOnly(true); };
+    for (const Kind& kind : TextKinds(readOnly))
+        for (int road : Roads(false)) {
+            if (road == ByMenuPaste) {
+                // The menu offers no 粘贴 to choose.
+                TcxCustomTextEdit* e = Fresh(kind.make, "旧值");
+                Clipboard()->SetAsText("新值");
+                EXPECT_FALSE(ChooseInFieldMenu(e, "粘贴(&P)")) << kind.name;
+                EXPECT_EQ(FieldText(e), "旧值") << kind.name << " by " << Named(road);
+                e->Free();
+                continue;
+            }
+            const Seen seen = GivenAndLeft(kind.make, "旧值", "新值", road);
+            EXPECT_EQ(seen.shown, "旧值") << kind.name << " by " << Named(road);
+            EXPECT_EQ(seen.stored, "\"旧值\"") << kind.name << " by " << Named(road);
+        }
+}
+
+// A password field takes a text alike by every road, and gives it away by none: neither Ctrl+C,
+// Ctrl+Insert nor Ctrl+X put the hidden text on the clipboard.
+TEST_F(EditorSettingsOnEveryRoadTest, APasswordFieldTakesTextsAlikeAndGivesThemAwayByNoRoad)
+{
+    const std::vector<std::pair<const char*, std::function<void(TcxCustomTextEditProperties*)>>> settings = {
+        {"echo mode password", [](TcxCustomTextEditProperties* p) { p->SetEchoMode(eemPassword); }},
+        {"echo mode password with its own character",
+         [](TcxCustomTextEditProperties* p) {
+             p->SetEchoMode(eemPassword);
+             p->SetPasswordChar(u'#');
+         }},
+    };
+    for (const auto& [setting, set] : settings)
+        for (const Kind& kind : TextKinds(set)) {
+            if (kind.name == std::string("memo"))
+                continue;   // a memo has no password form
+            for (int road : Roads()) {
+                const Seen seen = GivenAndLeft(kind.make, "", "密码ab12", road);
+                EXPECT_EQ(seen.stored, "\"密码ab12\"") << kind.name << ", " << setting << ", by " << Named(road);
+            }
+            const std::pair<const char*, std::pair<Qt::Key, Qt::KeyboardModifiers>> copies[] = {
+                {"Ctrl+C", {Qt::Key_C, Qt::ControlModifier}},
+                {"Ctrl+Insert", {Qt::Key_Insert, Qt::ControlModifier}},
+                {"Ctrl+X", {Qt::Key_X, Qt::ControlModifier}},
+            };
+            for (const auto& [copyName, key] : copies) {
+                TcxCustomTextEdit* e = Fresh(kind.make, "secret");
+                Clipboard()->SetAsText("clip");
+                Key(e, key.first, key.second, key.first == Qt::Key_Insert ? QString() : QString(QChar(key.first).toLower()));
+                EXPECT_EQ(Clipboard()->AsText(), "clip") << kind.name << ", " << setting << ", " << copyName;
+                EXPECT_EQ(FieldText(e), "secret") << kind.name << ", " << setting << ", " << copyName;
+                shown.clear();
+                e->Free();
+            }
+        }
+}
+
+// A memo that wants no returns still takes the lines a text brings whole; Enter alone adds none.
+TEST_F(EditorSettingsOnEveryRoadTest, AMemoThatWantsNoReturnsTakesTheLinesOfAWholeText)
+{
+    const auto make = [](TComponent* o) -> TcxCustomTextEdit* {
+        auto* e = new TcxMemo(o);
+        e->Properties()->SetWantReturns(false);
+        return e;
+    };
+    const std::string reference = GivenAndLeft(make, "", "第一行\r\n第二行", ByPaste, 80).stored;
+    EXPECT_EQ(reference, "\"第一行\r\n第二行\"");
+    for (int road : {int(ByOneCommit), int(ByShiftInsert), int(ByMiddleButton), int(ByMenuPaste), int(BySelText)})
+        EXPECT_EQ(GivenAndLeft(make, "", "第一行\r\n第二行", road, 80).stored, reference) << Named(road);
+    TcxCustomTextEdit* e = Fresh(make, "一", 80);
+    Key(e, Qt::Key_End);
+    Key(e, Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(FieldText(e), "一");
+    e->Free();
+}
+
+// A spin stepped (Up, PageUp, the wheel, its up button) while a pasted text waits in its field
+// steps from the value that text gives, the value Tab would store.
+TEST_F(EditorSettingsOnEveryRoadTest, ASpinSteppedOverAPastedTextStepsFromTheValueItGives)
+{
+    const auto make = [](TComponent* o) -> TcxCustomTextEdit* {
+        auto* e = new TcxSpinEdit(o);
+        e->Properties()->SetIncrement(1);
+        e->Properties()->SetLargeIncrement(10);
+        return e;
+    };
+    const auto wheel = [](TcxCustomTextEdit* e) {
+        QWidget* w = static_cast<TcxSpinEdit*>(e)->InnerTextEditControl()->Peer();
+        QWheelEvent ev(QPointF(5, 5), QPointF(w->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, 120), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w, &ev);
+        vcl::DrainPostedMessages();
+    };
+    const std::pair<const char*, std::pair<std::function<void(TcxCustomTextEdit*)>, double>> steps[] = {
+        {"Up", {[](TcxCustomTextEdit* e) { Key(e, Qt::Key_Up); }, 1}},
+        {"PageUp", {[](TcxCustomTextEdit* e) { Key(e, Qt::Key_PageUp); }, 10}},
+        {"a notch of the wheel", {wheel, 1}},
+    };
+    for (const char* given : {"１２", "35", "－５", "1,234"}) {
+        const Seen reference = GivenAndLeft([&](TComponent* o) { return make(o); }, "7", given, ByPaste);
+        for (TextRoad road : {ByPaste, ByOneCommit, ByMenuPaste})
+            for (const auto& [stepName, step] : steps) {
+                TcxCustomTextEdit* e = Fresh(make, "7");
+                e->SetEditValue(Variant(7));
+                Focus(e);
+                Key(e, Qt::Key_A, Qt::ControlModifier);
+                Give(e, QString::fromStdString(given), road);
+                step.first(e);
+                Focus(other);
+                const double expected = std::stod(reference.stored == "(null)" ? "0" : reference.stored) + step.second;
+                EXPECT_EQ(ValueShown(e->EditValue()), ValueShown(Variant(expected)))
+                    << given << " by " << RoadName(road) << ", then " << stepName << " (its paste alone stores "
+                    << reference.stored << ")";
+                shown.clear();
+                e->Free();
+            }
+    }
+}
+
+// The start key opens the text the field shows, prefix added, when a pasted or committed text
+// waits in the field unstored.
+TEST_F(EditorSettingsOnEveryRoadTest, TheStartKeyOpensTheTextAPasteOrCommitLeftInTheField)
+{
+    std::vector<std::string> opened;
+    const TcxHyperLinkOpener previous = SetHyperLinkOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    const struct {
+        TcxHyperLinkEditUsePrefix use;
+        const char* opens;
+    } cases[] = {{upAlways, "http://www.example.com"}, {upOnlyOnExecute, "http://www.example.com"}};
+    for (const auto& c : cases)
+        for (int road : Roads()) {
+            if (road == ByDrop)
+                continue;
+            opened.clear();
+            TcxCustomTextEdit* e = Fresh(
+                [&c](TComponent* o) -> TcxCustomTextEdit* {
+                    auto* h = new TcxHyperLinkEdit(o);
+                    h->Properties()->SetUsePrefix(c.use);
+                    return h;
+                },
+                "");
+            GiveBy(e, QStringLiteral(" www.example.com "), road);
+            Key(e, Qt::Key_Return, Qt::ControlModifier);
+            EXPECT_EQ(opened, std::vector<std::string>{c.opens}) << "prefix use " << int(c.use) << ", by " << Named(road);
+            shown.clear();
+            e->Free();
+        }
+    SetHyperLinkOpener(previous);
+}
+
+} // namespace settings_on_every_road
