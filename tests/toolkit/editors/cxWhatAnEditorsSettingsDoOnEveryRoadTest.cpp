@@ -6,7 +6,9 @@
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 
 #include "platform/vcl/Clipbrd.h"
+#include "toolkit/editors/cxBlobEdit.h"
 #include "toolkit/editors/cxButtonEdit.h"
+#include "toolkit/editors/cxMaskEdit.h"
 #include "toolkit/editors/cxHyperLinkEdit.h"
 #include "toolkit/editors/cxMemo.h"
 #include "toolkit/editors/cxSpinEdit.h"
@@ -328,6 +330,73 @@ TEST_F(EditorSettingsOnEveryRoadTest, TheStartKeyOpensTheTextAPasteOrCommitLeftI
             e->Free();
         }
     SetHyperLinkOpener(previous);
+}
+
+// An expression mask takes a text it matches whole alike by every road, and shows it as given;
+// a text it cannot match is refused alike (the pieces' roads keep the part it matched as it came).
+TEST_F(EditorSettingsOnEveryRoadTest, AnExpressionTakesATextItMatchesAlikeByEveryRoad)
+{
+    const struct {
+        const char* mask;
+        const char* given;
+    } cases[] = {
+        {"\\d{1,3}(,\\d{3})*(\\.\\d\\d)?", "1,234.50"},
+        {"[0-9A-F]{2}(' '[0-9A-F]{2})*", "68 AA 16"},   // a blank in an expression counts only quoted
+        {"\\d+(\\s\\d+)*", "12 34"},
+        {"(电表|集中器)\\d+", "集中器12"},
+        {"\\d+(\\.\\d+)?", "3.1415"},
+        {"(ab|a)c", "ac"},
+        {"a?b+", "bbb"},
+        {"[^,]+", "a 电 b"},
+        {"\\d\\d?-\\d\\d?", "7-12"},
+    };
+    for (TcxEditMaskKind kind : {emkRegExpr, emkRegExprEx})
+        for (const auto& c : cases) {
+            const auto make = [&](TComponent* o) -> TcxCustomTextEdit* {
+                auto* e = new TcxMaskEdit(o);
+                e->Properties()->SetMaskKind(kind);
+                e->Properties()->SetEditMask(c.mask);
+                return e;
+            };
+            for (int road : Roads()) {
+                const Seen seen = GivenAndLeft(make, "", c.given, road);
+                EXPECT_EQ(seen.shown, c.given) << "mask " << c.mask << " (kind " << int(kind) << ") by " << Named(road);
+                EXPECT_EQ(seen.stored, std::string("\"") + c.given + "\"")
+                    << "mask " << c.mask << " (kind " << int(kind) << ") by " << Named(road);
+            }
+        }
+}
+
+// The BLOB editor's popup memo takes its limit and its letter case from the editor's settings, so
+// a text given in it by any road is stored as the paste of it is.
+TEST_F(EditorSettingsOnEveryRoadTest, TheBlobsPopupMemoKeepsItsLimitAndCaseByEveryRoad)
+{
+    cxBlobEditUnit::Initialize();
+    cxImageUnit::Initialize();
+    auto* blob = Place(new TcxBlobEdit(form), 10);
+    blob->Properties()->SetBlobEditKind(bekMemo);
+    blob->Properties()->SetMemoMaxLength(6);
+    blob->Properties()->SetMemoCharCase(ecUpperCase);
+    for (int road : Roads()) {
+        if (road == ByDrop)
+            continue;   // the popup stands over the field the text would come from
+        blob->SetEditValue(Variant(std::string()));
+        Focus(other);
+        Focus(blob);
+        Key(blob, Qt::Key_F4);
+        const auto memo = [&] { return dynamic_cast<TcxPopupMemo*>(blob->PopupControl()); };
+        ASSERT_TRUE(SpinUntil([&] { return blob->DroppedDown() && memo() && memo()->IsEditFocused(); }))
+            << Named(road) << ": the popup memo has not the focus";
+        GiveBy(memo(), QStringLiteral("abc电表xyz"), road);
+        const std::string shown_ = FieldText(memo());
+        Key(memo(), Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(SpinUntil([&] { return !blob->DroppedDown(); })) << Named(road);
+        EXPECT_EQ(shown_, "ABC电表X") << Named(road);
+        EXPECT_EQ(VarToStr(blob->EditValue()), "ABC电表X") << Named(road);
+    }
+    blob->Free();
+    cxImageUnit::Finalize();
+    cxBlobEditUnit::Finalize();
 }
 
 } // namespace settings_on_every_road
