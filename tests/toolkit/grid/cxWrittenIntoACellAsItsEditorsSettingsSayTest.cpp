@@ -1,0 +1,148 @@
+// A cell's editor keeps its row's settings whatever road the text comes by: a length limit, a
+// letter case, read-only; in every host the vertical grid has (one record, bands, records side by
+// side). Enter stores what the field held; one Ctrl+Z gives back the text before.
+#include "tests/toolkit/grid/OneCellGrid.h"
+#include "tests/toolkit/editors/TextInputTestSupport.h"
+
+#include "platform/vcl/Clipbrd.h"
+#include "toolkit/grid/cxVirtualVGrid.h"
+
+#include <QInputMethodEvent>
+
+#include <functional>
+#include <sstream>
+
+namespace written_as_settings_say {
+
+using namespace vgtest;
+using namespace kindtest;
+
+enum class Road { Keys, CtrlV, ShiftInsert, MenuPaste, OneCommit, CommitWords };
+const char* const kRoadNames[] = {"keys", "Ctrl+V", "Shift+Insert", "the menu's 粘贴", "one commit", "a commit a word"};
+
+class CellSettingsRoadsTest : public StillClockGridTest {
+protected:
+    CellSettingsRoadsTest() : StillClockGridTest(INPLACE_KIND_UNITS) {}
+    void SetUp() override
+    {
+        StillClockGridTest::SetUp();
+        form->SetBounds(100, 100, 520, 400);
+    }
+    void TearDown() override
+    {
+        if (host && host->GetIsEditing())
+            host->CancelEdit();
+        StillClockGridTest::TearDown();
+    }
+    TcxEditorRow* MakeHost(GridHost h, const std::function<void(TcxTextEditProperties*)>& set)
+    {
+        if (host)
+            host->Free();
+        TcxCustomVerticalGrid* g = NewGridHost(form, h);
+        host = g;
+        TcxEditorRow* row = AddKindRow<TcxTextEditProperties>(g, "row");
+        set(PropertiesOf<TcxTextEditProperties>(row));
+        const Variant before(std::string("旧值"));
+        if (TwoRecordsTheLastFocused(g))
+            row->Properties()->EditContainer()->SetValue(0, before);
+        row->Properties()->EditContainer()->SetValue(g->DataController()->GetFocusedRowIndex(), before);
+        EXPECT_TRUE(ShowGridHost(form, g, 200));
+        return row;
+    }
+    Variant Value(TcxEditorRow* row)
+    {
+        return row->Properties()->EditContainer()->GetValue(host->DataController()->GetFocusedRowIndex());
+    }
+    TcxCustomTextEdit* Open(TcxEditorRow* row)
+    {
+        host->SetFocus();
+        Turn();
+        host->FocusRow(row, 0);
+        Turn();
+        KeyToFocus(Qt::Key_F2);
+        auto* e = host->GetIsEditing() ? dynamic_cast<TcxCustomTextEdit*>(host->GetInplaceEditor()) : nullptr;
+        if (e)
+            KeyToFocus(Qt::Key_A, Qt::ControlModifier);
+        return e;
+    }
+    static std::string FieldText(TcxCustomTextEdit* e)
+    {
+        return static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text();
+    }
+    static void Give(const QString& text, Road road)
+    {
+        const auto commit = [](const QString& word) {
+            if (QWidget* w = FocusOrFail()) {
+                QInputMethodEvent compose(QStringLiteral("x"), {});
+                QCoreApplication::sendEvent(w, &compose);
+                QInputMethodEvent ev;
+                ev.setCommitString(word);
+                QCoreApplication::sendEvent(w, &ev);
+            }
+            Turn();
+        };
+        switch (road) {
+        case Road::Keys:
+            for (QChar c : text)
+                KeyToFocus(Qt::Key(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+            break;
+        case Road::CtrlV:
+            Clipboard()->SetAsText(text.toStdString());
+            KeyToFocus(Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Road::ShiftInsert:
+            Clipboard()->SetAsText(text.toStdString());
+            KeyToFocus(Qt::Key_Insert, Qt::ShiftModifier);
+            break;
+        case Road::MenuPaste: {
+            Clipboard()->SetAsText(text.toStdString());
+            QWidget* w = FocusOrFail();
+            if (w)
+                TextInputTest::ChooseInMenuAt(w, QPoint(4, w->height() / 2), "粘贴(&P)");
+            Turn();
+            break;
+        }
+        case Road::OneCommit: commit(text); break;
+        case Road::CommitWords:
+            for (int i = 0; i < text.size(); i += 2)
+                commit(text.mid(i, 2));
+            break;
+        }
+    }
+    TcxCustomVerticalGrid* host = nullptr;
+};
+
+TEST_F(CellSettingsRoadsTest, ACellsEditorKeepsItsRowsLimitCaseAndReadOnlyByEveryRoad)
+{
+    const struct {
+        const char* setting;
+        std::function<void(TcxTextEditProperties*)> set;
+        const char* shown;   // what the field holds once given "abc电表xyz"
+    } settings[] = {
+        {"a limit of 5", [](TcxTextEditProperties* p) { p->SetMaxLength(5); }, "abc电表"},
+        {"upper case", [](TcxTextEditProperties* p) { p->SetCharCase(ecUpperCase); }, "ABC电表XYZ"},
+        {"read-only", [](TcxTextEditProperties* p) { p->SetReadOnly(true); }, "旧值"},
+    };
+    for (const auto& s : settings)
+        for (GridHost h : {GridHost::OneRecord, GridHost::Bands, GridHost::Records})
+            for (Road road : {Road::Keys, Road::CtrlV, Road::ShiftInsert, Road::MenuPaste, Road::OneCommit, Road::CommitWords}) {
+                std::ostringstream name;
+                name << s.setting << " in " << GridHostName(h) << " by " << kRoadNames[int(road)];
+                TcxEditorRow* row = MakeHost(h, s.set);
+                TcxCustomTextEdit* e = Open(row);
+                ASSERT_NE(e, nullptr) << name.str() << ": no editor opened";
+                Give(QStringLiteral("abc电表xyz"), road);
+                EXPECT_EQ(FieldText(e), s.shown) << name.str();
+                if (road != Road::CommitWords && road != Road::Keys) {
+                    KeyToFocus(Qt::Key_Z, Qt::ControlModifier);
+                    EXPECT_EQ(FieldText(e), "旧值") << name.str() << ", then Ctrl+Z";
+                    e->SelectAll();
+                    Give(QStringLiteral("abc电表xyz"), road);
+                }
+                KeyToFocus(Qt::Key_Return);
+                EXPECT_FALSE(host->GetIsEditing()) << name.str();
+                EXPECT_EQ(VarToStr(Value(row)), s.shown) << name.str();
+            }
+}
+
+} // namespace written_as_settings_say
