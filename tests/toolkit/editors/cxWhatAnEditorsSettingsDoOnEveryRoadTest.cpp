@@ -4,12 +4,14 @@
 // waits. Every road a user has (keys, an input method's commits, Ctrl+V, Shift+Insert, the middle
 // button, the field menu's 粘贴, a text dropped) and the program's SelText give the same text.
 #include "tests/toolkit/editors/TextInputTestSupport.h"
+#include "tests/toolkit/editors/EditorKindTestSupport.h"
 
 #include "platform/vcl/Clipbrd.h"
 #include "toolkit/editors/cxBlobEdit.h"
 #include "toolkit/editors/cxButtonEdit.h"
 #include "toolkit/editors/cxMaskEdit.h"
 #include "toolkit/editors/cxHyperLinkEdit.h"
+#include "toolkit/editors/cxImage.h"
 #include "toolkit/editors/cxMemo.h"
 #include "toolkit/editors/cxSpinEdit.h"
 
@@ -397,6 +399,124 @@ TEST_F(EditorSettingsOnEveryRoadTest, TheBlobsPopupMemoKeepsItsLimitAndCaseByEve
     blob->Free();
     cxImageUnit::Finalize();
     cxBlobEditUnit::Finalize();
+}
+
+} // namespace settings_on_every_road
+
+namespace settings_on_every_road {
+
+// A picture editor's keys do what its menu's items do: a key whose item the menu greys does nothing.
+class PictureKeysBesideItsMenuTest : public EditorKindTest {
+protected:
+    PictureKeysBesideItsMenuTest() : EditorKindTest({cxImageUnit::Initialize}) {}
+    void SetUp() override
+    {
+        EditorKindTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        image = new TcxImage(form);
+        image->SetParent(form);
+        image->SetBounds(10, 10, 140, 100);
+    }
+    void TearDown() override
+    {
+        SetMenuPresenter(nullptr);
+        EditorKindTest::TearDown();
+    }
+    // A 12 x 8 picture of the class the editor reads, the clipboard holding something else.
+    void Ready(bool icon, bool pictureOnClipboard = false)
+    {
+        auto bmp = std::make_unique<TBitmap>();
+        bmp->SetPixelFormat(pf24bit);
+        bmp->SetSize(12, 8);
+        bmp->Canvas()->Brush()->SetColor(clRed);
+        bmp->Canvas()->FillRect({0, 0, 12, 8});
+        image->Properties()->SetGraphicClass(icon ? TGraphicClass::Of<TIcon>() : TGraphicClass::Of<TBitmap>());
+        if (icon) {
+            TIcon ico;
+            ico.SetImages(bmp.get(), nullptr);
+            image->Picture()->Assign(&ico);
+        } else {
+            image->Picture()->Assign(bmp.get());
+        }
+        image->SetModified(false);
+        Clipboard()->SetAsText("clip");
+        if (pictureOnClipboard) {
+            auto blue = std::make_unique<TBitmap>();
+            blue->SetPixelFormat(pf24bit);
+            blue->SetSize(20, 6);
+            Clipboard()->Assign(blue.get());
+        }
+    }
+    // The menu's item with the tag, chosen as a user would (a greyed one cannot be).
+    bool Choose(int tag)
+    {
+        bool chosen = false;
+        SetMenuPresenter([&](TPopupMenu* menu, TPoint) -> TMenuItem* {
+            for (int i = 0; i < menu->Items()->Count(); ++i)
+                if (menu->Items()->Items(i)->Tag == tag && menu->Items()->Items(i)->Enabled) {
+                    chosen = true;
+                    return menu->Items()->Items(i);
+                }
+            return nullptr;
+        });
+        QTest::mouseClick(image->Peer(), Qt::RightButton, {}, QPoint(30, 30));
+        vcl::DrainPostedMessages();
+        SetMenuPresenter(nullptr);
+        return chosen;
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers m)
+    {
+        image->SetFocus();
+        QTest::keyClick(image->Peer(), key, m);
+        vcl::DrainPostedMessages();
+    }
+    struct Seen {
+        bool pictureKept;
+        bool clipboardKept;
+        bool operator==(const Seen& o) const { return pictureKept == o.pictureKept && clipboardKept == o.clipboardKept; }
+    };
+    Seen Now() const
+    {
+        return {!image->Picture()->IsEmpty() && image->Picture()->GetWidth() == 12, Clipboard()->AsText() == "clip"};
+    }
+    TcxImage* image = nullptr;
+};
+
+// Expected: with an icon the menu greys Cut and Copy, and Ctrl+X, Shift+Delete, Ctrl+C and
+// Ctrl+Insert leave the icon and the clipboard as they were. Seen: the keys cut and copy it
+// (the icon put on the clipboard as a bitmap, which the icon editor can never paste back). The
+// pastes, and every key on a bitmap, agree with the menu.
+TEST_F(PictureKeysBesideItsMenuTest, DISABLED_AKeyDoesWhatItsMenuItemDoesForAnIconToo)
+{
+    const struct {
+        const char* name;
+        int item;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } roads[] = {
+        {"Ctrl+X", pmiCut, Qt::Key_X, Qt::ControlModifier},
+        {"Shift+Delete", pmiCut, Qt::Key_Delete, Qt::ShiftModifier},
+        {"Ctrl+C", pmiCopy, Qt::Key_C, Qt::ControlModifier},
+        {"Ctrl+Insert", pmiCopy, Qt::Key_Insert, Qt::ControlModifier},
+        {"Ctrl+V", pmiPaste, Qt::Key_V, Qt::ControlModifier},
+        {"Shift+Insert", pmiPaste, Qt::Key_Insert, Qt::ShiftModifier},
+    };
+    for (bool icon : {false, true})
+        for (const auto& r : roads) {
+            const std::string row = std::string(icon ? "an icon" : "a bitmap") + ", " + r.name;
+            const bool paste = r.item == pmiPaste;
+            Ready(icon, paste);
+            Choose(r.item);
+            const Seen byMenu = Now();
+            Ready(icon, paste);
+            Key(r.key, r.mods);
+            const Seen byKey = Now();
+            EXPECT_TRUE(byKey == byMenu) << row << ": by the menu the picture " << (byMenu.pictureKept ? "stays" : "goes")
+                                         << " and the clipboard " << (byMenu.clipboardKept ? "stays" : "changes")
+                                         << "; by the key the picture " << (byKey.pictureKept ? "stays" : "goes")
+                                         << " and the clipboard " << (byKey.clipboardKept ? "stays" : "changes");
+        }
 }
 
 } // namespace settings_on_every_road
