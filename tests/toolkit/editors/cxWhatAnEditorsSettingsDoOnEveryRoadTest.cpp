@@ -9,6 +9,7 @@
 #include "platform/vcl/Clipbrd.h"
 #include "toolkit/editors/cxBlobEdit.h"
 #include "toolkit/editors/cxButtonEdit.h"
+#include "toolkit/editors/cxDateEdit.h"
 #include "toolkit/editors/cxMaskEdit.h"
 #include "toolkit/editors/cxHyperLinkEdit.h"
 #include "toolkit/editors/cxImage.h"
@@ -366,6 +367,96 @@ TEST_F(EditorSettingsOnEveryRoadTest, AnExpressionTakesATextItMatchesAlikeByEver
                 EXPECT_EQ(seen.stored, std::string("\"") + c.given + "\"")
                     << "mask " << c.mask << " (kind " << int(kind) << ") by " << Named(road);
             }
+        }
+}
+
+// A date editor's answer to a text that is no date (DateOnError: keep the error, today, empty) and
+// to a date beyond its bounds, by each whole road: the value stored when Tab leaves it, and the
+// words the user was told.
+class DateAnswersTest : public EditorSettingsOnEveryRoadTest {
+protected:
+    struct Setting {
+        const char* name;
+        std::function<void(TcxDateEditProperties*)> set;
+    };
+    static std::vector<Setting> Settings()
+    {
+        return {
+            {"keeping the error", [](TcxDateEditProperties* p) { p->SetDateOnError(deNoChange); }},
+            {"today on error", [](TcxDateEditProperties* p) { p->SetDateOnError(deToday); }},
+            {"empty on error", [](TcxDateEditProperties* p) { p->SetDateOnError(deNull); }},
+            {"up to 2030-12-31", [](TcxDateEditProperties* p) { p->SetMaxDate(rtl::EncodeDate(2030, 12, 31)); }},
+            {"from 1900-01-01", [](TcxDateEditProperties* p) { p->SetMinDate(rtl::EncodeDate(1900, 1, 1)); }},
+        };
+    }
+    static std::vector<const char*> Texts()
+    {
+        return {"电表", "2024-02-30", "24/13/5", "9999-12-31", "0099-12-31", "２０２４年２月３０日"};
+    }
+    std::string Answer(TcxInputKind input, const Setting& setting, const char* given, int road)
+    {
+        auto* e = new TcxDateEdit(form);
+        e->Properties()->SetInputKind(input);
+        setting.set(e->Properties());
+        e->SetEditValue(Variant::FromDate(rtl::EncodeDate(2023, 1, 1)));
+        Place(e, 10);
+        Focus(e);
+        Key(e, Qt::Key_A, Qt::ControlModifier);
+        shown.clear();
+        GiveBy(e, QString::fromStdString(given), road);
+        // Left as a user leaves it: an error is told, not thrown at the program.
+        Key(e, Qt::Key_Tab);
+        SpinUntil([&] { return !e->InnerEdit()->GetControl()->Focused() || !shown.empty(); });
+        std::string seen = ValueShown(e->EditValue()) + ", told " + std::to_string(shown.size());
+        if (!shown.empty())
+            seen += " (" + shown[0] + ")";
+        shown.clear();
+        e->Free();
+        return seen;
+    }
+    void Expect(std::initializer_list<TcxInputKind> inputs, std::initializer_list<int> roads)
+    {
+        for (TcxInputKind input : inputs)
+            for (const Setting& setting : Settings())
+                for (const char* given : Texts()) {
+                    const std::string reference = Answer(input, setting, given, ByPaste);
+                    for (int road : roads)
+                        EXPECT_EQ(Answer(input, setting, given, road), reference)
+                            << "input kind " << int(input) << ", " << setting.name << ", \"" << given << "\" by "
+                            << Named(road) << " (Ctrl+V: " << reference << ")";
+                }
+    }
+};
+
+TEST_F(DateAnswersTest, ADateEditorsAnswerToABadTextIsTheSameByEveryWholeRoad)
+{
+    Expect({ikMask, ikRegExpr}, {ByOneCommit, ByShiftInsert, ByMiddleButton, ByMenuPaste, BySelText});
+    Expect({ikStandard}, {ByShiftInsert, ByMiddleButton, ByMenuPaste, BySelText});
+}
+
+// Expected: the plain date editor answers an input method's commit of a text that is no date
+// ("2024-02-30", "24/13/5", "２０２４年２月３０日") as it answers its paste: refused whole, the
+// date kept, nothing said. Seen: the commit is taken into the field, so leaving it tells "Invalid
+// Date." (DateOnError deNoChange, or with bounds), or silently stores today (deToday) or empties the
+// date (deNull).
+TEST_F(DateAnswersTest, DISABLED_ThePlainDateEditorAnswersACommitOfABadTextAsItsPaste)
+{
+    Expect({ikStandard}, {ByOneCommit});
+}
+
+// Expected: a text that is no date given whole to the expression date editor ("2024-13-05",
+// "24/13/5", "24年13月5日", "2024/12/32") is refused whole, the date before kept, as the date
+// mask refuses it (telling "Invalid Date."). Seen: by every whole road the field keeps the
+// characters its expression takes and drops the others, so a month 13 becomes January
+// (2024-01-05) and a day 32 the 3rd (2024-12-03), stored silently.
+TEST_F(DateAnswersTest, DISABLED_TheExpressionDateEditorRefusesWholeATextThatIsNoDate)
+{
+    const Setting keep = Settings()[0];
+    for (const char* given : {"2024-13-05", "24/13/5", "24年13月5日", "2024/12/32"})
+        for (int road : {int(ByPaste), int(ByOneCommit), int(ByMenuPaste), int(BySelText)}) {
+            const std::string seen = Answer(ikRegExpr, keep, given, road);
+            EXPECT_EQ(seen.substr(0, seen.find(',')), ValueShown(Variant::FromDate(rtl::EncodeDate(2023, 1, 1))))
+                << "\"" << given << "\" by " << Named(road) << ": " << seen;
         }
 }
 
