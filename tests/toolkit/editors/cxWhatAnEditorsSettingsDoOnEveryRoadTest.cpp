@@ -9,6 +9,7 @@
 #include "platform/vcl/Clipbrd.h"
 #include "toolkit/editors/cxBlobEdit.h"
 #include "toolkit/editors/cxButtonEdit.h"
+#include "toolkit/editors/cxCurrencyEdit.h"
 #include "toolkit/editors/cxDateEdit.h"
 #include "toolkit/editors/cxMaskEdit.h"
 #include "toolkit/editors/cxHyperLinkEdit.h"
@@ -333,6 +334,83 @@ TEST_F(EditorSettingsOnEveryRoadTest, TheStartKeyOpensTheTextAPasteOrCommitLeftI
             e->Free();
         }
     SetHyperLinkOpener(previous);
+}
+
+// A field whose settings make it no place to type (the cursor hidden; only buttons shown) takes
+// no text by any road a user has.
+TEST_F(EditorSettingsOnEveryRoadTest, AFieldWithoutACursorTakesNoTextByAnyRoad)
+{
+    const std::pair<const char*, std::function<TcxCustomTextEdit*(TComponent*)>> kinds[] = {
+        {"text editor hiding its cursor",
+         [](TComponent* o) -> TcxCustomTextEdit* {
+             auto* e = new TcxTextEdit(o);
+             e->Properties()->SetHideCursor(true);
+             return e;
+         }},
+        {"button editor hiding its cursor",
+         [](TComponent* o) -> TcxCustomTextEdit* {
+             auto* e = new TcxButtonEdit(o);
+             e->Properties()->SetViewStyle(vsHideCursor);
+             return e;
+         }},
+        {"button editor of buttons only",
+         [](TComponent* o) -> TcxCustomTextEdit* {
+             auto* e = new TcxButtonEdit(o);
+             e->Properties()->SetViewStyle(vsButtonsOnly);
+             return e;
+         }},
+    };
+    for (const auto& [name, make] : kinds)
+        for (int road : Roads(false)) {
+            TcxCustomTextEdit* e = Fresh(make, "旧值");
+            Clipboard()->SetAsText("新值");
+            if (road == ByMenuPaste) {
+                ChooseInFieldMenu(e, "粘贴(&P)");
+            } else {
+                GiveBy(e, QStringLiteral("新值"), road);
+            }
+            Focus(other);
+            EXPECT_EQ(VarToStr(e->EditValue()), "旧值") << name << " by " << Named(road);
+            shown.clear();
+            e->Free();
+        }
+}
+
+// An amount the currency editor's settings do not take as it is (more decimals than it keeps,
+// beyond its bounds) gets the same answer by every whole road: the value Ctrl+V gives, with as
+// many words to the user.
+TEST_F(EditorSettingsOnEveryRoadTest, ACurrencyEditorsSettingsAnswerAnAmountAlikeByEveryWholeRoad)
+{
+    const std::pair<const char*, std::function<void(TcxCurrencyEditProperties*)>> settings[] = {
+        {"2 decimals", [](TcxCurrencyEditProperties* p) { p->SetDecimalPlaces(2); }},
+        {"0 decimals", [](TcxCurrencyEditProperties* p) { p->SetDecimalPlaces(0); }},
+        {"up to 1000", [](TcxCurrencyEditProperties* p) { p->SetMaxValue(1000); }},
+        {"from 0", [](TcxCurrencyEditProperties* p) { p->SetMinValue(0); p->SetMaxValue(1e9); }},
+        {"thousands shown", [](TcxCurrencyEditProperties* p) { p->SetUseThousandSeparator(true); }},
+    };
+    const auto answer = [this](const std::function<void(TcxCurrencyEditProperties*)>& set, const char* given, int road) {
+        auto* e = new TcxCurrencyEdit(form);
+        set(e->Properties());
+        e->SetValue(7);
+        Place(e, 10);
+        Focus(e);
+        Key(e, Qt::Key_A, Qt::ControlModifier);
+        shown.clear();
+        GiveBy(e, QString::fromUtf8(given), road);
+        Key(e, Qt::Key_Tab);
+        SpinUntil([&] { return !e->InnerEdit()->GetControl()->Focused() || !shown.empty(); });
+        std::string seen = ValueShown(e->EditValue()) + ", told " + std::to_string(shown.size());
+        shown.clear();
+        e->Free();
+        return seen;
+    };
+    for (const auto& [name, set] : settings)
+        for (const char* given : {"1,234.567", "１，２３４。５６７", "－1,234.5", "0.005", "12,345"}) {
+            const std::string reference = answer(set, given, ByPaste);
+            for (int road : {int(ByOneCommit), int(ByShiftInsert), int(ByMiddleButton), int(ByMenuPaste), int(BySelText)})
+                EXPECT_EQ(answer(set, given, road), reference)
+                    << name << ", \"" << given << "\" by " << Named(road) << " (Ctrl+V: " << reference << ")";
+        }
 }
 
 // An expression mask takes a text it matches whole alike by every road, and shows it as given;
