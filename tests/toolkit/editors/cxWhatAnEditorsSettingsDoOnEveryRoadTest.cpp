@@ -302,6 +302,36 @@ TEST_F(EditorSettingsOnEveryRoadTest, ASpinSteppedOverAPastedTextStepsFromTheVal
     }
 }
 
+// A spin with bounds, stepped up after a text was given whole, gives the same value by every
+// whole road: the value the paste and the same step give.
+TEST_F(EditorSettingsOnEveryRoadTest, ABoundedSpinSteppedAfterAWholeTextGivesOneValueByEveryRoad)
+{
+    const auto answer = [this](const char* given, int road) {
+        auto* e = new TcxSpinEdit(form);
+        e->Properties()->SetMinValue(0);
+        e->Properties()->SetMaxValue(100);
+        e->SetValue(Variant(7));
+        Place(e, 10);
+        Focus(e);
+        Key(e, Qt::Key_A, Qt::ControlModifier);
+        shown.clear();
+        GiveBy(e, QString::fromUtf8(given), road);
+        Key(e, Qt::Key_Up);
+        const std::string text = FieldText(e);
+        Key(e, Qt::Key_Tab);
+        SpinUntil([&] { return !e->InnerEdit()->GetControl()->Focused() || !shown.empty(); });
+        std::string seen = "shows " + text + ", stores " + ValueShown(e->EditValue()) + ", told " + std::to_string(shown.size());
+        shown.clear();
+        e->Free();
+        return seen;
+    };
+    for (const char* given : {"99", "１００", "150", "－５", "1,000"}) {
+        const std::string reference = answer(given, ByPaste);
+        for (int road : {int(ByOneCommit), int(ByShiftInsert), int(ByMenuPaste), int(BySelText)})
+            EXPECT_EQ(answer(given, road), reference) << "\"" << given << "\" by " << Named(road) << ", then Up";
+    }
+}
+
 // The start key opens the text the field shows, prefix added, when a pasted or committed text
 // waits in the field unstored.
 TEST_F(EditorSettingsOnEveryRoadTest, TheStartKeyOpensTheTextAPasteOrCommitLeftInTheField)
