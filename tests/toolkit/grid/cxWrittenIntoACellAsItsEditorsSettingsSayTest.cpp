@@ -5,6 +5,7 @@
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 
 #include "platform/vcl/Clipbrd.h"
+#include "toolkit/editors/cxHyperLinkEdit.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
 
 #include <QInputMethodEvent>
@@ -34,14 +35,15 @@ protected:
             host->CancelEdit();
         StillClockGridTest::TearDown();
     }
-    TcxEditorRow* MakeHost(GridHost h, const std::function<void(TcxTextEditProperties*)>& set)
+    template <class P = TcxTextEditProperties>
+    TcxEditorRow* MakeHost(GridHost h, const std::function<void(P*)>& set)
     {
         if (host)
             host->Free();
         TcxCustomVerticalGrid* g = NewGridHost(form, h);
         host = g;
-        TcxEditorRow* row = AddKindRow<TcxTextEditProperties>(g, "row");
-        set(PropertiesOf<TcxTextEditProperties>(row));
+        TcxEditorRow* row = AddKindRow<P>(g, "row");
+        set(PropertiesOf<P>(row));
         const Variant before(std::string("旧值"));
         if (TwoRecordsTheLastFocused(g))
             row->Properties()->EditContainer()->SetValue(0, before);
@@ -128,7 +130,7 @@ TEST_F(CellSettingsRoadsTest, ACellsEditorKeepsItsRowsLimitCaseAndReadOnlyByEver
             for (Road road : {Road::Keys, Road::CtrlV, Road::ShiftInsert, Road::MenuPaste, Road::OneCommit, Road::CommitWords}) {
                 std::ostringstream name;
                 name << s.setting << " in " << GridHostName(h) << " by " << kRoadNames[int(road)];
-                TcxEditorRow* row = MakeHost(h, s.set);
+                TcxEditorRow* row = MakeHost<TcxTextEditProperties>(h, s.set);
                 TcxCustomTextEdit* e = Open(row);
                 ASSERT_NE(e, nullptr) << name.str() << ": no editor opened";
                 Give(QStringLiteral("abc电表xyz"), road);
@@ -143,6 +145,23 @@ TEST_F(CellSettingsRoadsTest, ACellsEditorKeepsItsRowsLimitCaseAndReadOnlyByEver
                 EXPECT_FALSE(host->GetIsEditing()) << name.str();
                 EXPECT_EQ(VarToStr(Value(row)), s.shown) << name.str();
             }
+}
+
+// A link's cell stores its text with the prefix in front whatever road brought it, in every host.
+TEST_F(CellSettingsRoadsTest, ALinksCellStoresItsPrefixedTextByEveryRoad)
+{
+    for (GridHost h : {GridHost::OneRecord, GridHost::Bands, GridHost::Records})
+        for (Road road : {Road::Keys, Road::CtrlV, Road::ShiftInsert, Road::MenuPaste, Road::OneCommit, Road::CommitWords}) {
+            std::ostringstream name;
+            name << "link in " << GridHostName(h) << " by " << kRoadNames[int(road)];
+            TcxEditorRow* row = MakeHost<TcxHyperLinkEditProperties>(h, [](TcxHyperLinkEditProperties*) {});
+            TcxCustomTextEdit* e = Open(row);
+            ASSERT_NE(e, nullptr) << name.str() << ": no editor opened";
+            Give(QStringLiteral("www.example.com"), road);
+            KeyToFocus(Qt::Key_Return);
+            EXPECT_FALSE(host->GetIsEditing()) << name.str();
+            EXPECT_EQ(VarToStr(Value(row)), "http://www.example.com") << name.str();
+        }
 }
 
 } // namespace written_as_settings_say
