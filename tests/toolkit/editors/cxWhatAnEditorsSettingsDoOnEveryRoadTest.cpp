@@ -11,6 +11,7 @@
 #include "toolkit/editors/cxButtonEdit.h"
 #include "toolkit/editors/cxCurrencyEdit.h"
 #include "toolkit/editors/cxDateEdit.h"
+#include "toolkit/editors/cxDropDownEdit.h"
 #include "toolkit/editors/cxMaskEdit.h"
 #include "toolkit/editors/cxHyperLinkEdit.h"
 #include "toolkit/editors/cxImage.h"
@@ -716,6 +717,56 @@ TEST_F(PictureKeysBesideItsMenuTest, DISABLED_AKeyDoesWhatItsMenuItemDoesForAnIc
                                          << "; by the key the picture " << (byKey.pictureKept ? "stays" : "goes")
                                          << " and the clipboard " << (byKey.clipboardKept ? "stays" : "changes");
         }
+}
+
+} // namespace settings_on_every_road
+
+namespace settings_on_every_road {
+
+// A text given while the editor's popup is open: the combo's list leaves the keys to its field,
+// so every road completes the text from the list as typing does (a drop goes in where it lands);
+// the date editor's calendar holds the keys, and the pointer's roads (the middle button, the
+// field menu's 粘贴, a drop) close it and store the date given.
+TEST_F(EditorSettingsOnEveryRoadTest, ATextGivenWhileThePopupIsOpenIsWhatItGivesClosed)
+{
+    const auto open = [this](TcxCustomDropDownEdit* e) {
+        Place(e, 10);
+        Focus(e);
+        Key(e, Qt::Key_A, Qt::ControlModifier);
+        Key(e, Qt::Key_F4);
+        return SpinUntil([&] { return e->DroppedDown(); });
+    };
+    const auto leave = [this](TcxCustomDropDownEdit* e) {
+        if (QWidget* w = QApplication::focusWidget()) {
+            QTest::keyClick(w, Qt::Key_Return);
+            vcl::DrainPostedMessages();
+        }
+        SpinUntil([&] { return !e->DroppedDown(); });
+        Key(e, Qt::Key_Tab);
+        const std::string value = ValueShown(e->EditValue());
+        shown.clear();
+        e->Free();
+        return value;
+    };
+    for (int road : Roads()) {
+        if (road == ByDrop)
+            continue;
+        auto* combo = new TcxComboBox(form);
+        combo->Properties()->SetItems({"电表A", "电表B", "集中器"});
+        combo->SetEditValue(Variant(std::string("电表A")));
+        ASSERT_TRUE(open(combo)) << Named(road);
+        ASSERT_EQ(QApplication::focusWidget(), Field(combo)) << Named(road);
+        GiveBy(combo, QStringLiteral("集中"), road);
+        EXPECT_EQ(leave(combo), "\"集中器\"") << "combo by " << Named(road);
+    }
+    for (int road : {int(ByMiddleButton), int(ByMenuPaste), int(ByDrop)}) {
+        auto* date = new TcxDateEdit(form);
+        date->SetEditValue(Variant::FromDate(rtl::EncodeDate(2023, 1, 1)));
+        ASSERT_TRUE(open(date)) << Named(road);
+        GiveBy(date, QStringLiteral("2024-03-05"), road);
+        EXPECT_FALSE(date->DroppedDown()) << "date by " << Named(road);
+        EXPECT_EQ(leave(date), ValueShown(Variant::FromDate(rtl::EncodeDate(2024, 3, 5)))) << "date by " << Named(road);
+    }
 }
 
 } // namespace settings_on_every_road
