@@ -152,14 +152,15 @@ TEST_F(EditorSettingsOnEveryRoadTest, ALengthLimitKeepsTheSameFirstCharactersByE
             EXPECT_EQ(seen.stored, "\"电表读数1\"") << kind.name << " by " << Named(road);
         }
     for (const Kind& kind : TextKinds(limit))
-        for (TextRoad road : kEveryRoad) {
-            TcxCustomTextEdit* e = Fresh(kind.make, "旧值");
-            Give(e, QStringLiteral("电表读数1234"), road);
-            Key(e, Qt::Key_Z, Qt::ControlModifier);
-            EXPECT_EQ(FieldText(e), "旧值") << kind.name << " by " << RoadName(road) << ", then Ctrl+Z";
-            shown.clear();
-            e->Free();
-        }
+        for (TextRoad road : kEveryRoad)
+            for (UndoRoad undo : {ByCtrlZ, ByMenuUndo}) {
+                TcxCustomTextEdit* e = Fresh(kind.make, "旧值");
+                Give(e, QStringLiteral("电表读数1234"), road);
+                UndoBy(e, undo);
+                EXPECT_EQ(FieldText(e), "旧值") << kind.name << " by " << RoadName(road) << ", then " << UndoName(undo);
+                shown.clear();
+                e->Free();
+            }
 }
 
 // A field of upper case letters shows and stores a text in upper case by every road; one of lower
@@ -180,6 +181,17 @@ TEST_F(EditorSettingsOnEveryRoadTest, ALetterCaseIsTheCaseOfTheTextByEveryRoad)
                 EXPECT_EQ(seen.stored, std::string("\"") + c.seen + "\"") << kind.name << " " << c.given << " by "
                                                                          << Named(road);
             }
+        for (const Kind& kind : TextKinds(set))
+            for (TextRoad road : {ByOneCommit, ByPaste, ByMenuPaste})
+                for (UndoRoad undo : {ByCtrlZ, ByMenuUndo}) {
+                    TcxCustomTextEdit* e = Fresh(kind.make, c.charCase == ecUpperCase ? "OLD" : "old");
+                    Give(e, QString::fromUtf8(c.given), road);
+                    UndoBy(e, undo);
+                    EXPECT_EQ(FieldText(e), c.charCase == ecUpperCase ? "OLD" : "old")
+                        << kind.name << " by " << RoadName(road) << ", then " << UndoName(undo);
+                    shown.clear();
+                    e->Free();
+                }
     }
 }
 
@@ -770,3 +782,4 @@ TEST_F(EditorSettingsOnEveryRoadTest, ATextGivenWhileThePopupIsOpenIsWhatItGives
 }
 
 } // namespace settings_on_every_road
+
