@@ -1,8 +1,10 @@
 // A cell's editor keeps its row's settings whatever road the text comes by: a length limit, a
 // letter case, read-only; in every host the vertical grid has (one record, bands, records side by
-// side). Enter stores what the field held; one Ctrl+Z gives back the text before.
+// side) and in the filter builder's value editor. Enter stores what the field held; one Ctrl+Z
+// gives back the text before.
 #include "tests/toolkit/grid/OneCellGrid.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
+#include "tests/toolkit/grid/FilterBuilderTestSupport.h"
 
 #include "platform/vcl/Clipbrd.h"
 #include "toolkit/editors/cxHyperLinkEdit.h"
@@ -162,6 +164,86 @@ TEST_F(CellSettingsRoadsTest, ALinksCellStoresItsPrefixedTextByEveryRoad)
             EXPECT_FALSE(host->GetIsEditing()) << name.str();
             EXPECT_EQ(VarToStr(Value(row)), "http://www.example.com") << name.str();
         }
+}
+
+} // namespace written_as_settings_say
+
+namespace written_as_settings_say {
+
+// The filter builder's value editor of a row whose text editor has a limit or a letter case keeps
+// them: a value given by any whole road is the text those settings make of it.
+class FilterValueOfASettingsRowTest : public fbtest::FilterBuilderTest {
+protected:
+    // The builder with one equality on the host's first row ("Meter"), its value's editor open.
+    TcxCustomTextEdit* Open()
+    {
+        builder->Clear();
+        builder->AddCondition(nullptr);
+        auto* c = Condition(1);
+        if (!c)
+            return nullptr;
+        condition = c;
+        c->SetItem(0);
+        c->SetOperator(fcoEqual);
+        c->InitValues(false);
+        c->Values()->Items(0)->Value = Variant(std::string("old"));
+        c->Values()->Items(0)->ValueText = "old";
+        builder->LayoutChanged();
+        builder->SetFocus();
+        builder->SetFocusedRow(c);
+        builder->RowNavigate(fhtValue, 0);
+        vcl::DrainPostedMessages();
+        QTest::keyClick(builder->Peer(), Qt::Key_Return);
+        vcl::DrainPostedMessages();
+        auto* e = dynamic_cast<TcxCustomTextEdit*>(builder->ValueEditor());
+        if (e)
+            e->SelectAll();
+        return e;
+    }
+    std::string Take(TcxCustomTextEdit* e)
+    {
+        QTest::keyClick(static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Box()->Widget(), Qt::Key_Return);
+        vcl::DrainPostedMessages();
+        if (builder->ValueEditor())
+            return "(refused)";
+        return TextInputTest::ValueShown(condition->Values()->Items(0)->Value);
+    }
+    TcxConditionViewInfo* condition = nullptr;
+};
+
+TEST_F(FilterValueOfASettingsRowTest, AValueIsWhatItsPasteGivesByEveryWholeRoad)
+{
+    const struct {
+        const char* name;
+        std::function<void(TcxTextEditProperties*)> set;
+        const char* value;
+    } settings[] = {
+        {"a limit of 5",
+         [](TcxTextEditProperties* p) {
+             p->SetMaxLength(5);
+             p->SetCharCase(ecNormal);
+         },
+         "\"abc电表\""},
+        {"upper case",
+         [](TcxTextEditProperties* p) {
+             p->SetMaxLength(0);
+             p->SetCharCase(ecUpperCase);
+         },
+         "\"ABC电表XYZ\""},
+    };
+    for (const auto& [name, set, value] : settings) {
+        NewBuilder();
+        set(static_cast<TcxTextEditProperties*>(static_cast<TcxEditorRow*>(host->Rows()->GetRow(0))->Properties()->EditProperties()));
+        for (auto road : {TextInputTest::ByPaste, TextInputTest::ByOneCommit, TextInputTest::ByShiftInsert,
+                          TextInputTest::ByMenuPaste, TextInputTest::ByCommitWords}) {
+            TcxCustomTextEdit* e = Open();
+            ASSERT_NE(e, nullptr) << name << ": no editor opened";
+            TextInputTest::Give(e, QStringLiteral("abc电表xyz"), road);
+            EXPECT_EQ(Take(e), value) << name << " by " << TextInputTest::RoadName(road);
+        }
+        builder->Free();
+        builder = nullptr;
+    }
 }
 
 } // namespace written_as_settings_say
