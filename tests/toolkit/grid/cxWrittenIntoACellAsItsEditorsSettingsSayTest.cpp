@@ -8,6 +8,7 @@
 
 #include "platform/vcl/Clipbrd.h"
 #include "toolkit/editors/cxHyperLinkEdit.h"
+#include "toolkit/editors/cxMemo.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
 
 #include <QInputMethodEvent>
@@ -164,6 +165,27 @@ TEST_F(CellSettingsRoadsTest, ALinksCellStoresItsPrefixedTextByEveryRoad)
             EXPECT_FALSE(host->GetIsEditing()) << name.str();
             EXPECT_EQ(VarToStr(Value(row)), "http://www.example.com") << name.str();
         }
+}
+
+// A memo's cell takes two lines given whole by every road, whether it wants returns or not, and
+// the key that ends its edit (Ctrl+Enter when it wants them, Enter when not) stores both lines.
+TEST_F(CellSettingsRoadsTest, AMemosCellStoresTheLinesOfAWholeTextByEveryRoad)
+{
+    for (bool wantReturns : {true, false})
+        for (GridHost h : {GridHost::OneRecord, GridHost::Bands, GridHost::Records})
+            for (Road road : {Road::CtrlV, Road::ShiftInsert, Road::MenuPaste, Road::OneCommit}) {
+                std::ostringstream name;
+                name << "memo " << (wantReturns ? "wanting" : "not wanting") << " returns in " << GridHostName(h) << " by "
+                     << kRoadNames[int(road)];
+                TcxEditorRow* row = MakeHost<TcxMemoProperties>(
+                    h, [wantReturns](TcxMemoProperties* p) { p->SetWantReturns(wantReturns); });
+                TcxCustomTextEdit* e = Open(row);
+                ASSERT_NE(e, nullptr) << name.str() << ": no editor opened";
+                Give(QStringLiteral("第一行\r\n第二行"), road);
+                KeyToFocus(Qt::Key_Return, wantReturns ? Qt::ControlModifier : Qt::NoModifier);
+                EXPECT_FALSE(host->GetIsEditing()) << name.str();
+                EXPECT_EQ(VarToStr(Value(row)), "第一行\r\n第二行") << name.str();
+            }
 }
 
 } // namespace written_as_settings_say
