@@ -581,6 +581,51 @@ TEST_F(DateAnswersTest, DISABLED_TheExpressionDateEditorRefusesWholeATextThatIsN
         }
 }
 
+// An expression that names the locale's separators ("/" the date's, ":" the time's) or refers
+// back to a group reads a text alike by every road: what its paste gives.
+TEST_F(EditorSettingsOnEveryRoadTest, AnExpressionsSeparatorsAndBackReferencesReadAlikeByEveryRoad)
+{
+    const struct {
+        const char* mask;
+        std::vector<const char*> texts;
+    } cases[] = {
+        {"\\d\\d/\\d\\d", {"12-34", "12/34", "12.34", "１２－３４"}},
+        {"\\d\\d:\\d\\d", {"12:34", "12：34", "12.34"}},
+        {"(\\d)\\1", {"11", "12", "１１"}},
+        {"(a|b)+\\1", {"abb", "aba", "ab"}},
+    };
+    for (TcxEditMaskKind kind : {emkRegExpr, emkRegExprEx})
+        for (const auto& c : cases)
+            for (const char* given : c.texts) {
+                const auto make = [&](TComponent* o) -> TcxCustomTextEdit* {
+                    auto* e = new TcxMaskEdit(o);
+                    e->Properties()->SetMaskKind(kind);
+                    e->Properties()->SetEditMask(c.mask);
+                    return e;
+                };
+                // Left by Tab, as a user leaves it: a text the expression cannot end is told.
+                const auto answer = [&](int road) {
+                    TcxCustomTextEdit* e = Fresh(make, "");
+                    shown.clear();
+                    GiveBy(e, QString::fromUtf8(given), road);
+                    const std::string text = FieldText(e);
+                    Key(e, Qt::Key_Tab);
+                    SpinUntil([&] { return !e->InnerEdit()->GetControl()->Focused() || !shown.empty(); });
+                    const std::string seen =
+                        "shows " + text + ", told " + std::to_string(shown.size()) + ", stores " + ValueShown(e->EditValue());
+                    shown.clear();
+                    e->Free();
+                    return seen;
+                };
+                const std::string reference = answer(ByPaste);
+                for (int road : Roads())
+                    if (road != ByPaste) {
+                        EXPECT_EQ(answer(road), reference)
+                            << "mask " << c.mask << " (kind " << int(kind) << "), \"" << given << "\" by " << Named(road);
+                    }
+            }
+}
+
 // The BLOB editor's popup memo takes its limit and its letter case from the editor's settings, so
 // a text given in it by any road is stored as the paste of it is.
 TEST_F(EditorSettingsOnEveryRoadTest, TheBlobsPopupMemoKeepsItsLimitAndCaseByEveryRoad)
