@@ -315,14 +315,15 @@ TEST_F(EditorSettingsOnEveryRoadTest, ASpinSteppedOverAPastedTextStepsFromTheVal
     }
 }
 
-// A spin with bounds, stepped up after a text was given whole, gives the same value by every
-// whole road: the value the paste and the same step give.
+// A spin with bounds (circular or not), stepped up after a text was given whole, gives the same
+// value by every whole road: the value the paste and the same step give.
 TEST_F(EditorSettingsOnEveryRoadTest, ABoundedSpinSteppedAfterAWholeTextGivesOneValueByEveryRoad)
 {
-    const auto answer = [this](const char* given, int road) {
+    const auto answer = [this](bool circular, const char* given, int road) {
         auto* e = new TcxSpinEdit(form);
         e->Properties()->SetMinValue(0);
         e->Properties()->SetMaxValue(100);
+        e->Properties()->SetCircular(circular);
         e->SetValue(Variant(7));
         Place(e, 10);
         Focus(e);
@@ -338,10 +339,40 @@ TEST_F(EditorSettingsOnEveryRoadTest, ABoundedSpinSteppedAfterAWholeTextGivesOne
         e->Free();
         return seen;
     };
-    for (const char* given : {"99", "１００", "150", "－５", "1,000"}) {
-        const std::string reference = answer(given, ByPaste);
-        for (int road : {int(ByOneCommit), int(ByShiftInsert), int(ByMenuPaste), int(BySelText)})
-            EXPECT_EQ(answer(given, road), reference) << "\"" << given << "\" by " << Named(road) << ", then Up";
+    for (bool circular : {false, true})
+        for (const char* given : {"99", "１００", "150", "－５", "1,000"}) {
+            const std::string reference = answer(circular, given, ByPaste);
+            for (int road : {int(ByOneCommit), int(ByShiftInsert), int(ByMenuPaste), int(BySelText)})
+                EXPECT_EQ(answer(circular, given, road), reference)
+                    << (circular ? "circular, \"" : "\"") << given << "\" by " << Named(road) << ", then Up";
+        }
+}
+
+// A spin that cannot be edited takes no text by any road a user has; its keys still step it.
+TEST_F(EditorSettingsOnEveryRoadTest, ASpinThatCannotBeEditedTakesNoTextByAnyRoad)
+{
+    const auto make = [](TComponent* o) -> TcxCustomTextEdit* {
+        auto* e = new TcxSpinEdit(o);
+        e->Properties()->SetCanEdit(false);
+        return e;
+    };
+    for (int road : Roads(false)) {
+        TcxCustomTextEdit* e = Fresh(make, "");
+        static_cast<TcxSpinEdit*>(e)->SetValue(Variant(7));
+        Focus(e);
+        Key(e, Qt::Key_A, Qt::ControlModifier);
+        Clipboard()->SetAsText("35");
+        if (road == ByMenuPaste)
+            ChooseInFieldMenu(e, "粘贴(&P)");
+        else
+            GiveBy(e, QStringLiteral("35"), road);
+        const std::string text = FieldText(e);
+        Key(e, Qt::Key_Up);
+        Key(e, Qt::Key_Tab);
+        EXPECT_EQ(text, "7") << "by " << Named(road);
+        EXPECT_EQ(ValueShown(e->EditValue()), "8") << "by " << Named(road) << ", then Up";
+        shown.clear();
+        e->Free();
     }
 }
 
