@@ -461,6 +461,7 @@ TEST_F(EditorSettingsOnEveryRoadTest, ACurrencyEditorsSettingsAnswerAnAmountAlik
         {"up to 1000", [](TcxCurrencyEditProperties* p) { p->SetMaxValue(1000); }},
         {"from 0", [](TcxCurrencyEditProperties* p) { p->SetMinValue(0); p->SetMaxValue(1e9); }},
         {"thousands shown", [](TcxCurrencyEditProperties* p) { p->SetUseThousandSeparator(true); }},
+        {"not nullable", [](TcxCurrencyEditProperties* p) { p->SetNullable(false); }},
     };
     const auto answer = [this](const std::function<void(TcxCurrencyEditProperties*)>& set, const char* given, int road) {
         auto* e = new TcxCurrencyEdit(form);
@@ -479,11 +480,17 @@ TEST_F(EditorSettingsOnEveryRoadTest, ACurrencyEditorsSettingsAnswerAnAmountAlik
         return seen;
     };
     for (const auto& [name, set] : settings)
-        for (const char* given : {"1,234.567", "１，２３４。５６７", "－1,234.5", "0.005", "12,345"}) {
+        for (const char* given : {"1,234.567", "１，２３４。５６７", "－1,234.5", "0.005", "12,345", "－", " "}) {
             const std::string reference = answer(set, given, ByPaste);
-            for (int road : {int(ByOneCommit), int(ByShiftInsert), int(ByMiddleButton), int(ByMenuPaste), int(BySelText)})
+            for (int road : {int(ByOneCommit), int(ByShiftInsert), int(ByMiddleButton), int(ByMenuPaste), int(BySelText)}) {
+                // One character committed is what its key gives (a sign alone typed is told on leaving).
+                if (road == ByOneCommit && QString::fromUtf8(given).size() == 1) {
+                    EXPECT_EQ(answer(set, given, road), answer(set, given, ByKeys)) << name << ", \"" << given << "\"";
+                    continue;
+                }
                 EXPECT_EQ(answer(set, given, road), reference)
                     << name << ", \"" << given << "\" by " << Named(road) << " (Ctrl+V: " << reference << ")";
+            }
         }
 }
 
