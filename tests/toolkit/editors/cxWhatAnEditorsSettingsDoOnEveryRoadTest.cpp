@@ -866,3 +866,44 @@ TEST_F(EditorSettingsOnEveryRoadTest, ATextGivenWhileThePopupIsOpenIsWhatItGives
 
 } // namespace settings_on_every_road
 
+
+namespace settings_on_every_road {
+
+// Expected: a link field of upper case letters stores the address with one prefix (in the field's
+// case, "HTTP://WWW.EXAMPLE.COM"), keeps one prefix after the user edits it again, and its start
+// key opens it. Seen: the prefix it added itself, upper-cased, no longer counts as its prefix:
+// an edit stores "HTTP://HTTP://WWW.EXAMPLE.COMX", and the start key offers the opener
+// "http://HTTP://WWW.EXAMPLE.COM", which it refuses, so the link never opens.
+TEST_F(EditorSettingsOnEveryRoadTest, DISABLED_ALinkFieldOfUpperCaseKeepsOnePrefixAndOpens)
+{
+    std::vector<std::string> opened;
+    const TcxHyperLinkOpener previous = SetHyperLinkOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    for (int road : {int(ByKeys), int(ByPaste), int(ByOneCommit)}) {
+        auto* e = new TcxHyperLinkEdit(form);
+        e->Properties()->SetCharCase(ecUpperCase);
+        Place(e, 10);
+        Focus(e);
+        GiveBy(e, QStringLiteral("www.Example.com"), road);
+        Key(e, Qt::Key_Tab);
+        EXPECT_EQ(VarToStr(e->EditValue()), "HTTP://WWW.EXAMPLE.COM") << Named(road);
+        Focus(e);
+        opened.clear();
+        Key(e, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(opened.size(), 1u) << Named(road) << ": the start key opened nothing";
+        if (!opened.empty()) {
+            EXPECT_EQ(opened[0].find("://"), opened[0].rfind("://")) << Named(road) << ": opens " << opened[0];
+        }
+        Key(e, Qt::Key_End);
+        Type(e, "x");
+        Key(e, Qt::Key_Tab);
+        EXPECT_EQ(VarToStr(e->EditValue()), "HTTP://WWW.EXAMPLE.COMX") << Named(road) << ", edited again";
+        shown.clear();
+        e->Free();
+    }
+    SetHyperLinkOpener(previous);
+}
+
+} // namespace settings_on_every_road
