@@ -664,6 +664,58 @@ TEST_F(EditorSettingsOnEveryRoadTest, AnExpressionsSeparatorsAndBackReferencesRe
             }
 }
 
+// A button editor is a mask editor with buttons: its mask takes a text alike by every road, as the
+// mask editor's own does.
+TEST_F(EditorSettingsOnEveryRoadTest, AButtonEditorsMaskTakesATextAlikeByEveryRoad)
+{
+    const struct {
+        TcxEditMaskKind kind;
+        const char* mask;
+        const char* given;
+    } cases[] = {
+        {emkStandard, "000-0000;1;_", "123-4567"},
+        {emkStandard, "000-0000;1;_", "1234567"},
+        {emkStandard, ">LL00;1;_", "ab12"},
+        {emkRegExprEx, "[0-9A-F]{12}", "0000000000AA"},
+        {emkRegExpr, "\\d+(\\.\\d\\d)?", "１２３．４５"},
+    };
+    for (const auto& c : cases) {
+        const auto answer = [&](bool buttons, int road) {
+            TcxCustomTextEdit* e = nullptr;
+            if (buttons) {
+                auto* b = new TcxButtonEdit(form);
+                b->Properties()->SetMaskKind(c.kind);
+                b->Properties()->SetEditMask(c.mask);
+                e = b;
+            } else {
+                auto* m = new TcxMaskEdit(form);
+                m->Properties()->SetMaskKind(c.kind);
+                m->Properties()->SetEditMask(c.mask);
+                e = m;
+            }
+            Place(e, 10);
+            Focus(e);
+            Key(e, Qt::Key_A, Qt::ControlModifier);
+            shown.clear();
+            GiveBy(e, QString::fromUtf8(c.given), road);
+            const std::string text = FieldText(e);
+            Key(e, Qt::Key_Tab);
+            SpinUntil([&] { return !e->InnerEdit()->GetControl()->Focused() || !shown.empty(); });
+            const std::string seen = "shows " + text + ", told " + std::to_string(shown.size()) + ", stores " +
+                                     ValueShown(e->EditValue());
+            shown.clear();
+            e->Free();
+            return seen;
+        };
+        for (int road : Roads())
+            EXPECT_EQ(answer(true, road), answer(false, road))
+                << "mask " << c.mask << ", \"" << c.given << "\" by " << Named(road) << ": the button editor beside the mask editor";
+        const std::string reference = answer(true, ByPaste);
+        for (int road : {int(ByOneCommit), int(ByShiftInsert), int(ByMiddleButton), int(ByMenuPaste), int(BySelText)})
+            EXPECT_EQ(answer(true, road), reference) << "mask " << c.mask << ", \"" << c.given << "\" by " << Named(road);
+    }
+}
+
 // The BLOB editor's popup memo takes its limit and its letter case from the editor's settings, so
 // a text given in it by any road is stored as the paste of it is.
 TEST_F(EditorSettingsOnEveryRoadTest, TheBlobsPopupMemoKeepsItsLimitAndCaseByEveryRoad)
