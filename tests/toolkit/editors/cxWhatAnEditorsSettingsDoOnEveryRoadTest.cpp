@@ -1,8 +1,13 @@
 // What an editor's own settings do to a text, whatever road brings it: a length limit, a letter
-// case, read-only, a password field; a memo that wants no returns given lines; a spin stepped
-// while a pasted text waits in its field; a link opened by its start key while a pasted text
-// waits. Every road a user has (keys, an input method's commits, Ctrl+V, Shift+Insert, the middle
-// button, the field menu's 粘贴, a text dropped) and the program's SelText give the same text.
+// case, read-only, a password field, a field without a cursor; a memo that wants no returns given
+// lines; a spin stepped (bounded, circular, not editable) while a pasted text waits in its field; a
+// link opened by its start key while a pasted text waits, and one of upper case; expression masks,
+// their separators and back-references, and a button editor's mask; a date editor's answer to a
+// text that is no date or out of its bounds; a currency editor's decimals, bounds and nullness; a
+// BLOB's popup memo; a combo's list or a date's calendar open when the text comes; a picture
+// editor's keys beside its menu. Every road a user has (keys, an input method's commits, Ctrl+V,
+// Shift+Insert, the middle button, the field menu's 粘贴, a text dropped) and the program's SelText
+// give the same text; the menu's 撤消 and Ctrl+Z take it back.
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 #include "tests/toolkit/editors/EditorKindTestSupport.h"
 
