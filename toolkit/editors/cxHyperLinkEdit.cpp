@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/rtl/Filer.h"
 #include "platform/vcl/Alive.h"
@@ -130,12 +131,25 @@ const char* const kLinkSchemes[] = {"http://", "https://", "ftp://"};
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-bool HasAddressScheme(std::string_view s)
+// A scheme names itself in any letter case ("HTTP://h" is "http://h"); the address handed on
+// spells it as the table does.
+bool StartsWithScheme(std::string_view s, std::string_view scheme)
+{
+    if (s.size() < scheme.size())
+        return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+        if ((s[i] >= 'A' && s[i] <= 'Z' ? char(s[i] - 'A' + 'a') : s[i]) != scheme[i])
+            return false;
+    return true;
+}
+
+// `ownStart` answers whether a text starts with a spelling the field counts as its own.
+bool HasAddressScheme(std::string_view s, const std::function<bool(std::string_view, const std::string&)>& ownStart)
 {
     for (const char* scheme : kLinkSchemes)
-        if (StartsWith(s, scheme))
+        if (ownStart(s, scheme))
             return true;
-    return StartsWith(s, "mailto:");
+    return ownStart(s, "mailto:");
 }
 } // namespace
 
@@ -148,10 +162,10 @@ TcxHyperLinkOpener SetHyperLinkOpener(TcxHyperLinkOpener opener)
 
 std::string HyperLinkAddress(const std::string& url)
 {
-    if (StartsWith(url, "mailto:"))
+    if (StartsWithScheme(url, "mailto:"))
         return MailAddress(std::string_view(url).substr(7));
     for (const char* scheme : kLinkSchemes) {
-        if (!StartsWith(url, scheme))
+        if (!StartsWithScheme(url, scheme))
             continue;
         const std::string_view rest = std::string_view(url).substr(std::char_traits<char>::length(scheme));
         const std::size_t end = rest.find_first_of("/?#");
@@ -228,8 +242,16 @@ void TcxCustomHyperLinkEditProperties::SetSingleClick(bool value)
 std::string TcxCustomHyperLinkEditProperties::AddPrefixTo(const std::string& text)
 {
     const std::string s = Trim(text);
+    // The prefix and the schemes count as spelt, or as the field shows them when it forces one
+    // letter case: what an upper-case field stored as its own "HTTP://" is not prefixed again on
+    // every later edit, while "HTTP://x" in a field of mixed case still gets the prefix.
+    const auto ownStart = [this](std::string_view given, const std::string& spelt) {
+        std::string shown = spelt;
+        CheckCharsRegister(shown, CharCase());
+        return StartsWith(given, spelt) || StartsWith(given, shown);
+    };
     // An address that names its own scheme keeps it ("ftp://h" never becomes "http://ftp://h").
-    if (prefix_.empty() || s.empty() || StartsWith(s, prefix_) || HasAddressScheme(s))
+    if (prefix_.empty() || s.empty() || ownStart(s, prefix_) || HasAddressScheme(s, ownStart))
         return s;
     return Trim(prefix_ + s);
 }

@@ -931,7 +931,7 @@ namespace settings_on_every_road {
 // key opens it. Seen: the prefix it added itself, upper-cased, no longer counts as its prefix:
 // an edit stores "HTTP://HTTP://WWW.EXAMPLE.COMX", and the start key offers the opener
 // "http://HTTP://WWW.EXAMPLE.COM", which it refuses, so the link never opens.
-TEST_F(EditorSettingsOnEveryRoadTest, DISABLED_ALinkFieldOfUpperCaseKeepsOnePrefixAndOpens)
+TEST_F(EditorSettingsOnEveryRoadTest, ALinkFieldOfUpperCaseKeepsOnePrefixAndOpens)
 {
     std::vector<std::string> opened;
     const TcxHyperLinkOpener previous = SetHyperLinkOpener([&](const std::string& url) {
