@@ -12,6 +12,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -260,6 +262,84 @@ TEST_F(AFormFreedByAHandedCallMidLook, DISABLED_ABoxOpenedInTheLookThatHeldAHand
         box->Free();
         Settle();
     }
+}
+
+class LoggedEdit : public TEdit {
+public:
+    LoggedEdit(rtl::TComponent* owner, std::vector<std::string>& log) : TEdit(owner), log_(log) {}
+    ~LoggedEdit() override { log_.push_back("field"); }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+// A form whose OnDestroy raises, freed while a look into the queue runs: by what the look let Qt
+// deliver, by a handed call run in a wait made inside the look, from the program's code outside
+// any event and from a click. The look returns as any look does, the failure reaches the
+// application's handler once, and the form is torn down in order, its field before it.
+TEST_F(AFormFreedByAHandedCallMidLook, AFormWhoseOnDestroyRaisesFreedInsideALookIsToldAndTornDownInOrder)
+{
+    enum class Frees { WhatTheLookDelivers, AHandedCallInAWait };
+    for (const auto& [freesRoad, freesName] : {std::pair{Frees::WhatTheLookDelivers, "what the look delivers"},
+                                               std::pair{Frees::AHandedCallInAWait, "a handed call in a wait"}})
+        for (const bool inAClick : {false, true}) {
+            SCOPED_TRACE(std::string(freesName) + (inAClick ? ", inside a click" : ", outside any event"));
+            const Frees frees = freesRoad;
+            std::vector<std::string> order, told;
+            auto* doomed = new TForm(nullptr);
+            doomed->SetBounds(40, 40, 240, 160);
+            auto* field = new LoggedEdit(doomed, order);
+            field->SetParent(doomed);
+            field->SetBounds(10, 10, 100, 24);
+            doomed->OnDestroy = [&order](rtl::TObject*) {
+                order.push_back("OnDestroy");
+                throw rtl::Exception("设置无法保存");
+            };
+            Application->OnException = [&told](rtl::TObject*, rtl::Exception& e) { told.push_back(e.Message); };
+            auto* host = new TForm(nullptr);
+            host->SetBounds(320, 40, 200, 120);
+            auto* button = new TPanel(host);
+            button->SetParent(host);
+            button->SetBounds(10, 10, 100, 40);
+            ASSERT_TRUE(Activate(host));
+            Handing worker([&] { doomed->Free(); });
+            Arrival delivered;
+            bool looked = false;
+            const auto work = [&] {
+                if (frees == Frees::WhatTheLookDelivers) {
+                    delivered.Post([&] { doomed->Free(); });
+                } else {
+                    worker.Start();
+                    delivered.Post([&] { worker.WaitFor(); });
+                }
+                MSG m;
+                EXPECT_NO_THROW({
+                    for (int i = 0; i < 20; ++i)
+                        (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+                });
+                looked = true;
+            };
+            if (inAClick) {
+                button->OnClick = [&](rtl::TObject*) { work(); };
+                QTest::mouseClick(button->Peer(), Qt::LeftButton, {}, QPoint(20, 20));
+            } else {
+                ASSERT_FALSE(rtl::Dispatching());
+                work();
+            }
+            EXPECT_TRUE(looked);
+            EXPECT_TRUE(SpinUntil([&] { return order.size() >= 2; })) << "the form never went";
+            Settle();
+            EXPECT_EQ(order, (std::vector<std::string>{"OnDestroy", "field"}));
+            EXPECT_EQ(told, std::vector<std::string>{"设置无法保存"});
+            for (int i = 0; i < Screen->FormCount(); ++i) {
+                EXPECT_NE(Screen->Forms(i), doomed) << "the screen still lists the form";
+            }
+            Application->OnException = nullptr;
+            if (frees == Frees::AHandedCallInAWait)
+                worker.WaitFor();
+            host->Free();
+            Settle();
+        }
 }
 
 } // namespace formfreedbyahandedcall
