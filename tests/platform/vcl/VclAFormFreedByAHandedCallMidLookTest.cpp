@@ -46,142 +46,146 @@ enum class Entry { AClick, ATimer, OutsideAnyEvent };
 
 class AFormFreedByAHandedCallMidLook : public ::testing::Test, public VclFixture {};
 
+// One case: the work that looks, entered by `entry`, and the handed call run by `run`.
+void FreedMidLook(Runs run, Entry entry)
+{
+    auto* form = new TForm(nullptr);
+    form->SetBounds(40, 40, 320, 220);
+    form->SetCaption("表单");
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(10, 10, 120, 60);
+    panel->SetCaption("面板");
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(10, 90, 120, 24);
+    edit->SetText("读数");
+    int destroyed = 0;
+    form->OnDestroy = [&destroyed](rtl::TObject*) { ++destroyed; };
+    ASSERT_TRUE(Activate(form));
+    Settle();
+
+    bool freed = false, read = false, done = false;
+    int destroyedWhileRead = -1;
+    Handing worker([&] {
+        form->Free();
+        freed = true;
+    });
+    // What the program's work reads of the form after the call freed it.
+    const auto readTheForm = [&] {
+        EXPECT_EQ(form->Caption(), "表单");
+        EXPECT_EQ(panel->Caption(), "面板");
+        EXPECT_EQ(edit->Text(), "读数");
+        std::size_t captions = 0;
+        for (int i = 0; i < form->ControlCount(); ++i)
+            captions += form->Controls(i)->Caption().size();
+        EXPECT_GT(captions, 0u);
+        destroyedWhileRead = destroyed;
+        read = true;
+    };
+    const auto look = [](int times) {
+        MSG m;
+        for (int i = 0; i < times; ++i)
+            (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    };
+    auto* box = new TForm(nullptr);
+    box->SetBounds(420, 40, 160, 100);
+    auto* closer = new TTimer(box);
+    closer->SetInterval(5);
+    QElapsedTimer boxClock;
+    int boxTicks = 0;
+    closer->SetOnTimer([&](rtl::TObject*) {
+        // The box's own work looks once: what the look that opened it held is given back.
+        if (++boxTicks == 1)
+            look(1);
+        if (freed || boxClock.elapsed() > kBoxBoundMs)
+            box->SetModalResult(freed ? mrOk : mrCancel);
+    });
+    Arrival opens;
+    // The work: starts the worker, looks; the call runs in the look's wait or box; the
+    // work reads the form, looks again, reads again.
+    const auto work = [&] {
+        worker.Start();
+        QElapsedTimer clock;
+        clock.start();
+        while (!worker.handing && clock.elapsed() < testwait::kBound.count())
+            std::this_thread::yield();
+        look(20);
+        if (run == Runs::InAWaitInsideTheLook) {
+            opens.Post([&] {
+                worker.WaitFor();
+                if (entry == Entry::OutsideAnyEvent) {
+                    readTheForm();
+                    look(10);
+                    readTheForm();
+                }
+            });
+        } else {
+            opens.Post([&] {
+                boxClock.start();
+                box->ShowModal();
+                if (entry == Entry::OutsideAnyEvent) {
+                    readTheForm();
+                    look(10);
+                    readTheForm();
+                }
+            });
+        }
+        clock.restart();
+        while (!freed && clock.elapsed() < kBoxBoundMs + 2000)
+            look(1);
+        look(10);
+        if (entry != Entry::OutsideAnyEvent) {
+            readTheForm();
+            look(10);
+            readTheForm();
+        }
+        done = true;
+    };
+    switch (entry) {
+    case Entry::AClick:
+        panel->OnClick = [&](rtl::TObject*) { work(); };
+        QTest::mouseClick(panel->Peer(), Qt::LeftButton, {}, QPoint(20, 20));
+        break;
+    case Entry::ATimer: {
+        auto* ticker = new TTimer(nullptr);
+        ticker->SetInterval(1);
+        ticker->SetOnTimer([&, ticker](rtl::TObject*) {
+            ticker->SetEnabled(false);
+            work();
+        });
+        SpinUntil([&] { return done; });
+        ticker->Free();
+        break;
+    }
+    case Entry::OutsideAnyEvent:
+        ASSERT_FALSE(rtl::Dispatching());
+        work();
+        break;
+    }
+    EXPECT_TRUE(done) << "the work never ran";
+    EXPECT_TRUE(freed) << "the handed call never ran; the box " << (boxClock.isValid() ? "opened" : "never opened")
+                       << ", ticked " << boxTicks << " times";
+    EXPECT_TRUE(read) << "the form was never read after the call";
+    EXPECT_EQ(destroyedWhileRead, 0) << "the form was destroyed while the work still read it";
+    worker.WaitFor();
+    EXPECT_TRUE(SpinUntil([&] { return destroyed > 0; })) << "the freed form never went";
+    Settle();
+    EXPECT_EQ(destroyed, 1);
+    box->Free();
+    Settle();
+}
+
 TEST_F(AFormFreedByAHandedCallMidLook, TheFormStaysWholeUntilTheOutermostCallReturnsAndGoesOnce)
 {
     const std::pair<Runs, const char*> runs[] = {{Runs::InAWaitInsideTheLook, "a wait for the worker inside the look"},
                                                  {Runs::InABoxOpenedInsideTheLook, "a box opened inside the look, which looks once"}};
     const std::pair<Entry, const char*> entries[] = {
         {Entry::AClick, "a click"}, {Entry::ATimer, "a timer"}, {Entry::OutsideAnyEvent, "outside any event"}};
-    for (const auto& [runRoad, runName] : runs)
-        for (const auto& [entryRoad, entryName] : entries) {
+    for (const auto& [run, runName] : runs)
+        for (const auto& [entry, entryName] : entries) {
             SCOPED_TRACE(std::string(runName) + ", from " + entryName);
-            const Runs run = runRoad;
-            const Entry entry = entryRoad;
-            auto* form = new TForm(nullptr);
-            form->SetBounds(40, 40, 320, 220);
-            form->SetCaption("表单");
-            auto* panel = new TPanel(form);
-            panel->SetParent(form);
-            panel->SetBounds(10, 10, 120, 60);
-            panel->SetCaption("面板");
-            auto* edit = new TEdit(form);
-            edit->SetParent(form);
-            edit->SetBounds(10, 90, 120, 24);
-            edit->SetText("读数");
-            int destroyed = 0;
-            form->OnDestroy = [&destroyed](rtl::TObject*) { ++destroyed; };
-            ASSERT_TRUE(Activate(form));
-            Settle();
-
-            bool freed = false, read = false, done = false;
-            int destroyedWhileRead = -1;
-            Handing worker([&] {
-                form->Free();
-                freed = true;
-            });
-            // What the program's work reads of the form after the call freed it.
-            const auto readTheForm = [&] {
-                EXPECT_EQ(form->Caption(), "表单");
-                EXPECT_EQ(panel->Caption(), "面板");
-                EXPECT_EQ(edit->Text(), "读数");
-                std::size_t captions = 0;
-                for (int i = 0; i < form->ControlCount(); ++i)
-                    captions += form->Controls(i)->Caption().size();
-                EXPECT_GT(captions, 0u);
-                destroyedWhileRead = destroyed;
-                read = true;
-            };
-            const auto look = [](int times) {
-                MSG m;
-                for (int i = 0; i < times; ++i)
-                    (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
-            };
-            auto* box = new TForm(nullptr);
-            box->SetBounds(420, 40, 160, 100);
-            auto* closer = new TTimer(box);
-            closer->SetInterval(5);
-            QElapsedTimer boxClock;
-            int boxTicks = 0;
-            closer->SetOnTimer([&](rtl::TObject*) {
-                // The box's own work looks once: what the look that opened it held is given back.
-                if (++boxTicks == 1)
-                    look(1);
-                if (freed || boxClock.elapsed() > kBoxBoundMs)
-                    box->SetModalResult(freed ? mrOk : mrCancel);
-            });
-            Arrival opens;
-            // The work: starts the worker, looks; the call runs in the look's wait or box; the
-            // work reads the form, looks again, reads again.
-            const auto work = [&] {
-                worker.Start();
-                QElapsedTimer clock;
-                clock.start();
-                while (!worker.handing && clock.elapsed() < testwait::kBound.count())
-                    std::this_thread::yield();
-                look(20);
-                if (run == Runs::InAWaitInsideTheLook) {
-                    opens.Post([&] {
-                        worker.WaitFor();
-                        if (entry == Entry::OutsideAnyEvent) {
-                            readTheForm();
-                            look(10);
-                            readTheForm();
-                        }
-                    });
-                } else {
-                    opens.Post([&] {
-                        boxClock.start();
-                        box->ShowModal();
-                        if (entry == Entry::OutsideAnyEvent) {
-                            readTheForm();
-                            look(10);
-                            readTheForm();
-                        }
-                    });
-                }
-                clock.restart();
-                while (!freed && clock.elapsed() < kBoxBoundMs + 2000)
-                    look(1);
-                look(10);
-                if (entry != Entry::OutsideAnyEvent) {
-                    readTheForm();
-                    look(10);
-                    readTheForm();
-                }
-                done = true;
-            };
-            switch (entry) {
-            case Entry::AClick:
-                panel->OnClick = [&](rtl::TObject*) { work(); };
-                QTest::mouseClick(panel->Peer(), Qt::LeftButton, {}, QPoint(20, 20));
-                break;
-            case Entry::ATimer: {
-                auto* ticker = new TTimer(nullptr);
-                ticker->SetInterval(1);
-                ticker->SetOnTimer([&, ticker](rtl::TObject*) {
-                    ticker->SetEnabled(false);
-                    work();
-                });
-                SpinUntil([&] { return done; });
-                ticker->Free();
-                break;
-            }
-            case Entry::OutsideAnyEvent:
-                ASSERT_FALSE(rtl::Dispatching());
-                work();
-                break;
-            }
-            EXPECT_TRUE(done) << "the work never ran";
-            EXPECT_TRUE(freed) << "the handed call never ran; the box " << (boxClock.isValid() ? "opened" : "never opened")
-                               << ", ticked " << boxTicks << " times";
-            EXPECT_TRUE(read) << "the form was never read after the call";
-            EXPECT_EQ(destroyedWhileRead, 0) << "the form was destroyed while the work still read it";
-            worker.WaitFor();
-            EXPECT_TRUE(SpinUntil([&] { return destroyed > 0; })) << "the freed form never went";
-            Settle();
-            EXPECT_EQ(destroyed, 1);
-            box->Free();
-            Settle();
+            FreedMidLook(run, entry);
         }
 }
 
