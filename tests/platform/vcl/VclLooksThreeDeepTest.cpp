@@ -165,4 +165,54 @@ TEST_F(LooksThreeDeep, EachBoxDrawsTicksAndRunsHandedCallsAndEachLookHoldsAfterI
         Deep(depth);
 }
 
+// A timer of the form behind whose tick a look holds (a posted WM_TIMER in the queue), then, in a
+// later look, what Qt delivers opens a box: the form's timer goes on ticking while the box stands,
+// the held tick first, as a timer ticks under any modal box.
+TEST_F(LooksThreeDeep, ATimerWhoseTickALookHeldTicksWhileABoxOpenedInALaterLookStands)
+{
+    auto* form = new TForm(nullptr);
+    form->SetBounds(20, 40, 180, 160);
+    auto* timer = new TTimer(form);
+    timer->SetInterval(1);
+    int ticks = 0;
+    timer->SetOnTimer([&ticks](rtl::TObject*) { ++ticks; });
+    ASSERT_TRUE(Activate(form));
+    auto* box = new TForm(nullptr);
+    box->SetBounds(215, 40, 180, 160);
+    auto* closer = new TTimer(box);
+    closer->SetInterval(5);
+    int ticksWhenItOpened = -1;
+    bool tickedWhileItStood = false;
+    QElapsedTimer boxClock;
+    closer->SetOnTimer([&](rtl::TObject*) {
+        tickedWhileItStood = ticks > ticksWhenItOpened;
+        if (tickedWhileItStood || boxClock.elapsed() > kBoxBoundMs)
+            box->SetModalResult(tickedWhileItStood ? mrOk : mrCancel);
+    });
+    // The work looks until the timer's tick waits in the queue.
+    MSG m;
+    QElapsedTimer clock;
+    clock.start();
+    while (vcl::PendingMessageCount() == 0 && clock.elapsed() < testwait::kBound.count())
+        (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    ASSERT_GT(vcl::PendingMessageCount(), 0) << "no tick was ever held";
+    bool closed = false;
+    Arrival opens;
+    opens.Post([&] {
+        ticksWhenItOpened = ticks;
+        boxClock.start();
+        box->ShowModal();
+        closed = true;
+    });
+    clock.restart();
+    while (!closed && clock.elapsed() < testwait::kBound.count())
+        (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    ASSERT_TRUE(closed) << "the box never closed";
+    EXPECT_TRUE(tickedWhileItStood) << "the form's timer did not tick while the box stood " << kBoxBoundMs / 1000
+                                    << " s (" << ticks << " ticks in all)";
+    box->Free();
+    form->Free();
+    Settle();
+}
+
 } // namespace looksthreedeep
