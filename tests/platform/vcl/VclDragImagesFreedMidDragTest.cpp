@@ -102,4 +102,47 @@ TEST_F(DragImagesFreedMidDrag, DISABLED_TheDragGoesOnAndDropsOverNothingFreed)
     }
 }
 
+// The drag object the program made in its source's OnStartDrag (which the program frees itself,
+// in OnEndDrag by custom) freed early instead, by the target's OnDragOver. Seen: the drag goes on
+// with the freed object: the drop side's next notice looks into it (which control it carries), and
+// the drag writes to it and asks it for its cursor at the pointer's next move and at the drop.
+TEST_F(DragImagesFreedMidDrag, DISABLED_ADragObjectOfTheProgramsFreedByTheTargetEndsTheDragOverNothingFreed)
+{
+    auto* form = new TForm(nullptr);
+    form->SetBounds(100, 100, 300, 200);
+    auto* source = new Source(form);
+    source->SetParent(form);
+    source->SetBounds(10, 10, 60, 40);
+    auto* target = new Spot(form);
+    target->SetParent(form);
+    target->SetBounds(200, 10, 60, 40);
+    TDragObject* made = nullptr;
+    source->OnStartDrag = [&made, source](rtl::TObject*, TDragObject*& object) {
+        made = new TDragControlObject(source);
+        object = made;
+    };
+    source->OnMouseDown = [source](rtl::TObject*, TMouseButton, TShiftState, int, int) { source->BeginDrag(false, 5); };
+    bool freed = false;
+    // (A control's drag object shows the drop side the control as the drag's source.)
+    target->OnDragOver = [&](rtl::TObject*, rtl::TObject*, int, int, TDragState, bool& accept) {
+        accept = true;
+        if (!freed && made) {
+            freed = true;
+            made->Free();
+            made = nullptr;
+        }
+    };
+    ASSERT_TRUE(Activate(form));
+    QTest::mousePress(source->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(source->Dragging());
+    QTest::mouseMove(form->Peer(), QPoint(120, 30));
+    QTest::mouseMove(form->Peer(), QPoint(220, 30));
+    ASSERT_TRUE(freed) << "the target was never asked";
+    QTest::mouseMove(form->Peer(), QPoint(225, 32));
+    QTest::mouseRelease(form->Peer(), Qt::LeftButton, {}, QPoint(225, 32));
+    EXPECT_FALSE(source->Dragging());
+    form->Free();
+    Settle();
+}
+
 } // namespace dragimagesfreed
