@@ -1,8 +1,8 @@
-// The picture a drag shows is an image list of the program's (its source's GetDragImages). A
-// handler of the program frees that list while the drag goes on: the target's OnDragOver, a timer
-// of the program's, or the source's OnStartDrag once the drag took it. The drag holds the list
-// while it goes, so the list's going must reach it: the pointer's next moves and the drop run over
-// nothing freed, and the drop is made as if the list had never been there.
+// What a drag holds of the program's while it goes: the picture it shows, an image list of the
+// program's (its source's GetDragImages), and the drag object the program made in OnStartDrag. A
+// handler of the program frees one of them while the drag goes on (the target's OnDragOver, a
+// timer of the program's): its going must reach the drag, so that the pointer's next moves and the
+// drop run over nothing freed, and the drop is made as if the picture had never been there.
 #include "VclTestSupport.h"
 
 #include "platform/vcl/ExtCtrls.h"
