@@ -6,6 +6,7 @@
 // hold (one largest picture's worth), and a wider file is refused before the list changes.
 #include "platform/vcl/BitmapStreams.h"
 #include "tests/toolkit/core/ImageStreamSupport.h"
+#include "platform/rtl/Filer.h"
 #include "toolkit/core/cxGraphicsImages.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ struct Road {
 
 } // namespace
 
-TEST(cxImageListsFromSmallBitmapFiles, EveryRoadThatLoadsABitmapMakesNoMoreThanItsWidestRow)
+TEST(cxImageListsByEveryRoad, EveryRoadThatLoadsABitmapMakesNoMoreThanItsWidestRow)
 {
     const std::string path = testing::TempDir() + "cxImageListsOneRow.bmp";
     const Road roads[] = {
@@ -70,4 +71,78 @@ TEST(cxImageListsFromSmallBitmapFiles, EveryRoadThatLoadsABitmapMakesNoMoreThanI
         UnregisterBitmapResource(HInstance, "ONEROW");
     }
     std::remove(path.c_str());
+}
+
+namespace {
+
+// An older stream of a list of `images` images of side `side`: the system list's own data
+// ("Bitmap"), each image of colour i + 1.
+std::vector<Byte> OlderStreamOf(int images, int side)
+{
+    TImageList plain(nullptr);
+    plain.SetWidth(side);
+    plain.SetHeight(side);
+    for (int i = 0; i < images; ++i) {
+        TcxBitmap b(side, side, pf24bit);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                b.ScanLine(y)[x] = std::uint32_t(i + 1);
+        plain.Add(&b, nullptr);
+    }
+    rtl::TMemoryStream stream;
+    {
+        rtl::TWriter writer(&stream, 4096);
+        plain.WriteState(&writer);
+    }
+    return stream.Bytes();
+}
+
+std::uint32_t FirstPixel(TcxImageList& list, int index)
+{
+    TBitmap b;
+    list.GetImage(index, &b);
+    return b.Surface().Pixel(0, 0) & 0xFFFFFFu;
+}
+
+} // namespace
+
+// A list read from an older stream hands its images on by every road that copies images (Assign,
+// AddImages, AddImage, CopyImages, and LoadImage's road through SetHandle): the copy holds the
+// same images in the same order, its system list and its collection alike.
+TEST(cxImageListsByEveryRoad, AListReadFromAnOlderStreamHandsItsImagesOnByEveryRoad)
+{
+    rtl::TMemoryStream stream(OlderStreamOf(3, 8));
+    rtl::TReader reader(&stream, 4096);
+    TcxImageList read(nullptr);
+    read.ReadState(&reader);
+    ASSERT_EQ(read.Count(), 3);
+    struct Road {
+        const char* name;
+        std::function<void(TcxImageList&)> copy;
+        std::vector<std::uint32_t> firsts;
+    };
+    const Road roads[] = {
+        {"Assign", [&](TcxImageList& l) { l.Assign(&read); }, {1, 2, 3}},
+        {"AddImages", [&](TcxImageList& l) { l.AddImages(&read); }, {1, 2, 3}},
+        {"AddImage of the last", [&](TcxImageList& l) { l.AddImage(&read, 2); }, {3}},
+        {"CopyImages of 1 .. 9", [&](TcxImageList& l) { l.CopyImages(&read, 1, 9); }, {2, 3}},
+        {"SetHandle of a copy of its system list", [&](TcxImageList& l) {
+             rtl::TMemoryStream data;
+             ImageList_Write(read.GetHandle(), &data);
+             data.SetPosition(0);
+             l.SetHandle(ImageList_Read(&data));
+         }, {1, 2, 3}},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        TcxImageList copy(nullptr);
+        copy.SetWidth(8);
+        copy.SetHeight(8);
+        road.copy(copy);
+        ASSERT_EQ(copy.Count(), int(road.firsts.size()));
+        EXPECT_EQ(copy.ImageInfoCollection()->Count(), copy.Count());
+        for (int i = 0; i < copy.Count(); ++i) {
+            EXPECT_EQ(FirstPixel(copy, i), road.firsts[std::size_t(i)]) << "image " << i;
+        }
+    }
 }
