@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 namespace looksthreedeep {
 
@@ -210,6 +211,59 @@ TEST_F(LooksThreeDeep, ATimerWhoseTickALookHeldTicksWhileABoxOpenedInALaterLookS
     ASSERT_TRUE(closed) << "the box never closed";
     EXPECT_TRUE(tickedWhileItStood) << "the form's timer did not tick while the box stood " << kBoxBoundMs / 1000
                                     << " s (" << ticks << " ticks in all)";
+    box->Free();
+    form->Free();
+    Settle();
+}
+
+// A box opened by a timer of Qt's own (as the console's serial timing or its second tick would
+// open one), which a look does not hold and which fires in a look after the queue's posted events:
+// the paint of the form behind, asked for before and held by that same look, is drawn while the
+// box stands, as one held by an earlier look is.
+TEST_F(LooksThreeDeep, ABoxOpenedByAQtTimerInsideALookDrawsWhatThatLookHeld)
+{
+    auto* form = new TForm(nullptr);
+    form->SetBounds(20, 40, 180, 160);
+    auto* pane = new TCustomControl(form);
+    pane->SetParent(form);
+    pane->SetBounds(0, 0, 180, 130);
+    int paints = 0;
+    pane->OnPaint = [&paints](rtl::TObject*) { ++paints; };
+    ASSERT_TRUE(Activate(form));
+    Settle();
+    auto* box = new TForm(nullptr);
+    box->SetBounds(215, 40, 180, 160);
+    auto* closer = new TTimer(box);
+    closer->SetInterval(5);
+    int paintsWhenItOpened = -1;
+    bool drawnWhileItStood = false;
+    QElapsedTimer boxClock;
+    closer->SetOnTimer([&](rtl::TObject*) {
+        drawnWhileItStood = paints > paintsWhenItOpened;
+        if (drawnWhileItStood || boxClock.elapsed() > kBoxBoundMs)
+            box->SetModalResult(drawnWhileItStood ? mrOk : mrCancel);
+    });
+    bool closed = false;
+    pane->Invalidate();
+    MSG m;
+    for (int i = 0; i < 20; ++i)
+        (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    ASSERT_EQ(paintsWhenItOpened, -1);
+    const int paintsBeforeTheBox = paints;
+    QTimer::singleShot(0, qApp, [&] {
+        paintsWhenItOpened = paints;
+        boxClock.start();
+        box->ShowModal();
+        closed = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (!closed && clock.elapsed() < testwait::kBound.count())
+        (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    ASSERT_TRUE(closed) << "the box never closed";
+    EXPECT_EQ(paintsBeforeTheBox, paintsWhenItOpened) << "the pane was drawn inside the look";
+    EXPECT_TRUE(drawnWhileItStood) << "the box stood " << kBoxBoundMs / 1000
+                                   << " s and the form behind, asked to draw before it opened, was not drawn";
     box->Free();
     form->Free();
     Settle();
