@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 namespace formfreedbyahandedcall {
 
@@ -209,9 +210,11 @@ private:
 // in Synchronize, or a thread stays unstarted, for as long as the box stands.
 TEST_F(AFormFreedByAHandedCallMidLook, DISABLED_ABoxOpenedInTheLookThatHeldAHandedCallRunsItWhileItStands)
 {
-    enum class Handed { AWorkersSynchronize, AThreadMadeRunning };
-    for (const auto& [handed, name] : {std::pair{Handed::AWorkersSynchronize, "a worker's Synchronize"},
-                                       std::pair{Handed::AThreadMadeRunning, "a thread made running"}}) {
+    enum class Handed { AWorkersSynchronize, AThreadMadeRunning, AThreadMadeRunningAndAQtTimersBox };
+    for (const auto& [handed, name] :
+         {std::pair{Handed::AWorkersSynchronize, "a worker's Synchronize"},
+          std::pair{Handed::AThreadMadeRunning, "a thread made running"},
+          std::pair{Handed::AThreadMadeRunningAndAQtTimersBox, "a thread made running, the box opened by a timer of Qt's"}}) {
         SCOPED_TRACE(name);
         const Handed how = handed;
         std::atomic<bool> ran{false};
@@ -247,11 +250,15 @@ TEST_F(AFormFreedByAHandedCallMidLook, DISABLED_ABoxOpenedInTheLookThatHeldAHand
         }
         // The check the call asked for is before the box's opening in the queue: the same look
         // takes both.
-        opens.Post([&] {
+        const auto openTheBox = [&] {
             boxClock.start();
             box->ShowModal();
             closed = true;
-        });
+        };
+        if (how == Handed::AThreadMadeRunningAndAQtTimersBox)
+            QTimer::singleShot(0, qApp, openTheBox);   // as the console's serial timing would
+        else
+            opens.Post(openTheBox);
         QElapsedTimer clock;
         clock.start();
         while (!closed && clock.elapsed() < testwait::kBound.count())
