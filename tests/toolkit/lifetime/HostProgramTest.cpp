@@ -986,6 +986,38 @@ std::vector<HostCall> DataControllerCalls()
              return s;
          },
          [](HostSubject& s) { ControllerOf(s)->Groups()->ChangeExpanding(0, false, false); }},
+        // The editing, sorting, search and incremental-filter calls a host makes on its own.
+        // (Setting a filter-record handler refilters, which cancels an edit: the edit is begun by
+        // the call itself.)
+        {"data controller: Append, then Post", DataControllerOf, [](HostSubject& s) {
+             ControllerOf(s)->Append();
+             ControllerOf(s)->Post(true);
+         }},
+        {"data controller: Append, then Cancel", DataControllerOf, [](HostSubject& s) {
+             ControllerOf(s)->Append();
+             ControllerOf(s)->Cancel();
+         }},
+        {"data controller: Edit, SetValue, then Post", DataControllerOf, [](HostSubject& s) {
+             ControllerOf(s)->Edit();
+             ControllerOf(s)->SetValue(0, 0, Variant(std::string("新")));
+             ControllerOf(s)->Post(false);
+         }},
+        {"data controller: ChangeItemSortingIndex after a sort", DataControllerOf, [](HostSubject& s) {
+             ControllerOf(s)->ChangeSorting(0, soAscending);
+             ControllerOf(s)->ChangeSorting(1, soDescending);
+             ControllerOf(s)->ChangeItemSortingIndex(1, 0);
+         }},
+        {"data controller: FindRecordByFields", DataControllerOf, [](HostSubject& s) {
+             (void)ControllerOf(s)->FindRecordByFields(2, {ControllerOf(s)->Fields(0), ControllerOf(s)->Fields(1)});
+         }},
+        {"data controller: ChangeIncrementalFilterText", [](HostProgram& t) {
+             HostSubject s = DataControllerOf(t);
+             (void)ControllerOf(s)->SetIncrementalFilter(0, "c");
+             return s;
+         },
+         [](HostSubject& s) { (void)ControllerOf(s)->ChangeIncrementalFilterText("b"); }},
+        {"data controller: SetUseNewItemRowForEditing", DataControllerOf,
+         [](HostSubject& s) { ControllerOf(s)->SetUseNewItemRowForEditing(true); }},
         {"data controller: EndUpdate", [](HostProgram& t) {
              HostSubject s = DataControllerOf(t);
              ControllerOf(s)->BeginUpdate();
