@@ -82,8 +82,16 @@ void TControl::FreeStarting()
     rtl::TComponent::FreeStarting();
 }
 
+// The teardown ends the mouse modes within the control in two steps. First, while nothing of it
+// counts as going, a control inside it that outlives it (a child it does not own: it stands alone
+// once its parent went, or a handler moves it) ends its mode as when it is taken out of its
+// window: told, a drag ended as a cancel. Then the control and what goes with it are going: they
+// give up the capture and their drags untold (StopActing, and the window's end asks them nothing).
+// Told later, a child would count as going through its parent and hear nothing of its drag.
 void TControl::MarkGoing()
 {
+    if (!going_)
+        vcl::input::CancelMouseModeOutliving(this);
     going_ = true;
     // The windows of this control and of its children take nothing from the queue any more.
     std::vector<const TControl*> pending{this};
@@ -133,6 +141,17 @@ void TControl::OwnerGoing()
         w->DestroyHandle();
     vcl::input::ControlDestroying(this);
     rtl::TComponent::OwnerGoing();
+}
+
+bool TControl::GoesWith(const TControl* going) const
+{
+    for (const rtl::TComponent* o = this; o; o = o->Owner()) {
+        if (o == going || o->ComponentState().Contains(rtl::csDestroying))
+            return true;
+        if (const auto* c = dynamic_cast<const TControl*>(o); c && c->going_)
+            return true;
+    }
+    return false;
 }
 
 bool TControl::Going() const
@@ -540,7 +559,8 @@ TPoint TControl::ScreenToClient(const TPoint& p) const
 // modal window opens, and the mouse is nobody's. Every road ends it here, so a drag or a press
 // ends the same way whichever made its control unreachable. The handlers of the cancel may free
 // the control (false then) or change it again. A control that is going gave up its capture and its
-// drags already (StopActing) and is told nothing more.
+// drags already (StopActing) and is told nothing more; one inside it that outlives it was told
+// before anything counted as going (MarkGoing).
 bool TControl::EndMouseModeWithin()
 {
     if (Going())

@@ -260,6 +260,10 @@ class TControl : public rtl::TComponent {
     // queued message, timer, paint or input of the window system reaches it (its teardown runs
     // undisturbed, also when it pumps messages).
     bool Going() const;
+    // Whether the control goes when `going` does: it is `going`, owned by it or by a component
+    // on its way out (its own Free, or its owner's, began). A child that `going` does not own
+    // outlives it (it stands alone once its parent went) and is not going by this measure.
+    bool GoesWith(const TControl* going) const;
 
 protected:
     // OnClick, or the action when OnClick is the action's own handler (or none).

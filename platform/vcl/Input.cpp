@@ -128,18 +128,12 @@ InputState& St()
     return s;
 }
 
-// The press a starting mode stands on ended for each start from `control` or from a control
-// inside it (null: every start).
-void PressEndedWithin(const TControl* within)
+// The press a starting mode stands on ended for each start from a control the cancel ends.
+template <class Ends>
+void PressEndedAt(const Ends& ends)
 {
-    const auto reaches = [within](const TControl* c) {
-        for (; c; c = c->Parent())
-            if (!within || c == within)
-                return true;
-        return false;
-    };
     for (StartingMode* m : St().starting)
-        if (reaches(m->Gone() ? nullptr : m->Control()) || reaches(m->Pressed()))
+        if (ends(m->Gone() ? nullptr : m->Control()) || ends(m->Pressed()))
             m->PressEnded();
 }
 
@@ -1651,25 +1645,18 @@ HWND SetCapture(HWND wnd)
     return CaptureTo(wnd, FindControl(wnd));
 }
 
-void vcl::input::CancelMouseMode(const TControl* within)
+namespace vcl::input {
+namespace {
+// One cancel of the mouse mode of the controls `ends` names (a null control is none of them);
+// `everyone`: the capture ends too when no control of ours holds it.
+template <class Ends>
+void CancelModesOf(const Ends& ends, bool everyone)
 {
     auto& s = St();
-    if (!within)
-        ++s.loopsBegun;
-    PressEndedWithin(within);
-    const auto inside = [within](const TControl* c) {
-        if (!c)
-            return false;
-        if (!within)
-            return true;
-        for (; c; c = c->Parent())
-            if (c == within)
-                return true;
-        return false;
-    };
+    PressEndedAt(ends);
     // Every control this cancel ends is ending its mode until the cancel is over (EndingMode).
     EndingMode mode;
-    CancelCapture([within, &inside](const TControl* c) { return !within || inside(c); }, mode);
+    CancelCapture([&](const TControl* c) { return c ? ends(c) : everyone; }, mode);
     // The controls whose presses are held end their modes too (a spin button repeating without
     // the mouse; a right or middle press), and each press gets its release, unless its handling
     // still runs (EndHandledPress gives it then). Each is told once, the holder told above
@@ -1678,7 +1665,7 @@ void vcl::input::CancelMouseMode(const TControl* within)
     for (;;) {
         const auto next = std::find_if(s.taken.begin(), s.taken.end(), [&](const PressTaken& t) {
             TControl* c = t.taker.Get();
-            return c && !t.given && inside(c) &&
+            return c && !t.given && ends(c) &&
                    std::none_of(done.begin(), done.end(), [c](const ControlRef& r) { return r.Get() == c; });
         });
         if (next == s.taken.end())
@@ -1694,6 +1681,36 @@ void vcl::input::CancelMouseMode(const TControl* within)
         if (alive)
             EndPressesOf(c);
     }
+}
+} // namespace
+} // namespace vcl::input
+
+void vcl::input::CancelMouseMode(const TControl* within)
+{
+    if (!within)
+        ++St().loopsBegun;
+    CancelModesOf([within](const TControl* c) {
+        if (!c)
+            return false;
+        if (!within)
+            return true;
+        for (; c; c = c->Parent())
+            if (c == within)
+                return true;
+        return false;
+    }, !within);
+}
+
+void vcl::input::CancelMouseModeOutliving(const TControl* going)
+{
+    CancelModesOf([going](const TControl* c) {
+        if (!c || c == going || c->GoesWith(going))
+            return false;
+        for (c = c->Parent(); c; c = c->Parent())
+            if (c == going)
+                return true;
+        return false;
+    }, false);
 }
 
 bool ReleaseCapture()

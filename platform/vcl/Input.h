@@ -161,6 +161,10 @@ bool MouseButtonHeld();
 // cancel disables it or its form, or asks for the cancel itself) is left to that cancel: each is
 // told once.
 void CancelMouseMode(const TControl* within = nullptr);
+// A control begins to go (its Free, or its owner's): the controls inside it that outlive it (a
+// child it does not own, owned by nobody or by what stays) end their modes as above, told, while
+// nothing of it counts as going yet. What goes with it is told nothing (TControl::GoesWith).
+void CancelMouseModeOutliving(const TControl* going);
 
 // A drag (or another mode a press starts) is starting from `control`: its start runs the program's
 // handler, which may end the press the mode would stand on (hide, disable or free the control,

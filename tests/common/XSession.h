@@ -106,6 +106,10 @@ public:
     }
     ~TXSession()
     {
+        // The server may drop what a client sent just before it hung up, unread: a request of
+        // this session (a close asked of the manager) is carried out before the connection goes.
+        if (connection_ && !xcb_connection_has_error(connection_))
+            Sync();
         if (connection_)
             xcb_disconnect(connection_);
         for (QProcess* p : {&manager_, &server_}) {
@@ -161,7 +165,8 @@ public:
             windows.emplace_back(w, Title(w));
         return windows;
     }
-    // Asks the window manager to close a window, as its close button or Alt+F4 does.
+    // Asks the window manager to close a window, as its close button or Alt+F4 does. The request
+    // is on its way once this returns (the session may end right after).
     void Close(xcb_window_t window)
     {
         xcb_client_message_event_t event{};
@@ -174,7 +179,7 @@ public:
         xcb_send_event(connection_, 0, root_,
                        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                        reinterpret_cast<const char*>(&event));
-        xcb_flush(connection_);
+        Sync();
     }
     // Input as a person gives it, through the server (the XTEST extension): the pointer moved to
     // a point of the screen and a button pressed and released there (`times` in a row: a double

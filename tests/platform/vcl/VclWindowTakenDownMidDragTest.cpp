@@ -47,14 +47,69 @@ TEST_F(WindowTakenDownMidDrag, TheDragEndsOnceWhateverItsEndDoes)
     RunRoads(roads, handlers);
 }
 
-// Seen: the panel going, its children count as going too (TControl::Going looks up the parents),
-// so the child it does not own, let go and left standing, has its drag ended by its window's end
-// with no cancel: OnEndDrag is never told, neither then nor at the release. Expected: a control
-// that outlives its parent's end is told its drag ended, once, as on every other road.
-TEST_F(WindowTakenDownMidDrag, DISABLED_AChildOutlivingItsFreedPanelIsToldItsDragEnded)
+// A child its panel does not own outlives the panel's Free: while the panel is going the child
+// counts as going too (its windows take nothing from the queue), yet its drag is told its end, as
+// on every other road, also when the Free waits for a handler's end, and whatever the end does.
+TEST_F(WindowTakenDownMidDrag, AChildOutlivingItsFreedPanelIsToldItsDragEnded)
 {
-    RunRoads({{"its panel freed", [](TPanel* p, TCustomControl*) { p->Free(); }}},
-        {{"does nothing", [](TPanel*, TCustomControl*) {}}});
+    RunRoads({{"its panel freed", [](TPanel* p, TCustomControl*) { p->Free(); }},
+                 {"its panel freed while a handler runs",
+                     [](TPanel* p, TCustomControl*) {
+                         const rtl::DispatchScope dispatch;
+                         p->Free();
+                     }}},
+        {{"does nothing", [](TPanel*, TCustomControl*) {}},
+            {"makes the window again", [](TPanel*, TCustomControl* s) { s->RecreateWnd(); }},
+            {"frees the control", [](TPanel*, TCustomControl* s) { s->Free(); }},
+            {"moves it onto another panel", [](TPanel* o, TCustomControl* s) { s->SetParent(o); }}});
+}
+
+// Whether the dragged child is told follows what becomes of it, not where it sits: owned by the
+// panel it goes with it and hears nothing (nor is anything of it touched once it went); owned by
+// the form it stands alone after the panel and is told.
+TEST_F(WindowTakenDownMidDrag, APanelFreedMidDragTellsOnlyTheChildThatOutlivesIt)
+{
+    struct Case {
+        const char* name;
+        bool panelOwnsIt;
+        bool inHandler;
+    };
+    for (const Case& c : {Case{"owned by the panel, freed at once", true, false},
+             Case{"owned by the panel, freed while a handler runs", true, true},
+             Case{"owned by the form, freed at once", false, false},
+             Case{"owned by the form, freed while a handler runs", false, true}}) {
+        SCOPED_TRACE(c.name);
+        auto* form = new TForm(nullptr);
+        form->SetBounds(100, 100, 320, 220);
+        auto* panel = new TPanel(form);
+        panel->SetParent(form);
+        panel->SetBounds(0, 0, 150, 200);
+        auto* source = new TCustomControl(c.panelOwnsIt ? static_cast<rtl::TComponent*>(panel) : form);
+        source->SetParent(panel);
+        source->SetBounds(10, 10, 80, 40);
+        source->DragMode = dmAutomatic;
+        int ends = 0;
+        vcl::Alive alive(source);
+        source->OnEndDrag = [&](rtl::TObject*, rtl::TObject*, int, int) { ++ends; };
+        ASSERT_TRUE(Activate(form));
+        QTest::mousePress(source->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_TRUE(source->Dragging());
+        if (c.inHandler) {
+            const rtl::DispatchScope dispatch;
+            panel->Free();
+        } else {
+            panel->Free();
+        }
+        vcl::DrainPostedMessages();
+        SpinUntil([] { return rtl::PendingFreeCount() == 0; });
+        EXPECT_EQ(bool(alive), !c.panelOwnsIt);
+        EXPECT_EQ(ends, c.panelOwnsIt ? 0 : 1);
+        EXPECT_EQ(GetCapture(), nullptr);
+        QTest::mouseRelease(form->Peer(), Qt::LeftButton, {}, QPoint(200, 100));
+        EXPECT_EQ(ends, c.panelOwnsIt ? 0 : 1);
+        form->Free();
+        Settle();
+    }
 }
 
 void RunRoads(const std::vector<Road>& roads, const std::vector<EndHandler>& handlers)

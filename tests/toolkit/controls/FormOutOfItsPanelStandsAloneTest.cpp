@@ -225,18 +225,11 @@ TEST_F(FormOutOfItsPanelTest, AFormThePanelOwnsGoesWithItUnshown)
 }
 
 // The same roads on X with a window manager, which closes the form as its close button does.
-// Run there from the offscreen run, as a program of its own. Disabled: the form stands, is
-// managed (in _NET_CLIENT_LIST, viewable, enabled, no modal window up) and answers its button's
-// click on every road, yet in one to three rows of four per run, a different row each time, the
-// manager's close (_NET_CLOSE_WINDOW) never reaches the program: Qt sees no close event at all.
-// Not known yet whether the close is lost in the manager or in the program's window.
-TEST_F(FormOutOfItsPanelTest, DISABLED_StandsAloneByEveryRoadOnX)
+// Run there from the offscreen run, as a program of its own.
+TEST_F(FormOutOfItsPanelTest, StandsAloneByEveryRoadOnX)
 {
     if (QGuiApplication::platformName() == "offscreen") {
-        // The run on X finds the test only when it runs disabled tests too.
-        qputenv("GTEST_ALSO_RUN_DISABLED_TESTS", "1");
-        RunTestOnX("FormOutOfItsPanelTest.DISABLED_StandsAloneByEveryRoadOnX", true);
-        qunsetenv("GTEST_ALSO_RUN_DISABLED_TESTS");
+        RunTestOnX("FormOutOfItsPanelTest.StandsAloneByEveryRoadOnX", true);
         return;
     }
     for (const Road& road : RoadsOut()) {
