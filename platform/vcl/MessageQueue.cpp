@@ -71,11 +71,15 @@ struct Queued {
     bool IsInput() const { return keys.has_value(); }
 };
 
+class HoldBack;
+
 // A look into the queue running: the level of the loop it reads for, and whether it waits (a
-// loop's own wait, which may draw and tick) or holds back what it would otherwise handle.
+// loop's own wait, which may draw and tick) or holds back what it would otherwise handle (what
+// it holds then).
 struct LookAhead {
     int level;
     bool waits;
+    HoldBack* holds = nullptr;
 };
 
 struct State {
@@ -161,24 +165,35 @@ void ForgetTicks(HWND wnd, std::uintptr_t id)
 
 // While the program looks into the queue it is in the middle of its own work: a window painted
 // then would draw what that work has half changed (a grid whose row is being freed). The paints
-// Qt asks for meanwhile are held and asked for again when the look is over; nothing is drawn
-// from a look-ahead, as the system draws only when a loop takes its paint message.
+// Qt asks for meanwhile are held, as are the calls worker threads hand the main thread and the
+// platform's work that runs the program's code (WhenNotLooking); nothing is drawn from a
+// look-ahead, as the system draws only when a loop takes its paint message. What the look holds
+// is given back when it is over, or as soon as a loop started inside it (a box, a popup's loop,
+// a dialog of Qt's) runs: that loop handles it as any loop would, while the look goes on holding
+// what comes after the loop has ended.
 class HoldBack : public QObject {
 public:
-    HoldBack()
+    explicit HoldBack(int level) : level_(level)
     {
         QCoreApplication::instance()->installEventFilter(this);
-        // A call a worker thread handed the main thread waits too.
         rtl::HoldHandedCallsWhile(&HoldingBack);
     }
     ~HoldBack() override
     {
         if (QCoreApplication::instance())
             QCoreApplication::instance()->removeEventFilter(this);
-        for (const QPointer<QObject>& o : updates_)
+        GiveBack();
+    }
+
+    // Asks again for what was held: the paints, the loop's check for handed calls, the owed work.
+    // The owed work and the check are the program's, not this look's alone: whichever look or
+    // loop gives them back first hands them to the loop that runs then.
+    void GiveBack()
+    {
+        for (const QPointer<QObject>& o : std::exchange(updates_, {}))
             if (o)
                 QCoreApplication::postEvent(o, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
-        for (const QPointer<QWindow>& w : exposes_)
+        for (const QPointer<QWindow>& w : std::exchange(exposes_, {}))
             if (w)
                 QCoreApplication::postEvent(w, new QExposeEvent(QRect(QPoint(), w->size())));
         rtl::ReleaseHeldHandedCalls();
@@ -190,8 +205,13 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (!HoldingBack())
+        if (!HoldingBack()) {
+            // A loop of Qt's own started inside the look (a dialog's exec) is running: ours give
+            // back at their turn (RunLoopTurn), Qt's at the first event they deliver.
+            if (LoopLevel() > level_)
+                GiveBack();
             return false;
+        }
         if (e->type() == QEvent::UpdateRequest) {
             if (std::find(updates_.begin(), updates_.end(), o) == updates_.end())
                 updates_.emplace_back(o);
@@ -207,9 +227,21 @@ protected:
     }
 
 private:
+    int level_;
     std::vector<QPointer<QObject>> updates_;
     std::vector<QPointer<QWindow>> exposes_;
 };
+
+// A loop started inside looks that hold back runs what they hold (unless it is looking itself).
+void GiveBackToTheLoopInside()
+{
+    if (HoldingBack())
+        return;
+    const int level = LoopLevel();
+    for (const LookAhead& a : S().lookAheads)
+        if (a.holds && a.level < level)
+            a.holds->GiveBack();
+}
 
 Pump* ThePump()
 {
@@ -489,6 +521,7 @@ void RunLoopTurn(QEventLoop::ProcessEventsFlags flags)
     auto& s = S();
     ++s.turns;
     const UndoScope turned(Unwatched(), [&s] { --s.turns; });
+    GiveBackToTheLoopInside();
     QCoreApplication::processEvents(flags);
 }
 
@@ -607,10 +640,10 @@ void CollectPendingInput(bool wait)
         // gives back what it held when it ends (the HoldBack goes after the look is popped), so
         // that a loop started inside an outer look (a box) draws after a look of its own, not
         // only once the outer look is over.
-        std::optional<HoldBack> paintsHeld;
+        std::optional<HoldBack> held;
         if (!wait)
-            paintsHeld.emplace();
-        s.lookAheads.push_back({level, wait});
+            held.emplace(level);
+        s.lookAheads.push_back({level, wait, held ? &*held : nullptr});
         const UndoScope collected(Unwatched(), [&s, level] {
             s.lookAheads.pop_back();
             // Over, the input it held is the loop's to drain, or to take out in a look of its own.

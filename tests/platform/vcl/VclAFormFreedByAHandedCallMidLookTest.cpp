@@ -208,7 +208,7 @@ private:
 // stands. Seen: neither happens until the box has closed and the look that held them ended (the
 // loop's check taken by that look is asked for again only at its end), so a worker stands blocked
 // in Synchronize, or a thread stays unstarted, for as long as the box stands.
-TEST_F(AFormFreedByAHandedCallMidLook, DISABLED_ABoxOpenedInTheLookThatHeldAHandedCallRunsItWhileItStands)
+TEST_F(AFormFreedByAHandedCallMidLook, ABoxOpenedInTheLookThatHeldAHandedCallRunsItWhileItStands)
 {
     enum class Handed { AWorkersSynchronize, AThreadMadeRunning, AThreadMadeRunningAndAQtTimersBox };
     for (const auto& [handed, name] :
