@@ -637,9 +637,9 @@ void CollectPendingInput(bool wait)
         // inside it stands is that loop's (LoopTurn.h).
         const int level = LoopLevel();
         // A look that waits is a loop's own wait (GetMessage): it may draw and tick. Each look
-        // gives back what it held when it ends (the HoldBack goes after the look is popped), so
-        // that a loop started inside an outer look (a box) draws after a look of its own, not
-        // only once the outer look is over.
+        // gives back what it held when it ends (the HoldBack goes after the look is popped), to
+        // the loop that runs then: the loop that looked, or a box that an outer look opened and
+        // whose own work looked.
         std::optional<HoldBack> held;
         if (!wait)
             held.emplace(level);
