@@ -96,8 +96,8 @@ bool CheckSynchronize();
 
 // The event layer's say in when the event loop runs the handed calls: while `held` answers true
 // (the program is looking into its queue from its own work), the loop's check waits, and
-// ReleaseHeldHandedCalls asks for it again once the look is over. A direct CheckSynchronize (a
-// wait for a thread) runs them whatever `held` says.
+// ReleaseHeldHandedCalls asks for it again once the look is over or a loop started inside it
+// runs. A direct CheckSynchronize (a wait for a thread) runs them whatever `held` says.
 void HoldHandedCallsWhile(bool (*held)());
 void ReleaseHeldHandedCalls();
 

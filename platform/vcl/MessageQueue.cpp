@@ -71,15 +71,27 @@ struct Queued {
     bool IsInput() const { return keys.has_value(); }
 };
 
+class HoldBack;
+
+// A look into the queue running: the level of the loop it reads for, and whether it waits (a
+// loop's own wait, which may draw and tick) or holds back what it would otherwise handle (what
+// it holds then).
+struct LookAhead {
+    int level;
+    bool waits;
+    HoldBack* holds = nullptr;
+};
+
 struct State {
     std::map<std::uintptr_t, WindowEntry> windows;
     std::uintptr_t nextHandle = 0x100;
     std::deque<Queued> fifo;
     std::uint64_t nextSeq = 0;
     bool drainPosted = false;
-    // The loop levels of the look-aheads running, innermost last: while the innermost loop is
-    // the one reading ahead, input the translator produces is queued instead of handled.
-    std::vector<int> lookAheads;
+    // The look-aheads running, innermost last: while the innermost loop is the one reading
+    // ahead, input the translator produces is queued instead of handled; while it is the one
+    // whose innermost look does not wait, paints, timer ticks and handed calls are held back.
+    std::vector<LookAhead> lookAheads;
     // The turns of our loops running, nested (RunLoopTurn).
     int turns = 0;
     Queued lastTaken;
@@ -91,9 +103,6 @@ struct State {
     std::function<void(rtl::TObject*)> exceptionSink;
     std::function<void()> idle;
     QPointer<Pump> pump;
-    // The loop levels of the looks running that hold back paints and timer ticks (a look that
-    // does not wait), innermost last: they are held while the innermost loop is the one looking.
-    std::vector<int> holding;
     // Work a look held back (WhenNotLooking), run at the loop's turn after that look.
     std::vector<std::function<void()>> owed;
     QMetaObject::Connection idleConnection;
@@ -137,8 +146,9 @@ void EnsureIdleHook();
 // otherwise handle: a loop started inside the look (a box) draws and ticks as any loop.
 bool HoldingBack()
 {
-    const auto& h = S().holding;
-    return !h.empty() && h.back() == LoopLevel();
+    const auto& l = S().lookAheads;
+    const auto holding = std::find_if(l.rbegin(), l.rend(), [](const LookAhead& a) { return !a.waits; });
+    return holding != l.rend() && holding->level == LoopLevel();
 }
 
 bool IsTick(const Queued& q, HWND wnd, std::uintptr_t id)
@@ -155,24 +165,35 @@ void ForgetTicks(HWND wnd, std::uintptr_t id)
 
 // While the program looks into the queue it is in the middle of its own work: a window painted
 // then would draw what that work has half changed (a grid whose row is being freed). The paints
-// Qt asks for meanwhile are held and asked for again when the look is over; nothing is drawn
-// from a look-ahead, as the system draws only when a loop takes its paint message.
+// Qt asks for meanwhile are held, as are the calls worker threads hand the main thread and the
+// platform's work that runs the program's code (WhenNotLooking); nothing is drawn from a
+// look-ahead, as the system draws only when a loop takes its paint message. What the look holds
+// is given back when it is over, or as soon as a loop started inside it (a box, a popup's loop,
+// a dialog of Qt's) runs: that loop handles it as any loop would, while the look goes on holding
+// what comes after the loop has ended.
 class HoldBack : public QObject {
 public:
-    HoldBack()
+    explicit HoldBack(int level) : level_(level)
     {
         QCoreApplication::instance()->installEventFilter(this);
-        // A call a worker thread handed the main thread waits too.
         rtl::HoldHandedCallsWhile(&HoldingBack);
     }
     ~HoldBack() override
     {
         if (QCoreApplication::instance())
             QCoreApplication::instance()->removeEventFilter(this);
-        for (const QPointer<QObject>& o : updates_)
+        GiveBack();
+    }
+
+    // Asks again for what was held: the paints, the loop's check for handed calls, the owed work.
+    // The owed work and the check are the program's, not this look's alone: whichever look or
+    // loop gives them back first hands them to the loop that runs then.
+    void GiveBack()
+    {
+        for (const QPointer<QObject>& o : std::exchange(updates_, {}))
             if (o)
                 QCoreApplication::postEvent(o, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
-        for (const QPointer<QWindow>& w : exposes_)
+        for (const QPointer<QWindow>& w : std::exchange(exposes_, {}))
             if (w)
                 QCoreApplication::postEvent(w, new QExposeEvent(QRect(QPoint(), w->size())));
         rtl::ReleaseHeldHandedCalls();
@@ -184,8 +205,13 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (!HoldingBack())
+        if (!HoldingBack()) {
+            // A loop of Qt's own started inside the look (a dialog's exec) is running: ours give
+            // back at their turn (RunLoopTurn), Qt's at the first event they deliver.
+            if (LoopLevel() > level_)
+                GiveBack();
             return false;
+        }
         if (e->type() == QEvent::UpdateRequest) {
             if (std::find(updates_.begin(), updates_.end(), o) == updates_.end())
                 updates_.emplace_back(o);
@@ -201,9 +227,21 @@ protected:
     }
 
 private:
+    int level_;
     std::vector<QPointer<QObject>> updates_;
     std::vector<QPointer<QWindow>> exposes_;
 };
+
+// A loop started inside looks that hold back runs what they hold (unless it is looking itself).
+void GiveBackToTheLoopInside()
+{
+    if (HoldingBack())
+        return;
+    const int level = LoopLevel();
+    for (const LookAhead& a : S().lookAheads)
+        if (a.holds && a.level < level)
+            a.holds->GiveBack();
+}
 
 Pump* ThePump()
 {
@@ -468,7 +506,7 @@ void WhenNotLooking(std::function<void()> work)
 bool LookingAhead()
 {
     const auto& l = S().lookAheads;
-    return !l.empty() && l.back() == LoopLevel();
+    return !l.empty() && l.back().level == LoopLevel();
 }
 
 void QueueInput(const MSG& msg, std::function<void(MSG&)> handle)
@@ -483,6 +521,7 @@ void RunLoopTurn(QEventLoop::ProcessEventsFlags flags)
     auto& s = S();
     ++s.turns;
     const UndoScope turned(Unwatched(), [&s] { --s.turns; });
+    GiveBackToTheLoopInside();
     QCoreApplication::processEvents(flags);
 }
 
@@ -597,26 +636,22 @@ void CollectPendingInput(bool wait)
         // The look-ahead reads for the loop that runs it: input that comes while a loop started
         // inside it stands is that loop's (LoopTurn.h).
         const int level = LoopLevel();
-        s.lookAheads.push_back(level);
+        // A look that waits is a loop's own wait (GetMessage): it may draw and tick. Each look
+        // gives back what it held when it ends (the HoldBack goes after the look is popped), to
+        // the loop that runs then: the loop that looked, or a box that an outer look opened and
+        // whose own work looked.
+        std::optional<HoldBack> held;
+        if (!wait)
+            held.emplace(level);
+        s.lookAheads.push_back({level, wait, held ? &*held : nullptr});
         const UndoScope collected(Unwatched(), [&s, level] {
             s.lookAheads.pop_back();
             // Over, the input it held is the loop's to drain, or to take out in a look of its own.
-            if (std::find(s.lookAheads.begin(), s.lookAheads.end(), level) == s.lookAheads.end())
+            const auto sameLoop = [level](const LookAhead& a) { return a.level == level; };
+            if (std::none_of(s.lookAheads.begin(), s.lookAheads.end(), sameLoop))
                 for (Queued& q : s.fifo)
                     if (q.heldFor >= level)
                         q.heldFor = -1;
-        });
-        // A look that waits is a loop's own wait (GetMessage): it may draw and tick. Each look
-        // gives back what it held when it ends, so that a loop started inside an outer look (a
-        // box) draws after a look of its own, not only once the outer look is over.
-        std::optional<HoldBack> paintsHeld;
-        if (!wait) {
-            paintsHeld.emplace();
-            s.holding.push_back(level);
-        }
-        const UndoScope held(Unwatched(), [&s, wait] {
-            if (!wait)
-                s.holding.pop_back();
         });
         QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
     }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 
 namespace formfreedbyahandedcall {
@@ -203,18 +204,19 @@ private:
 
 // The program's work looks into the queue over and over; a worker hands the main thread a call (or
 // the work makes a thread running, whose start is the main thread's to make) and the look holds
-// it; then, in that same look, what Qt delivers opens a box that does no look of its own. The box
-// is a loop of its own and runs handed calls as any loop: the call, or the start, happens while it
-// stands. Seen: neither happens until the box has closed and the look that held them ended (the
-// loop's check taken by that look is asked for again only at its end), so a worker stands blocked
-// in Synchronize, or a thread stays unstarted, for as long as the box stands.
-TEST_F(AFormFreedByAHandedCallMidLook, DISABLED_ABoxOpenedInTheLookThatHeldAHandedCallRunsItWhileItStands)
+// it; then, in that same look, what Qt delivers opens a box that does no look of its own (a form's
+// modal loop, or a loop of Qt's own). The box is a loop of its own and runs handed calls as any
+// loop: the call, or the start, happens while it stands, not once the box has closed and the look
+// that held it ended (a worker standing blocked in Synchronize, or a thread unstarted, for as long
+// as the box stands).
+TEST_F(AFormFreedByAHandedCallMidLook, ABoxOpenedInTheLookThatHeldAHandedCallRunsItWhileItStands)
 {
-    enum class Handed { AWorkersSynchronize, AThreadMadeRunning, AThreadMadeRunningAndAQtTimersBox };
+    enum class Handed { AWorkersSynchronize, AThreadMadeRunning, AThreadMadeRunningAndAQtTimersBox, AQtLoop };
     for (const auto& [handed, name] :
          {std::pair{Handed::AWorkersSynchronize, "a worker's Synchronize"},
           std::pair{Handed::AThreadMadeRunning, "a thread made running"},
-          std::pair{Handed::AThreadMadeRunningAndAQtTimersBox, "a thread made running, the box opened by a timer of Qt's"}}) {
+          std::pair{Handed::AThreadMadeRunningAndAQtTimersBox, "a thread made running, the box opened by a timer of Qt's"},
+          std::pair{Handed::AQtLoop, "a worker's Synchronize, the box a loop of Qt's own"}}) {
         SCOPED_TRACE(name);
         const Handed how = handed;
         std::atomic<bool> ran{false};
@@ -236,7 +238,7 @@ TEST_F(AFormFreedByAHandedCallMidLook, DISABLED_ABoxOpenedInTheLookThatHeldAHand
         bool closed = false;
         Arrival opens;
         MSG m;
-        if (how == Handed::AWorkersSynchronize) {
+        if (how == Handed::AWorkersSynchronize || how == Handed::AQtLoop) {
             worker.Start();
             QElapsedTimer clock;
             clock.start();
@@ -255,8 +257,26 @@ TEST_F(AFormFreedByAHandedCallMidLook, DISABLED_ABoxOpenedInTheLookThatHeldAHand
             box->ShowModal();
             closed = true;
         };
+        // None of our loop's turns: only what Qt delivers while it runs gives the look's hold back.
+        const auto runQtsLoop = [&] {
+            boxClock.start();
+            QEventLoop loop;
+            QTimer qtCloser;
+            qtCloser.setInterval(5);
+            QObject::connect(&qtCloser, &QTimer::timeout, [&] {
+                ++ticks;
+                ranWhileItStood = ranWhileItStood || ran;
+                if (ran || boxClock.elapsed() > kBoxBoundMs)
+                    loop.quit();
+            });
+            qtCloser.start();
+            loop.exec();
+            closed = true;
+        };
         if (how == Handed::AThreadMadeRunningAndAQtTimersBox)
             QTimer::singleShot(0, qApp, openTheBox);   // as the console's serial timing would
+        else if (how == Handed::AQtLoop)
+            opens.Post(runQtsLoop);
         else
             opens.Post(openTheBox);
         QElapsedTimer clock;
@@ -266,10 +286,10 @@ TEST_F(AFormFreedByAHandedCallMidLook, DISABLED_ABoxOpenedInTheLookThatHeldAHand
         ASSERT_TRUE(closed) << "the box never closed";
         EXPECT_TRUE(ranWhileItStood) << "the box stood " << kBoxBoundMs / 1000 << " s (" << ticks
                                      << " ticks) and the call held before it opened never ran";
-        if (how == Handed::AWorkersSynchronize)
-            worker.WaitFor();
-        else
+        if (started)
             started->WaitFor();
+        else
+            worker.WaitFor();
         box->Free();
         Settle();
     }
