@@ -71,15 +71,23 @@ struct Queued {
     bool IsInput() const { return keys.has_value(); }
 };
 
+// A look into the queue running: the level of the loop it reads for, and whether it waits (a
+// loop's own wait, which may draw and tick) or holds back what it would otherwise handle.
+struct LookAhead {
+    int level;
+    bool waits;
+};
+
 struct State {
     std::map<std::uintptr_t, WindowEntry> windows;
     std::uintptr_t nextHandle = 0x100;
     std::deque<Queued> fifo;
     std::uint64_t nextSeq = 0;
     bool drainPosted = false;
-    // The loop levels of the look-aheads running, innermost last: while the innermost loop is
-    // the one reading ahead, input the translator produces is queued instead of handled.
-    std::vector<int> lookAheads;
+    // The look-aheads running, innermost last: while the innermost loop is the one reading
+    // ahead, input the translator produces is queued instead of handled; while it is the one
+    // whose innermost look does not wait, paints, timer ticks and handed calls are held back.
+    std::vector<LookAhead> lookAheads;
     // The turns of our loops running, nested (RunLoopTurn).
     int turns = 0;
     Queued lastTaken;
@@ -91,9 +99,6 @@ struct State {
     std::function<void(rtl::TObject*)> exceptionSink;
     std::function<void()> idle;
     QPointer<Pump> pump;
-    // The loop levels of the looks running that hold back paints and timer ticks (a look that
-    // does not wait), innermost last: they are held while the innermost loop is the one looking.
-    std::vector<int> holding;
     // Work a look held back (WhenNotLooking), run at the loop's turn after that look.
     std::vector<std::function<void()>> owed;
     QMetaObject::Connection idleConnection;
@@ -137,8 +142,9 @@ void EnsureIdleHook();
 // otherwise handle: a loop started inside the look (a box) draws and ticks as any loop.
 bool HoldingBack()
 {
-    const auto& h = S().holding;
-    return !h.empty() && h.back() == LoopLevel();
+    const auto& l = S().lookAheads;
+    const auto holding = std::find_if(l.rbegin(), l.rend(), [](const LookAhead& a) { return !a.waits; });
+    return holding != l.rend() && holding->level == LoopLevel();
 }
 
 bool IsTick(const Queued& q, HWND wnd, std::uintptr_t id)
@@ -468,7 +474,7 @@ void WhenNotLooking(std::function<void()> work)
 bool LookingAhead()
 {
     const auto& l = S().lookAheads;
-    return !l.empty() && l.back() == LoopLevel();
+    return !l.empty() && l.back().level == LoopLevel();
 }
 
 void QueueInput(const MSG& msg, std::function<void(MSG&)> handle)
@@ -597,26 +603,22 @@ void CollectPendingInput(bool wait)
         // The look-ahead reads for the loop that runs it: input that comes while a loop started
         // inside it stands is that loop's (LoopTurn.h).
         const int level = LoopLevel();
-        s.lookAheads.push_back(level);
+        // A look that waits is a loop's own wait (GetMessage): it may draw and tick. Each look
+        // gives back what it held when it ends (the HoldBack goes after the look is popped), so
+        // that a loop started inside an outer look (a box) draws after a look of its own, not
+        // only once the outer look is over.
+        std::optional<HoldBack> paintsHeld;
+        if (!wait)
+            paintsHeld.emplace();
+        s.lookAheads.push_back({level, wait});
         const UndoScope collected(Unwatched(), [&s, level] {
             s.lookAheads.pop_back();
             // Over, the input it held is the loop's to drain, or to take out in a look of its own.
-            if (std::find(s.lookAheads.begin(), s.lookAheads.end(), level) == s.lookAheads.end())
+            const auto sameLoop = [level](const LookAhead& a) { return a.level == level; };
+            if (std::none_of(s.lookAheads.begin(), s.lookAheads.end(), sameLoop))
                 for (Queued& q : s.fifo)
                     if (q.heldFor >= level)
                         q.heldFor = -1;
-        });
-        // A look that waits is a loop's own wait (GetMessage): it may draw and tick. Each look
-        // gives back what it held when it ends, so that a loop started inside an outer look (a
-        // box) draws after a look of its own, not only once the outer look is over.
-        std::optional<HoldBack> paintsHeld;
-        if (!wait) {
-            paintsHeld.emplace();
-            s.holding.push_back(level);
-        }
-        const UndoScope held(Unwatched(), [&s, wait] {
-            if (!wait)
-                s.holding.pop_back();
         });
         QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
     }
