@@ -7,6 +7,7 @@
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "tests/common/LookWaits.h"
 #include "tests/common/ModalAnswer.h"
 #include "tests/common/SeededWalk.h"
 
@@ -1075,12 +1076,9 @@ TEST_F(VclHintTest, APauseEndingInsideALookShowsTheHintAfterIt)
     Settle();
     const int before = hintShows;
     PointerTo(a->Peer(), QPoint(5, 5));
-    QElapsedTimer clock;
-    clock.start();
-    MSG m;
-    // Long past the pause (10 ms): the clock only makes the pause end inside the look.
-    while (clock.elapsed() < 200)
-        (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    ASSERT_TRUE(Application->HintPausing()) << "the pointer resting on the control began no hint pause";
+    EXPECT_TRUE(lookwaits::LookUntilHeld("the hint's pause", [] { return !Application->HintPausing(); },
+                                         [&] { return hintShows != before; }));
     EXPECT_EQ(hintShows, before) << "the hint was asked for inside a look into the queue";
     EXPECT_FALSE(HintShown());
     EXPECT_TRUE(SpinUntil([&] { return HintShown(); })) << "the hint never showed after the look";
@@ -1109,11 +1107,12 @@ void VclHintTest::HintInABoxOpenedInsideALook(bool boxLooks)
     timer->SetOnTimer([&](rtl::TObject*) {
         if (++ticks == 1) {
             PointerTo(tipped->Peer(), QPoint(5, 5));
-            QElapsedTimer clock;
-            clock.start();
-            MSG m;
-            while (boxLooks && clock.elapsed() < 200)
-                (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+            // The box's own work looks until the pause has ended inside its look.
+            if (boxLooks) {
+                EXPECT_TRUE(Application->HintPausing()) << "the pointer resting on the box's control began no hint pause";
+                EXPECT_TRUE(lookwaits::LookUntilHeld("the hint's pause", [] { return !Application->HintPausing(); },
+                                                     [&] { return HintShown(); }));
+            }
             return;
         }
         if (HintShown() && Application->HintWindow()->Caption() == "电表") {

@@ -6,9 +6,9 @@
 
 #include "platform/rtl/Threads.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "tests/common/LookWaits.h"
 
 #include <atomic>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -21,12 +21,11 @@ namespace loopsinsidealook {
 class Handing : public rtl::TThread {
 public:
     Handing() : rtl::TThread(true) {}
-    std::atomic<bool> handing{false}, ran{false};
+    std::atomic<bool> ran{false};
 
 protected:
     void Execute() override
     {
-        handing = true;
         Synchronize([this] { ran = true; });
     }
 };
@@ -108,10 +107,7 @@ void RunCase(const Case& c)
         }
         if (ticks == 1 && (c.road == Road::TheBoxLooksAsAWorkerHands || c.road == Road::TheBoxWaitsForTheWorker)) {
             worker.Start();
-            QElapsedTimer clock;
-            clock.start();
-            while (!worker.handing && clock.elapsed() < testwait::kBound.count())
-                std::this_thread::yield();
+            EXPECT_TRUE(lookwaits::UntilACallIsHanded());
             MSG m;
             for (int i = 0; i < 50; ++i)
                 (void)vcl::PeekMessage(m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE);
@@ -154,11 +150,8 @@ void RunCase(const Case& c)
     if (c.road == Road::HandedBeforeTheBox) {
         worker.Start();
         // Its call is handed while the work looks, before the box opens.
+        EXPECT_TRUE(lookwaits::UntilACallIsHanded());
         MSG m;
-        QElapsedTimer clock;
-        clock.start();
-        while (!worker.handing && clock.elapsed() < testwait::kBound.count())
-            std::this_thread::yield();
         for (int i = 0; i < 50; ++i)
             (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
     }
