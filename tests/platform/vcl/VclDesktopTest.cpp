@@ -1099,12 +1099,9 @@ void VclHintTest::HintInABoxOpenedInsideALook(bool boxLooks)
     tipped->SetBounds(10, 10, 100, 40);
     tipped->ShowHint = true;
     tipped->Hint = "电表";
-    auto* timer = new TTimer(box);
-    timer->SetInterval(5);
     int ticks = 0;
     bool shown = false;
-    QElapsedTimer boxClock;
-    timer->SetOnTimer([&](rtl::TObject*) {
+    CloseOnceSeen(box, [&] {
         if (++ticks == 1) {
             PointerTo(tipped->Peer(), QPoint(5, 5));
             // The box's own work looks until the pause has ended inside its look.
@@ -1113,29 +1110,10 @@ void VclHintTest::HintInABoxOpenedInsideALook(bool boxLooks)
                 EXPECT_TRUE(lookwaits::LookUntilHeld("the hint's pause", [] { return !Application->HintPausing(); },
                                                      [&] { return HintShown(); }));
             }
-            return;
         }
-        if (HintShown() && Application->HintWindow()->Caption() == "电表") {
-            shown = true;
-            box->SetModalResult(mrOk);
-        } else if (boxClock.elapsed() > 8000) {
-            box->SetModalResult(mrCancel);
-        }
-    });
-    bool closed = false;
-    Arrival opens;
-    opens.Post([&] {
-        boxClock.start();
-        box->ShowModal();
-        closed = true;
-    });
-    QElapsedTimer clock;
-    clock.start();
-    MSG m;
-    while (!closed && clock.elapsed() < testwait::kBound.count())
-        (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
-    ASSERT_TRUE(closed) << "the box never closed";
-    EXPECT_TRUE(shown) << "the box stood 8 s and its control's hint never showed";
+    }, [&] { return ticks > 1 && HintShown() && Application->HintWindow()->Caption() == "电表"; });
+    ASSERT_TRUE(RunInsideALook([&] { shown = box->ShowModal() == mrOk; }));
+    EXPECT_TRUE(shown) << "the box stood " << kBoxBound.count() / 1000 << " s and its control's hint never showed";
     Application->CancelHint();
     box->Free();
 }
