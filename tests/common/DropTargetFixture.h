@@ -7,6 +7,7 @@
 #include "tests/toolkit/controls/ControlsTestSupport.h"
 
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Input.h"
 
 class DropTargetTest : public ControlBaseTest {
 protected:
@@ -25,6 +26,20 @@ protected:
     {
         ControlBaseTest::TearDown();
         EXPECT_EQ(counteddrag::liveDragObjects, 0);
+    }
+    // The user goes on after the drag's start: over the target, lets the button go (when it is
+    // still held), and clicks there again; what that posted is handled.
+    void LetGoOverTheTargetAndClickThere(bool buttonHeld = true)
+    {
+        const TPoint over = ScreenOf(target, 20, 20);
+        Fixed().SetCursorPos(over);
+        vcl::input::InjectMouse(WM_MOUSEMOVE, over, buttonHeld ? unsigned(MK_LBUTTON) : 0u);
+        if (buttonHeld)
+            vcl::input::InjectMouse(WM_LBUTTONUP, over, 0);
+        Fixed().ticks += 1000;
+        vcl::input::InjectMouse(WM_LBUTTONDOWN, over, MK_LBUTTON);
+        vcl::input::InjectMouse(WM_LBUTTONUP, over, 0);
+        vcl::DrainPostedMessages();
     }
     TPanel* target = nullptr;
     int drops = 0;

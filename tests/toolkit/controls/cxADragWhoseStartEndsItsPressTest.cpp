@@ -183,16 +183,7 @@ TEST_F(ADragWhoseStartEndsItsPress, EndsAsACancelBeforeItTakesTheMouse)
             } else {
                 EXPECT_EQ(ended, action.frees ? std::vector<std::string>{} : std::vector<std::string>{"cancelled"});
             }
-            // The user goes on: over the target, lets go, clicks there again.
-            const TPoint over = ScreenOf(target, 20, 20);
-            Fixed().SetCursorPos(over);
-            vcl::input::InjectMouse(WM_MOUSEMOVE, over, action.takesTheRelease ? 0u : unsigned(MK_LBUTTON));
-            if (!action.takesTheRelease)
-                vcl::input::InjectMouse(WM_LBUTTONUP, over, 0);
-            Fixed().ticks += 1000;
-            vcl::input::InjectMouse(WM_LBUTTONDOWN, over, MK_LBUTTON);
-            vcl::input::InjectMouse(WM_LBUTTONUP, over, 0);
-            vcl::DrainPostedMessages();
+            LetGoOverTheTargetAndClickThere(!action.takesTheRelease);
             EXPECT_EQ(drops, 0);
             EXPECT_EQ(ends.size() + ended.size(), action.frees ? 0u : 1u);
             EXPECT_EQ(GetCapture(), nullptr);

@@ -109,16 +109,8 @@ protected:
         }
         EXPECT_EQ(GetCapture(), nullptr);
         EXPECT_EQ(liveDragObjects, 0) << "a drag object left behind";
-        // The user goes on: over the target, lets go, clicks there again.
         form->SetEnabled(true);
-        const TPoint over = ScreenOf(target, 20, 20);
-        Fixed().SetCursorPos(over);
-        vcl::input::InjectMouse(WM_MOUSEMOVE, over, MK_LBUTTON);
-        vcl::input::InjectMouse(WM_LBUTTONUP, over, 0);
-        Fixed().ticks += 1000;
-        vcl::input::InjectMouse(WM_LBUTTONDOWN, over, MK_LBUTTON);
-        vcl::input::InjectMouse(WM_LBUTTONUP, over, 0);
-        vcl::DrainPostedMessages();
+        LetGoOverTheTargetAndClickThere();
         EXPECT_EQ(drops, 0);
         EXPECT_EQ(ends.size(), action.frees || action.goes ? 0u : 1u);
         EXPECT_EQ(GetCapture(), nullptr);
