@@ -80,6 +80,12 @@ void ReleaseHeldHandedCalls()
     PostCheck();
 }
 
+std::size_t HandedCallsWaiting()
+{
+    std::lock_guard<std::mutex> lock(queueMutex);
+    return queue.size();
+}
+
 bool TThread::IsMainThread() { return std::this_thread::get_id() == mainThreadId; }
 
 bool CheckSynchronize()
@@ -270,10 +276,11 @@ void TThread::Synchronize(const std::function<void()>& method)
     SyncCall call{method, {}, this};
     std::future<void> done = call.done.get_future();
     {
+        // The check is posted under the lock: a call counted as waiting has its check on the way.
         std::lock_guard<std::mutex> lock(queueMutex);
         queue.push_back(&call);
+        PostCheck();
     }
-    PostCheck();
     done.get();
 }
 

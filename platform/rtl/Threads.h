@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -100,5 +101,8 @@ bool CheckSynchronize();
 // runs. A direct CheckSynchronize (a wait for a thread) runs them whatever `held` says.
 void HoldHandedCallsWhile(bool (*held)());
 void ReleaseHeldHandedCalls();
+// How many handed calls wait for the main thread to run them, each with the loop's check for it
+// posted already (a test makes sure a call is handed before the look that should hold it).
+std::size_t HandedCallsWaiting();
 
 } // namespace rtl

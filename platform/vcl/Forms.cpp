@@ -892,6 +892,8 @@ void TApplication::HintMessage(const MSG& msg)
     hintTimer_->start(wasShowing ? HintShortPause : HintPause);
 }
 
+bool TApplication::HintPausing() const { return hintTimer_ && hintTimer_->isActive() && !hintHiding_; }
+
 void TApplication::Notification(rtl::TComponent* component, rtl::TOperation operation)
 {
     rtl::TComponent::Notification(component, operation);

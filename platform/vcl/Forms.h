@@ -188,6 +188,9 @@ class TApplication : public rtl::TComponent {
     void CancelHint();
     // The hint window shown now (null before the first hint).
     THintWindow* HintWindow() const { return hintWindow_; }
+    // Whether the pause before a hint runs: the pointer rests on a control and its hint is not
+    // asked for yet (a test makes sure the pause ended inside the look that should hold it).
+    bool HintPausing() const;
     // The hint engine's view of a retrieved message: a move restarts the pause, a press or a key
     // cancels the hint.
     void HintMessage(const MSG& msg);

@@ -7,6 +7,7 @@
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "tests/common/LookWaits.h"
 #include "tests/common/ModalAnswer.h"
 #include "tests/common/SeededWalk.h"
 
@@ -1075,12 +1076,9 @@ TEST_F(VclHintTest, APauseEndingInsideALookShowsTheHintAfterIt)
     Settle();
     const int before = hintShows;
     PointerTo(a->Peer(), QPoint(5, 5));
-    QElapsedTimer clock;
-    clock.start();
-    MSG m;
-    // Long past the pause (10 ms): the clock only makes the pause end inside the look.
-    while (clock.elapsed() < 200)
-        (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    ASSERT_TRUE(Application->HintPausing()) << "the pointer resting on the control began no hint pause";
+    EXPECT_TRUE(lookwaits::LookUntilHeld("the hint's pause", [] { return !Application->HintPausing(); },
+                                         [&] { return hintShows != before; }));
     EXPECT_EQ(hintShows, before) << "the hint was asked for inside a look into the queue";
     EXPECT_FALSE(HintShown());
     EXPECT_TRUE(SpinUntil([&] { return HintShown(); })) << "the hint never showed after the look";
@@ -1101,42 +1099,21 @@ void VclHintTest::HintInABoxOpenedInsideALook(bool boxLooks)
     tipped->SetBounds(10, 10, 100, 40);
     tipped->ShowHint = true;
     tipped->Hint = "电表";
-    auto* timer = new TTimer(box);
-    timer->SetInterval(5);
     int ticks = 0;
     bool shown = false;
-    QElapsedTimer boxClock;
-    timer->SetOnTimer([&](rtl::TObject*) {
+    CloseOnceSeen(box, [&] {
         if (++ticks == 1) {
             PointerTo(tipped->Peer(), QPoint(5, 5));
-            QElapsedTimer clock;
-            clock.start();
-            MSG m;
-            while (boxLooks && clock.elapsed() < 200)
-                (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
-            return;
+            // The box's own work looks until the pause has ended inside its look.
+            if (boxLooks) {
+                EXPECT_TRUE(Application->HintPausing()) << "the pointer resting on the box's control began no hint pause";
+                EXPECT_TRUE(lookwaits::LookUntilHeld("the hint's pause", [] { return !Application->HintPausing(); },
+                                                     [&] { return HintShown(); }));
+            }
         }
-        if (HintShown() && Application->HintWindow()->Caption() == "电表") {
-            shown = true;
-            box->SetModalResult(mrOk);
-        } else if (boxClock.elapsed() > 8000) {
-            box->SetModalResult(mrCancel);
-        }
-    });
-    bool closed = false;
-    Arrival opens;
-    opens.Post([&] {
-        boxClock.start();
-        box->ShowModal();
-        closed = true;
-    });
-    QElapsedTimer clock;
-    clock.start();
-    MSG m;
-    while (!closed && clock.elapsed() < testwait::kBound.count())
-        (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
-    ASSERT_TRUE(closed) << "the box never closed";
-    EXPECT_TRUE(shown) << "the box stood 8 s and its control's hint never showed";
+    }, [&] { return ticks > 1 && HintShown() && Application->HintWindow()->Caption() == "电表"; });
+    ASSERT_TRUE(RunInsideALook([&] { shown = box->ShowModal() == mrOk; }));
+    EXPECT_TRUE(shown) << "the box stood " << kBoxBound.count() / 1000 << " s and its control's hint never showed";
     Application->CancelHint();
     box->Free();
 }

@@ -3,31 +3,13 @@
 // for the loop's turns between the looks: none runs inside a look. A control such a call frees
 // waits for the loop, a thread it makes and frees goes once its Execute returned, and the
 // worker's own frees go at once or with its Execute. Every object goes once.
-#include "VclTestSupport.h"
-
-#include "platform/rtl/Classes.h"
-#include "platform/rtl/FreeDeferral.h"
-#include "platform/rtl/Threads.h"
-#include "platform/vcl/ExtCtrls.h"
-
-#include <atomic>
-#include <functional>
+#include "VclThreadsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace handedinsidelooks {
 
-class Counted : public rtl::TComponent {
-public:
-    Counted(rtl::TComponent* owner, std::atomic<int>& destroyed) : rtl::TComponent(owner), destroyed_(destroyed) {}
-    ~Counted() override { ++destroyed_; }
-
-protected:
-    bool DefersFree() const override { return true; }
-
-private:
-    std::atomic<int>& destroyed_;
-};
+using namespace vclthreads;
 
 class HandingWorker : public rtl::TThread {
 public:
@@ -39,27 +21,13 @@ protected:
     void Execute() override
     {
         for (int round = 0; round < 400 && !Terminated(); ++round) {
-            auto* owner = new rtl::TComponent(nullptr);
-            new Counted(owner, destroyed);
-            owner->Free();
+            MakeAndFreeAnOwner(destroyed);
             if (round % 20 == 0) {
                 Synchronize(call);
                 ++handed;
             }
         }
     }
-};
-
-class Idle : public rtl::TThread {
-public:
-    explicit Idle(std::atomic<int>& gone) : rtl::TThread(true), gone_(gone) {}
-    ~Idle() override { ++gone_; }
-
-protected:
-    void Execute() override {}
-
-private:
-    std::atomic<int>& gone_;
 };
 
 class HandedCallsInsideLooks : public ::testing::Test, public VclFixture {};
@@ -77,24 +45,11 @@ TEST_F(HandedCallsInsideLooks, WaitForTheLoopsTurnAndEveryObjectGoesOnce)
         ++calls;
         if (looking)
             ++callsInsideALook;
-        auto* panel = new TPanel(form);
-        panel->SetParent(form);
-        panel->Free();
-        if (rtl::FreePending(panel))
-            ++waited;
-        auto* idle = new Idle(threadsGone);
-        idle->Start();
-        idle->Free();
+        FreeAPanelAndAThread(form, waited, threadsGone);
     };
     worker.Start();
-    // Bounded: the worker's rounds end by themselves; a failure names how far it came.
-    for (int i = 0; i < 2000000 && !worker.Finished(); ++i) {
-        looking = true;
-        MSG m{};
-        (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
-        looking = false;
-        Application->ProcessMessages();
-    }
+    // The worker's rounds end by themselves; a failure names how far it came.
+    LookAndTurnUntil(looking, [&worker] { return worker.Finished(); });
     EXPECT_TRUE(worker.Finished()) << worker.handed << " calls handed";
     worker.WaitFor();
     SpinUntil([] { return rtl::PendingFreeCount() == 0; });

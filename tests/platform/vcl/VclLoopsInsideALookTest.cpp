@@ -6,9 +6,9 @@
 
 #include "platform/rtl/Threads.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "tests/common/LookWaits.h"
 
 #include <atomic>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -21,12 +21,11 @@ namespace loopsinsidealook {
 class Handing : public rtl::TThread {
 public:
     Handing() : rtl::TThread(true) {}
-    std::atomic<bool> handing{false}, ran{false};
+    std::atomic<bool> ran{false};
 
 protected:
     void Execute() override
     {
-        handing = true;
         Synchronize([this] { ran = true; });
     }
 };
@@ -48,9 +47,6 @@ struct Case {
 
 class LoopsInsideALook : public ::testing::Test, public VclFixture {};
 
-// How long the box stands waiting for what it should see: the bound that fails the case.
-constexpr int kBoxBoundMs = 8000;
-
 void RunCase(const Case& c)
 {
     SCOPED_TRACE(c.name);
@@ -71,12 +67,9 @@ void RunCase(const Case& c)
     drawn->SetBounds(0, 0, 200, 100);
     int paints = 0;
     drawn->OnPaint = [&](rtl::TObject*) { ++paints; };
-    auto* timer = new TTimer(box);
-    timer->SetInterval(5);
     int ticks = 0, paintsAfterItsLook = -1;
     const int behindBefore = behindPaints;
     Handing worker;
-    QElapsedTimer boxClock;
     // What the box must see before it closes, by road.
     const auto seen = [&] {
         switch (c.road) {
@@ -95,8 +88,7 @@ void RunCase(const Case& c)
         }
         return false;
     };
-    bool sawIt = false;
-    timer->SetOnTimer([&](rtl::TObject*) {
+    CloseOnceSeen(box, [&] {
         ++ticks;
         if (ticks == 1 && c.road == Road::TheBoxLooksItself) {
             // The box's own work: asks for a paint, looks whether a key waits, asks again.
@@ -108,10 +100,7 @@ void RunCase(const Case& c)
         }
         if (ticks == 1 && (c.road == Road::TheBoxLooksAsAWorkerHands || c.road == Road::TheBoxWaitsForTheWorker)) {
             worker.Start();
-            QElapsedTimer clock;
-            clock.start();
-            while (!worker.handing && clock.elapsed() < testwait::kBound.count())
-                std::this_thread::yield();
+            EXPECT_TRUE(lookwaits::UntilACallIsHanded());
             MSG m;
             for (int i = 0; i < 50; ++i)
                 (void)vcl::PeekMessage(m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE);
@@ -119,23 +108,16 @@ void RunCase(const Case& c)
             if (c.road == Road::TheBoxWaitsForTheWorker)
                 worker.WaitFor();
         }
-        if (seen()) {
-            sawIt = true;
-            box->SetModalResult(mrOk);
-        } else if (boxClock.elapsed() > kBoxBoundMs) {
-            box->SetModalResult(mrCancel);
-        }
-    });
+    }, seen);
 
     // The program's work looks into the queue until the box it let open has closed.
-    bool boxClosed = false;
+    bool sawIt = false;
     if (c.road == Road::AfterTheLook) {
         drawn->Invalidate();
         MSG m;
         for (int i = 0; i < 20; ++i)
             (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
-        boxClock.start();
-        box->ShowModal();
+        sawIt = box->ShowModal() == mrOk;
         EXPECT_TRUE(sawIt) << "the box opened after a look stood without drawing or ticking: paints " << paints
                            << ", ticks " << ticks;
         box->Free();
@@ -143,32 +125,20 @@ void RunCase(const Case& c)
         Settle();
         return;
     }
-    Arrival opens;
-    opens.Post([&] {
-        boxClock.start();
-        box->ShowModal();
-        boxClosed = true;
+    const bool boxClosed = RunInsideALook([&] { sawIt = box->ShowModal() == mrOk; }, [&] {
+        if (c.road == Road::FormBehindAskedBefore)
+            behind->Invalidate();
+        if (c.road == Road::HandedBeforeTheBox) {
+            worker.Start();
+            // Its call is handed while the work looks, before the box opens.
+            EXPECT_TRUE(lookwaits::UntilACallIsHanded());
+            MSG m;
+            for (int i = 0; i < 50; ++i)
+                (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+        }
     });
-    if (c.road == Road::FormBehindAskedBefore)
-        behind->Invalidate();
-    if (c.road == Road::HandedBeforeTheBox) {
-        worker.Start();
-        // Its call is handed while the work looks, before the box opens.
-        MSG m;
-        QElapsedTimer clock;
-        clock.start();
-        while (!worker.handing && clock.elapsed() < testwait::kBound.count())
-            std::this_thread::yield();
-        for (int i = 0; i < 50; ++i)
-            (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
-    }
-    QElapsedTimer clock;
-    clock.start();
-    MSG m;
-    while (!boxClosed && clock.elapsed() < testwait::kBound.count())
-        (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
-    ASSERT_TRUE(boxClosed) << "the box never closed";
-    EXPECT_TRUE(sawIt) << "the box stood " << kBoxBoundMs / 1000 << " s without it: paints " << paints << ", ticks "
+    ASSERT_TRUE(boxClosed);
+    EXPECT_TRUE(sawIt) << "the box stood " << kBoxBound.count() / 1000 << " s without it: paints " << paints << ", ticks "
                        << ticks << ", paints after its look " << paintsAfterItsLook << ", the handed call "
                        << (worker.ran ? "ran" : "waited") << ", the form behind drawn "
                        << behindPaints - behindBefore << " times";
@@ -284,26 +254,17 @@ void QtDialogInsideALook(bool dialogLooks)
         if (ticks > 2 && paints > paintsAfterItsLook) {
             sawIt = true;
             dialog.accept();
-        } else if (dialogClock.elapsed() > kBoxBoundMs) {
+        } else if (dialogClock.elapsed() > kBoxBound.count()) {
             dialog.reject();
         }
     });
-    bool closed = false;
-    Arrival opens;
-    opens.Post([&] {
+    ASSERT_TRUE(RunInsideALook([&] {
         dialogClock.start();
         step.start(5);
         dialog.exec();
         step.stop();
-        closed = true;
-    });
-    QElapsedTimer clock;
-    clock.start();
-    MSG m;
-    while (!closed && clock.elapsed() < testwait::kBound.count())
-        (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
-    ASSERT_TRUE(closed) << "the dialog never closed";
-    EXPECT_TRUE(sawIt) << "the dialog stood " << kBoxBoundMs / 1000 << " s: ticks " << ticks << ", paints after its look "
+    }));
+    EXPECT_TRUE(sawIt) << "the dialog stood " << kBoxBound.count() / 1000 << " s: ticks " << ticks << ", paints after its look "
                        << paints - paintsAfterItsLook;
     timer->Free();
     form->Free();

@@ -3,6 +3,7 @@
 // system facade, and a recorder of the messages that reach the controls, so that a test states
 // the expected order as an array of (control, message).
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
 #include "platform/vcl/MessageQueue.h"
@@ -169,6 +170,52 @@ struct Arrival : QObject {
     }
     std::function<void()> act;
 };
+
+// What a look into the queue lets Qt deliver runs `run` (a box the program opens, standing until
+// it closes): the program's work posts it, runs `meanwhile`, then looks into the queue until `run`
+// has returned. False, with a failure at the caller's line, when it has not within the bound.
+inline bool RunInsideALook(const std::function<void()>& run, const std::function<void()>& meanwhile = {},
+                           const char* file = __builtin_FILE(), int line = __builtin_LINE())
+{
+    bool returned = false;
+    Arrival arrives;
+    arrives.Post([&] {
+        run();
+        returned = true;
+    });
+    if (meanwhile)
+        meanwhile();
+    QElapsedTimer clock;
+    clock.start();
+    MSG m;
+    while (!returned && clock.elapsed() < testwait::kBound.count())
+        (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    if (!returned)
+        ADD_FAILURE_AT(file, line) << "what opened inside the look never returned";
+    return returned;
+}
+
+// How long a box stands waiting for what it should see before it closes and fails its case.
+inline constexpr std::chrono::milliseconds kBoxBound{8000};
+
+// The box's timer, every 5 ms: runs the box's own work (`work`), then closes the box, with mrOk
+// once `seen` holds, or with mrCancel once it has stood kBoxBound since its first tick without.
+inline TTimer* CloseOnceSeen(TForm* box, std::function<void()> work, std::function<bool()> seen)
+{
+    auto* timer = new TTimer(box);
+    timer->SetInterval(5);
+    auto clock = std::make_shared<QElapsedTimer>();
+    timer->SetOnTimer([box, work = std::move(work), seen = std::move(seen), clock](rtl::TObject*) {
+        if (!clock->isValid())
+            clock->start();
+        work();
+        if (seen())
+            box->SetModalResult(mrOk);
+        else if (clock->elapsed() > kBoxBound.count())
+            box->SetModalResult(mrCancel);
+    });
+    return timer;
+}
 
 // A form shown and activated with one child control at (10, 10, 60, 40).
 inline TPoint ScreenOf(TControl* c, int x, int y) { return c->ClientToScreen({x, y}); }

@@ -5,38 +5,21 @@
 // keeps. Run under ThreadSanitizer this is the proof that the two never share that state
 // (docs/build.md, "ThreadSanitizer"). Beside it: a thread made running, on either thread, starts
 // only once its constructors have run.
-#include "VclTestSupport.h"
+#include "VclThreadsTestSupport.h"
 
-#include "platform/rtl/Classes.h"
 #include "platform/rtl/Event.h"
-#include "platform/rtl/FreeDeferral.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Streams.h"
-#include "platform/rtl/Threads.h"
-#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 
-#include <atomic>
 #include <chrono>
-#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// A component that would wait for the end of a dispatch if it were freed on the main thread.
-class Deferring : public rtl::TComponent {
-public:
-    Deferring(rtl::TComponent* owner, std::atomic<int>& destroyed) : rtl::TComponent(owner), destroyed_(destroyed) {}
-    ~Deferring() override { ++destroyed_; }
-
-protected:
-    bool DefersFree() const override { return true; }
-
-private:
-    std::atomic<int>& destroyed_;
-};
+using namespace vclthreads;
 
 class Worker : public rtl::TThread {
 public:
@@ -58,15 +41,13 @@ protected:
             list->Free();
             rtl::TMemoryStream stream;
             stream.Write("0123456789", 10);
-            auto* owner = new rtl::TComponent(nullptr);
-            new Deferring(owner, destroyed);
-            owner->Free();
+            MakeAndFreeAnOwner(destroyed);
             // A handler the worker calls is a dispatch of the worker's: what it frees waits, whole
             // and withdrawn, until Execute has returned (the code that called the handler may go on
             // over it), as the main thread's waits for its loop.
             const int before = destroyed;
             rtl::Event<void()> handler = [this] {
-                auto* freed = new Deferring(nullptr, destroyed);
+                auto* freed = new Counted(nullptr, destroyed);
                 freed->Free();
                 if (!rtl::Dispatching() || !rtl::FreePending(freed))
                     ++late;
@@ -247,18 +228,7 @@ TEST_F(WorkerThreadStart, AStringListFreedByItsOwnChangeHandlerOnAWorkerLeavesTh
 // loop) and a thread of its own. Neither thread reads the other's waiting: the sanitized tree sees
 // no race, and every object goes once. (A call the worker hands the main thread is left out here:
 // Qt's queue, built without the sanitizer, would be reported; the platform tests run that road.)
-class Idle : public rtl::TThread {
-public:
-    explicit Idle(std::atomic<int>& gone) : rtl::TThread(true), gone_(gone) {}
-    ~Idle() override { ++gone_; }
-
-protected:
-    void Execute() override {}
-
-private:
-    std::atomic<int>& gone_;
-};
-
+//
 // The main thread looks at its queue over and over and turns its loop between the looks, while a
 // worker makes and frees objects: its timer's ticks wait for the turns (none comes inside a look)
 // and free beside the worker without a race.
@@ -276,25 +246,12 @@ TEST_F(VclWorkerThreadTest, TheMainThreadsTicksBetweenItsLooksAtTheQueueFreeBesi
         ++ticks;
         if (looking)
             ++ticksInsideALook;
-        auto* panel = new TPanel(form);
-        panel->SetParent(form);
-        panel->Free();
-        if (rtl::FreePending(panel))
-            ++waited;
-        auto* idle = new Idle(threadsGone);
-        idle->Start();
-        idle->Free();
+        FreeAPanelAndAThread(form, waited, threadsGone);
     });
     Worker worker;
     worker.Start();
-    // Bounded: a failure names how far the two came.
-    for (int i = 0; i < 2000000 && (ticks < 100 || worker.rounds < 1000); ++i) {
-        looking = true;
-        MSG m{};
-        (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
-        looking = false;
-        Application->ProcessMessages();
-    }
+    // A failure names how far the two came.
+    LookAndTurnUntil(looking, [&] { return ticks >= 100 && worker.rounds >= 1000; });
     timer->SetEnabled(false);
     worker.Terminate();
     worker.WaitFor();

@@ -15,7 +15,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
-#include "tests/common/CountedDragObjects.h"
+#include "tests/common/DropTargetFixture.h"
 #include "tests/common/ModalAnswer.h"
 #include "tests/common/Waits.h"
 
@@ -48,30 +48,21 @@ struct Action {
     bool takesTheRelease = false;
 };
 
-class ADragWhoseStartEndsItsPress : public ControlBaseTest {
+class ADragWhoseStartEndsItsPress : public DropTargetTest {
 protected:
     void SetUp() override
     {
-        ControlBaseTest::SetUp();
         counteddrag::Reset();
-        liveDragObjects = 0;
         DragAndDropObject::endings = &ended;
+        DropTargetTest::SetUp();
         panel = new TPanel(form);
         panel->SetParent(form);
         panel->SetBounds(0, 0, 280, 150);
-        // Takes any drop: a drag left running would drop here at the next click.
-        target = new TPanel(form);
-        target->SetParent(form);
-        target->SetBounds(0, 160, 280, 60);
-        target->OnDragOver = [](rtl::TObject*, rtl::TObject*, int, int, TDragState, bool& accept) { accept = true; };
-        target->OnDragDrop = [this](rtl::TObject*, rtl::TObject*, int, int) { ++drops; };
-        ASSERT_TRUE(Activate(form));
     }
     void TearDown() override
     {
         counteddrag::Reset();
-        ControlBaseTest::TearDown();
-        EXPECT_EQ(liveDragObjects, 0);
+        DropTargetTest::TearDown();
     }
     void Settle()
     {
@@ -115,10 +106,8 @@ protected:
     }
 
     TPanel* panel = nullptr;
-    TPanel* target = nullptr;
     std::vector<std::string> ended;        // the toolkit drag's ends
     std::vector<rtl::TObject*> ends;       // the platform drag's ends (their targets)
-    int drops = 0;
 };
 
 const std::vector<RoadCase>& Roads()
@@ -194,16 +183,7 @@ TEST_F(ADragWhoseStartEndsItsPress, EndsAsACancelBeforeItTakesTheMouse)
             } else {
                 EXPECT_EQ(ended, action.frees ? std::vector<std::string>{} : std::vector<std::string>{"cancelled"});
             }
-            // The user goes on: over the target, lets go, clicks there again.
-            const TPoint over = ScreenOf(target, 20, 20);
-            Fixed().SetCursorPos(over);
-            vcl::input::InjectMouse(WM_MOUSEMOVE, over, action.takesTheRelease ? 0u : unsigned(MK_LBUTTON));
-            if (!action.takesTheRelease)
-                vcl::input::InjectMouse(WM_LBUTTONUP, over, 0);
-            Fixed().ticks += 1000;
-            vcl::input::InjectMouse(WM_LBUTTONDOWN, over, MK_LBUTTON);
-            vcl::input::InjectMouse(WM_LBUTTONUP, over, 0);
-            vcl::DrainPostedMessages();
+            LetGoOverTheTargetAndClickThere(!action.takesTheRelease);
             EXPECT_EQ(drops, 0);
             EXPECT_EQ(ends.size() + ended.size(), action.frees ? 0u : 1u);
             EXPECT_EQ(GetCapture(), nullptr);

@@ -11,7 +11,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Input.h"
-#include "tests/common/CountedDragObjects.h"
+#include "tests/common/DropTargetFixture.h"
 #include "tests/common/Waits.h"
 
 #include <QtTest/QTest>
@@ -38,24 +38,8 @@ struct Action {
     bool goes = false;
 };
 
-class APlatformDragStartEndingItsPress : public ControlBaseTest {
+class APlatformDragStartEndingItsPress : public DropTargetTest {
 protected:
-    void SetUp() override
-    {
-        ControlBaseTest::SetUp();
-        liveDragObjects = 0;
-        target = new TPanel(form);
-        target->SetParent(form);
-        target->SetBounds(0, 160, 280, 60);
-        target->OnDragOver = [](rtl::TObject*, rtl::TObject*, int, int, TDragState, bool& accept) { accept = true; };
-        target->OnDragDrop = [this](rtl::TObject*, rtl::TObject*, int, int) { ++drops; };
-        ASSERT_TRUE(Activate(form));
-    }
-    void TearDown() override
-    {
-        ControlBaseTest::TearDown();
-        EXPECT_EQ(liveDragObjects, 0);
-    }
     // One row: a fresh source of its kind in its own panel, pressed; the drag begun by `call`; the
     // start's handler does `action`; then the user lets go over the target and clicks there again.
     void Play(Source source, Call call, const Action& action)
@@ -125,16 +109,8 @@ protected:
         }
         EXPECT_EQ(GetCapture(), nullptr);
         EXPECT_EQ(liveDragObjects, 0) << "a drag object left behind";
-        // The user goes on: over the target, lets go, clicks there again.
         form->SetEnabled(true);
-        const TPoint over = ScreenOf(target, 20, 20);
-        Fixed().SetCursorPos(over);
-        vcl::input::InjectMouse(WM_MOUSEMOVE, over, MK_LBUTTON);
-        vcl::input::InjectMouse(WM_LBUTTONUP, over, 0);
-        Fixed().ticks += 1000;
-        vcl::input::InjectMouse(WM_LBUTTONDOWN, over, MK_LBUTTON);
-        vcl::input::InjectMouse(WM_LBUTTONUP, over, 0);
-        vcl::DrainPostedMessages();
+        LetGoOverTheTargetAndClickThere();
         EXPECT_EQ(drops, 0);
         EXPECT_EQ(ends.size(), action.frees || action.goes ? 0u : 1u);
         EXPECT_EQ(GetCapture(), nullptr);
@@ -147,8 +123,6 @@ protected:
         liveDragObjects = 0;   // each row tells its own
     }
 
-    TPanel* target = nullptr;
-    int drops = 0;
 };
 
 const std::vector<Action>& Actions()

@@ -423,6 +423,26 @@ protected:
     TcxCustomDropDownEdit* standing = nullptr;
     GridHost host_ = GridHost::OneRecord;
     TForm* dialog_ = nullptr;   // the grid's form when it is a dialog shown modally
+    // The dialog the grid goes on, with a Default and a Cancel button.
+    void MakeTheDialog()
+    {
+        dialog_ = new TForm(nullptr);
+        dialog_->SetBounds(120, 120, 520, 400);
+        for (bool isCancel : {false, true}) {
+            auto* button = new TButton(dialog_);
+            button->SetParent(dialog_);
+            button->SetBounds(420, isCancel ? 40 : 10, 80, 24);
+            (isCancel ? button->Cancel : button->Default) = true;
+            button->ModalResult = isCancel ? mrCancel : mrOk;
+        }
+    }
+    std::vector<PopupKind> EveryKind()
+    {
+        std::vector<PopupKind> kinds = Kinds();
+        for (PopupKind& k : MoreKinds())
+            kinds.push_back(k);
+        return kinds;
+    }
     std::function<void()> afterFirst_;   // what the program does right after the first key
     bool whileStanding_ = false;          // WorkBehindTheFirstKey: the work done while the popup stands
     bool noPaste_ = false;               // a menu paste found no 粘贴 where the focus was
@@ -702,19 +722,8 @@ TEST_F(CharsForAnOpeningPopupTest, InACellAWordBeforeAnyKeyForALentPanelAPicture
 // dialog ends.
 TEST_F(CharsForAnOpeningPopupTest, InACellOfAModalDialogFastEventsLeaveWhatSlowOnesLeave)
 {
-    dialog_ = new TForm(nullptr);
-    dialog_->SetBounds(120, 120, 520, 400);
-    for (bool isCancel : {false, true}) {
-        auto* button = new TButton(dialog_);
-        button->SetParent(dialog_);
-        button->SetBounds(420, isCancel ? 40 : 10, 80, 24);
-        (isCancel ? button->Cancel : button->Default) = true;
-        button->ModalResult = isCancel ? mrCancel : mrOk;
-    }
-    std::vector<PopupKind> kinds = Kinds();
-    for (PopupKind& k : MoreKinds())
-        kinds.push_back(k);
-    for (const PopupKind& kind : kinds)
+    MakeTheDialog();
+    for (const PopupKind& kind : EveryKind())
         for (Then then : {Then::Nothing, Then::Tab, Then::Esc, Then::Enter, Then::Paste, Then::Word}) {
             std::string seen[2];
             int result[2] = {0, 0};
@@ -1083,19 +1092,8 @@ TEST_F(CharsForAnOpeningPopupTest, DISABLED_ATextDroppedOnAFocusedMemoBlobGoesTo
 // Cancel button: it goes where the keys go, and the dialog ends as it ends after the keys.
 TEST_F(CharsForAnOpeningPopupTest, InACellOfAModalDialogAPasteBeforeAnyKeyLeavesWhatItsKeysLeave)
 {
-    dialog_ = new TForm(nullptr);
-    dialog_->SetBounds(120, 120, 520, 400);
-    for (bool isCancel : {false, true}) {
-        auto* button = new TButton(dialog_);
-        button->SetParent(dialog_);
-        button->SetBounds(420, isCancel ? 40 : 10, 80, 24);
-        (isCancel ? button->Cancel : button->Default) = true;
-        button->ModalResult = isCancel ? mrCancel : mrOk;
-    }
-    std::vector<PopupKind> kinds = Kinds();
-    for (PopupKind& k : MoreKinds())
-        kinds.push_back(k);
-    for (const PopupKind& kind : kinds) {
+    MakeTheDialog();
+    for (const PopupKind& kind : EveryKind()) {
         const auto run = [&](Then road) {
             std::string seen;
             testmodal::TModalAnswer answer(std::string("the dialog of the ") + kind.name, [&] {

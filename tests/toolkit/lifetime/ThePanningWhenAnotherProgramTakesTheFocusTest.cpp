@@ -3,7 +3,7 @@
 // of every program's) nor the panning cursor stays over the program the user works in, and the
 // rows stop scrolling behind it. Another program is a window of no widget, told inactive as
 // another program's focus makes the program (as the navigator's hint roads do).
-#include "tests/toolkit/lifetime/LifetimeTestSupport.h"
+#include "tests/toolkit/lifetime/PanningTestSupport.h"
 #include "tests/common/ModalAnswer.h"
 
 #include "platform/vcl/Input.h"
@@ -12,31 +12,22 @@
 #include <QWindow>
 
 using namespace lifetime;
+using namespace panning;
 
 namespace {
 
-class PanningWhenAnotherProgramTakesTheFocus : public LifetimeTest {};
-
-int ShownAnchors()
-{
-    int n = 0;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        n += w->isVisible() && w->windowType() == Qt::ToolTip;
-    return n;
-}
+class PanningWhenAnotherProgramTakesTheFocus : public PanningTest {};
 
 // Once another program has the activation, the panning ends by itself within a short while (the
 // capture let go, the grid out of its loop, no anchor shown); a panning still going two seconds
 // after is a failure, ended by a click.
 TEST_F(PanningWhenAnotherProgramTakesTheFocus, ThePanningEndsWhenAnotherProgramIsActivated)
 {
-    auto* second = new TForm(nullptr);
-    second->SetBounds(140, 140, 320, 240);
-    ASSERT_TRUE(Activate(second));
-    TcxVerticalGrid* grid = ShowGrid(60, second);
-    const TPoint at = grid->ClientToScreen({100, 60});
-    Fixed().SetCursorPos(at);
-    const HWND wnd = grid->Handle();
+    const Scene scene = ShowAGridToPan();
+    TForm* second = scene.second;
+    TcxVerticalGrid* grid = scene.grid;
+    const TPoint at = scene.at;
+    const HWND wnd = scene.wnd;
     QWindow elsewhere;
     elsewhere.setGeometry(700, 400, 120, 80);
     QElapsedTimer since;

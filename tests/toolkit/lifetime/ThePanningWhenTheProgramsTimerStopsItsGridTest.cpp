@@ -3,25 +3,18 @@
 // makes its window again, or frees the anchor the grid hands out. The panning ends at once: the
 // mouse is nobody's, no anchor stays shown, the cursor is back, and the grid (when it stays)
 // scrolls no more.
-#include "tests/toolkit/lifetime/LifetimeTestSupport.h"
+#include "tests/toolkit/lifetime/PanningTestSupport.h"
 
 #include "platform/vcl/Input.h"
 
 #include <functional>
 
 using namespace lifetime;
+using namespace panning;
 
 namespace panningstopped {
 
-class ThePanningWhenTheProgramsTimerStopsItsGrid : public LifetimeTest {};
-
-int ShownAnchors()
-{
-    int n = 0;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        n += w->isVisible() && w->windowType() == Qt::ToolTip;
-    return n;
-}
+class ThePanningWhenTheProgramsTimerStopsItsGrid : public PanningTest {};
 
 TEST_F(ThePanningWhenTheProgramsTimerStopsItsGrid, EndsAtOnce)
 {
@@ -41,13 +34,11 @@ TEST_F(ThePanningWhenTheProgramsTimerStopsItsGrid, EndsAtOnce)
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
-        auto* second = new TForm(nullptr);
-        second->SetBounds(140, 140, 320, 240);
-        ASSERT_TRUE(Activate(second));
-        TcxVerticalGrid* grid = ShowGrid(60, second);
-        const TPoint at = grid->ClientToScreen({100, 60});
-        Fixed().SetCursorPos(at);
-        const HWND wnd = grid->Handle();
+        const Scene scene = ShowAGridToPan();
+        TForm* second = scene.second;
+        TcxVerticalGrid* grid = scene.grid;
+        const TPoint at = scene.at;
+        const HWND wnd = scene.wnd;
         const TCursor cursorBefore = Screen->Cursor();
         int ticks = 0;
         bool ranOn = false, panned = false;

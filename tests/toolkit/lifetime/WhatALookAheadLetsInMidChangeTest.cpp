@@ -8,14 +8,12 @@
 #include "tests/toolkit/lifetime/LifetimeTestSupport.h"
 
 #include "platform/rtl/Threads.h"
+#include "tests/common/LookWaits.h"
 #include "toolkit/grid/cxFilterControl.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
 
-#include <atomic>
-#include <chrono>
 #include <memory>
 #include <functional>
-#include <thread>
 
 namespace lookahead {
 
@@ -62,9 +60,9 @@ protected:
         return grid;
     }
 
-    // The program's timer on the form, due when the step runs (its interval passed with no look
-    // at the queue since), acting on the grid it finds by name while the step runs. The step is
-    // the program's own code outside any event. Answers how many ticks came inside the step and
+    // The program's timer on the form, due when the step runs (its tick waits in the queue, held
+    // by a look of the program's), acting on the grid it finds by name while the step runs. The
+    // step is the program's own code outside any event. Answers how many ticks came inside the step and
     // how many of them found the grid.
     struct Inside {
         bool looked = false;
@@ -78,14 +76,9 @@ protected:
     class HandingWorker : public rtl::TThread {
     public:
         explicit HandingWorker(std::function<void()> call) : rtl::TThread(true), call_(std::move(call)) {}
-        std::atomic<bool> handing{false};
 
     protected:
-        void Execute() override
-        {
-            handing = true;
-            Synchronize(call_);
-        }
+        void Execute() override { Synchronize(call_); }
 
     private:
         std::function<void()> call_;
@@ -104,9 +97,12 @@ protected:
                 (void)header->Row()->Index();
         };
         bool stepped = false;
+        int early = 0;   // ticks before the step: the program's code ran inside the look that waited for the tick
         auto onTick = [&] {
             if (!inside) {
-                if (stepped && seen.after++ == 0) {
+                if (!stepped)
+                    ++early;
+                else if (seen.after++ == 0) {
                     if (auto* g = dynamic_cast<TcxVerticalGrid*>(form->FindComponent("grid")))
                         tick(g);
                 }
@@ -126,15 +122,12 @@ protected:
             timer->SetInterval(1);
             timer->SetOnTimer([&onTick](TObject*) { onTick(); });
             timer->SetEnabled(true);
+            EXPECT_TRUE(lookwaits::LookUntilATickWaits([&early] { return early > 0; }));
         } else {
             worker = std::make_unique<HandingWorker>(onTick);
             worker->Start();
-            // Bounded: the worker hands its call within the bound or the row fails by name.
-            for (int i = 0; i < 2000 && !worker->handing; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            EXPECT_TRUE(worker->handing) << "the worker never handed its call";
+            EXPECT_TRUE(lookwaits::UntilACallIsHanded());
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         grid->Invalidate();
         EXPECT_FALSE(rtl::Dispatching()) << "the program's own code runs inside an event";
         PostedEventSeen posted;
@@ -375,23 +368,25 @@ protected:
         return s;
     }
 
-    // Runs the program's call with its timer due; the timer acts once, after the call.
+    // Runs the program's call with its timer's tick waiting; the timer acts once, after the call.
     void Run(const Road& road)
     {
         SCOPED_TRACE(std::string(road.step) + ", the timer " + road.tick);
         Scene s = Show();
         bool inside = false, stepped = false;
-        int ticks = 0, after = 0;
+        int early = 0, ticks = 0, after = 0;
         auto* timer = new TTimer(nullptr);
         timer->SetInterval(1);
         timer->SetOnTimer([&](TObject*) {
             if (inside)
                 ++ticks;
-            else if (stepped && after++ == 0)
+            else if (!stepped)
+                ++early;
+            else if (after++ == 0)
                 road.act(s);
         });
         timer->SetEnabled(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(lookwaits::LookUntilATickWaits([&early] { return early > 0; }));
         ASSERT_FALSE(rtl::Dispatching()) << "the program's own code runs inside an event";
         PostedEventSeen posted;
         inside = true;
@@ -507,19 +502,22 @@ TEST_F(FormsFreedInsideATeardownsLook, RaiseToTheApplicationsHandlerAndGoWhole)
             };
             third->Show();
             Spin();
-            int ticks = 0;
+            int early = 0, ticks = 0;
             auto* timer = new TTimer(nullptr);
             timer->SetInterval(1);
             timer->SetOnTimer([&](TObject*) {
+                if (gone.empty())
+                    ++early;
                 // Once the first form's teardown began (its OnDestroy ran), before its combo went.
                 if (gone.size() == 1 && gone[0] == "first" && third && ticks++ == 0)
                     std::exchange(third, nullptr)->Free();
             });
             TForm* first = std::exchange(s.second, nullptr);
             bool lookedInside = false;
-            auto free = [first, timer, &lookedInside] {
+            auto free = [first, timer, &lookedInside, &early] {
                 timer->SetEnabled(true);
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                early = 0;   // the ticks of the loop's turns before (a timer is made running)
+                EXPECT_TRUE(lookwaits::LookUntilATickWaits([&early] { return early > 0; }));
                 const PostedEventSeen posted;
                 first->Free();
                 lookedInside = posted.seen;
@@ -602,10 +600,15 @@ protected:
         TcxFilterControl* builder = Builder();
         Seen seen;
         bool inside = false;
+        int outside = 0;
         auto* timer = new TTimer(nullptr);
         timer->SetInterval(1);
         timer->SetOnTimer([&](TObject*) {
-            if (!inside || seen.ticks++ > 0)
+            if (!inside) {
+                ++outside;
+                return;
+            }
+            if (seen.ticks++ > 0)
                 return;
             if (auto* b = dynamic_cast<TcxFilterControl*>(form->FindComponent("builder"))) {
                 ++seen.found;
@@ -613,7 +616,7 @@ protected:
             }
         });
         timer->SetEnabled(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(lookwaits::LookUntilATickWaits([&outside] { return outside > 0; }));
         EXPECT_FALSE(rtl::Dispatching()) << "the program's own code runs inside an event";
         PostedEventSeen posted;
         inside = true;
@@ -681,8 +684,6 @@ TEST_F(WhatALookAheadLetsIn, TheHintsPauseEndingInsideTheGridsFreeShowsNoHintFor
     const TPoint p{40, 10};
     Fixed().SetCursorPos(grid->ClientToScreen(p));
     QTest::mouseMove(grid->Peer(), QPoint(p.X, p.Y));
-    // The pause ends with no look at the queue since: the hint's timer is due.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
     int asked = 0;
     const auto before = grid->WindowProc;
     grid->WindowProc = [&asked, before](TMessage& m) {
@@ -690,6 +691,10 @@ TEST_F(WhatALookAheadLetsIn, TheHintsPauseEndingInsideTheGridsFreeShowsNoHintFor
             ++asked;
         before(m);
     };
+    // The pause ends in a look of the program's: its end waits, and so finds the grid's Free.
+    ASSERT_TRUE(Application->HintPausing()) << "the pointer resting on the grid began no hint pause";
+    ASSERT_TRUE(lookwaits::LookUntilHeld("the hint's pause", [] { return !Application->HintPausing(); },
+                                         [&asked] { return asked > 0; }));
     ASSERT_FALSE(rtl::Dispatching());
     const PostedEventSeen posted;
     grid->Free();
