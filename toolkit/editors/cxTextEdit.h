@@ -765,6 +765,9 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
     // text itself: no field of text takes the drop there) is a text given at once, as its paste.
     void DragOver(TObject* source, int x, int y, TDragState state, bool& accept) override;
     void DragDrop(TObject* source, int x, int y) override;
+    // The field a text dropped on the editor itself goes into, or none where the editor refuses
+    // such a drop (its own field, under the mouse, takes the drops it takes).
+    virtual TCustomEdit* FieldOfADropOnTheEditor();
     // Whether a text given at once goes in as typed: each character through the editor's character
     // rules, so that it gives what typing it gives (kinds that judge characters one by one: the
     // masks). The other kinds judge the text whole, as their field would hold it.

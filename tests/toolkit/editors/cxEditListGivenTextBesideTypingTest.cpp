@@ -261,8 +261,8 @@ TEST_F(EditListGivenTextBesideTypingTest, ATextDroppedBeforeOtherTextCompletesWh
 }
 
 // An editor whose text the user cannot edit (a read-only text editor or list, the BLOB editor whose
-// text only names its contents) refuses a text dragged over it: the drag shows it cannot drop
-// there, and a release there changes nothing.
+// text only names its contents, without the focus or read-only with it) refuses a text dragged
+// over it: the drag shows it cannot drop there, and a release there changes nothing.
 TEST_F(EditListGivenTextBesideTypingTest, AnEditorWhoseTextCannotBeEditedRefusesATextDrop)
 {
     auto* readOnlyText = new TcxTextEdit(form);
@@ -275,15 +275,22 @@ TEST_F(EditListGivenTextBesideTypingTest, AnEditorWhoseTextCannotBeEditedRefuses
     readOnlyList->SetEditValue(Variant(std::string("旧值")));
     auto* blob = new TcxBlobEdit(form);
     blob->SetEditValue(Variant(std::string("旧值")));
+    auto* readOnlyBlob = new TcxBlobEdit(form);
+    readOnlyBlob->Properties()->SetBlobEditKind(bekMemo);
+    readOnlyBlob->Properties()->SetReadOnly(true);
+    readOnlyBlob->SetEditValue(Variant(std::string("旧值")));
+    const std::vector<TcxCustomTextEdit*> all = {readOnlyText, readOnlyList, blob, readOnlyBlob};
     int top = 10;
-    for (TcxCustomTextEdit* e : std::initializer_list<TcxCustomTextEdit*>{readOnlyText, readOnlyList, blob}) {
+    for (TcxCustomTextEdit* e : all) {
         e->SetParent(form);
         e->SetBounds(10, top, 150, 24);
         top += 40;
     }
     EXPECT_TRUE(Activate(form));
-    for (TcxCustomTextEdit* e : std::initializer_list<TcxCustomTextEdit*>{readOnlyText, readOnlyList, blob})
+    for (TcxCustomTextEdit* e : all)
         for (const bool onField : {true, false}) {
+            if (e == readOnlyBlob)
+                Focus(e);
             const std::string before = ValueShown(e->EditValue());
             QWidget* target = onField ? Field(e) : e->Peer();
             const QPoint at = onField ? CharPoint(e, 0) : QPoint(e->Width() / 3, e->Height() / 2);
