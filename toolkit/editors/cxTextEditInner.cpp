@@ -207,7 +207,7 @@ void DropTextInto(TcxCustomTextEdit* c, TCustomEdit* field, TObject* source, int
             const int pos = LoWord(std::uintptr_t(field->Perform(EM_CHARFROMPOS, 0, MakeLParam(x, y))));
             field->SetSelStart(pos);
         }
-        c->EnterText(Utf8ToUtf16(text));
+        c->TakeUsersText([&] { c->EnterText(Utf8ToUtf16(text)); });
     });
 }
 
