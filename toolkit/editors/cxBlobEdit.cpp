@@ -843,19 +843,33 @@ void TcxCustomBlobEdit::DoEditKeyPress(char16_t& key)
 void TcxCustomBlobEdit::EnterText(const std::u16string& text)
 {
     // A text given at once is the memo's by the road of typed characters, whatever brought it:
-    // Ctrl+V, Shift+Insert, the field's menu, an input method's word, a drop. An editor without
-    // the focus and no popup opening opens nothing (the program's text). A kind that holds no
-    // text (a picture, an object) refuses it, its value untouched, as it refuses typed keys.
-    if (!TakesTextForMemo() && ActiveProperties()->BlobEditKind() != bekMemo) {
+    // Ctrl+V, Shift+Insert, the field's menu, an input method's word, a drop. A kind that holds no
+    // text (a picture, an object) refuses it, its value untouched, as it refuses typed keys; so
+    // does a memo that cannot be edited, and one without the focus and no popup opening (the
+    // program's text): nothing opens the memo there, and the field's text is no value's (judging
+    // it as the editor is left would store the memo's text, which is not the value's, emptying it).
+    if (!TakesTextForMemo() || !(IsEditFocused() || DroppedDown() || IsShowPopupQueued())) {
         TextForActivationGiven();
         return;
     }
-    if (!TakesTextForMemo() || !(IsEditFocused() || DroppedDown() || IsShowPopupQueued())) {
-        if (ActiveProperties()->BlobEditKind() != bekMemo || !IsEditFocused())
-            TcxCustomPopupEdit::EnterText(text);
-        return;
-    }
     QueuePopupText(text);
+}
+
+void TcxCustomBlobEdit::SetSelText(const std::string& value)
+{
+    // Not into the field as the text family's kinds without the focus take it: the field's text is
+    // no value's here, and judging it would empty the value.
+    EnterText(Utf8ToUtf16(value));
+}
+
+TCustomEdit* TcxCustomBlobEdit::FieldOfADropOnTheEditor()
+{
+    // Without the focus nothing opens the memo: the text would go into the field, whose text is no
+    // value's (the value is the memo's), and judging the editor as it is left would store the
+    // memo's text that was never shown, emptying the value. So only the focused memo takes it.
+    if (!IsEditFocused() || !TakesTextForMemo() || !InnerEdit())
+        return nullptr;
+    return dynamic_cast<TCustomEdit*>(InnerEdit()->GetControl());
 }
 
 void TcxCustomBlobEdit::QueuePopupText(const std::u16string& text)

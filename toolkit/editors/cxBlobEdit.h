@@ -257,8 +257,13 @@ public:
     // A text the user gives at once (a paste, an input method's word, a drop) is the popup memo's,
     // as typed characters are: the popup opens and the text goes into its memo.
     void EnterText(const std::u16string& text) override;
+    // The program's text on the user's behalf goes the same road, with the focus or without it.
+    void SetSelText(const std::string& value) override;
     // The text given while the popup opened, taken into its memo once it stands.
     void DoPopupControlText();
+    // The field takes no room, so a drop falls on the editor: the focused memo kind takes it as
+    // its paste (into the memo it opens); without the focus, or of another kind, it is refused.
+    TCustomEdit* FieldOfADropOnTheEditor() override;
 
 protected:
     virtual void CreatePopupControls();

@@ -1030,21 +1030,22 @@ bool TcxCustomDropDownEdit::DoMouseWheel(TShiftState shift, int wheelDelta, TPoi
 
 void TcxCustomDropDownEdit::PasteFromClipboard()
 {
-    // The paste judges the opening by the text before and after it, not by EnterText's own look:
-    // a kind that takes a whole text by a road of its own (the date editor's whole date) never
-    // reaches that look, and its pasted date opens the popup all the same. EnterText leaves the
-    // rule to the paste (`pasting_`) so that it is applied once.
-    const std::string before = Text();
     const vcl::Alive alive(this);
-    {
-        FlagScope pasting(pasting_, true, alive);
-        TcxCustomMaskEdit::PasteFromClipboard();
-    }
-    if (!alive)
-        return;
-    DropDownForGivenText(before);
+    TakeUsersText([this] { TcxCustomMaskEdit::PasteFromClipboard(); });
     if (alive)
         TextForActivationGiven();
+}
+
+void TcxCustomDropDownEdit::TakeUsersText(const std::function<void()>& give)
+{
+    // Judged by the text before and after it, not inside EnterText: a kind that takes a whole
+    // text by a road of its own (the date editor's whole date) never reaches EnterText's end,
+    // and a list's input-method word is a step of its search.
+    const std::string before = Text();
+    const vcl::Alive alive(this);
+    give();
+    if (alive)
+        DropDownForGivenText(before);
 }
 
 void TcxCustomDropDownEdit::EnterText(const std::u16string& text)
@@ -1059,12 +1060,7 @@ void TcxCustomDropDownEdit::EnterText(const std::u16string& text)
             TextForActivationGiven();
         return;
     }
-    const std::string before = Text();
     TcxCustomMaskEdit::EnterText(text);
-    if (!alive)
-        return;
-    if (!pasting_)
-        DropDownForGivenText(before);
     if (alive)
         TextForActivationGiven();
 }

@@ -378,6 +378,9 @@ class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
     void PropertiesChanged(TObject* sender) override;
     void PasteFromClipboard() override;
     void EnterText(const std::u16string& text) override;
+    // A user's text that changed the focused editor's text opens its list as a typed character
+    // does (ImmediateDropDown); the program's text opens nothing.
+    void TakeUsersText(const std::function<void()>& give) override;
     // The composition the editor was opened for ended: a popup still waiting for its text opens
     // once the characters of the word are typed (none came: it opens without them).
     void CompositionEnded() override;
@@ -485,7 +488,6 @@ private:
     // Opened for a text to come (ActivateForText) where opening opens the popup: the popup waits
     // for the text's first character, to be held for the popup as the opening key's is.
     bool popupAwaitsText_ = false;
-    bool pasting_ = false;   // PasteFromClipboard applies the given-text opening rule itself
 
 protected:
     // Set while the popup writes its own value through the program's roads (a day chosen), which

@@ -821,4 +821,38 @@ bool cxOpenForPasteKey(std::uint16_t key, const std::function<TcxCustomEdit*()>&
     return cxOpenForPaste(open, key != VK_INSERT);
 }
 
+bool cxOpenForFieldMenu(const std::function<TcxCustomEdit*()>& open, TPoint screen,
+                        const std::function<void(TcxCustomEdit*)>& close)
+{
+    TcxCustomEdit* edit = nullptr;
+    if (!cxOpenForPaste([&] { return edit = open(); }, true))
+        return false;
+    const vcl::Alive alive(edit);
+    TWinControl* field = edit->GetInnerEditControl();
+    if (!field || !field->HandleAllocated())
+        return true;
+    // Whether the user chose in whichever menu the field's road shows (the field's own or the
+    // editor's PopupMenu): the presenter in use is asked through a wrapper for as long as the
+    // request runs.
+    struct ChoiceWatch {
+        bool chose = false;
+        TMenuPresenter shown;
+        ChoiceWatch()
+        {
+            shown = SetMenuPresenter(nullptr);
+            SetMenuPresenter([this, shown = shown](TPopupMenu* menu, TPoint at) {
+                TMenuItem* item = shown ? shown(menu, at) : nullptr;
+                chose = chose || (item && item->Enabled);
+                return item;
+            });
+        }
+        ~ChoiceWatch() { SetMenuPresenter(shown); }
+    } watch;
+    vcl::SendMessage(field->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(field->Handle()),
+                     MakeLParam(screen.X, screen.Y));
+    if (!watch.chose && alive)
+        close(edit);
+    return true;
+}
+
 } // namespace cx

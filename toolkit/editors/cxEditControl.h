@@ -620,5 +620,13 @@ bool cxIsPasteKey(std::uint16_t key, TShiftState shift);
 bool cxOpenForPaste(const std::function<TcxCustomEdit*()>& open, bool pasteFollows);
 // cxOpenForPaste for a paste key: only Ctrl+V brings its paste along.
 bool cxOpenForPasteKey(std::uint16_t key, const std::function<TcxCustomEdit*()>& open);
+// A right click on a value whose editor is closed (or the menu key on it): `open` opens the editor
+// as for a paste (cxOpenForPaste, the paste following from the menu), and the opened editor's
+// field shows its menu at `screen` ((-1, -1) from the keyboard), on the field's own road (the
+// editor's OnContextPopup and PopupMenu first). A menu closed without a choice (Esc, a click
+// elsewhere) changed nothing: `close` then ends the editor it is given as Esc ends it, and the
+// value stands closed as it was. Answers whether the editor opened.
+bool cxOpenForFieldMenu(const std::function<TcxCustomEdit*()>& open, TPoint screen,
+                        const std::function<void(TcxCustomEdit*)>& close);
 
 } // namespace cx

@@ -765,6 +765,9 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
     // text itself: no field of text takes the drop there) is a text given at once, as its paste.
     void DragOver(TObject* source, int x, int y, TDragState state, bool& accept) override;
     void DragDrop(TObject* source, int x, int y) override;
+    // The field a text dropped on the editor itself goes into, or none where the editor refuses
+    // such a drop (its own field, under the mouse, takes the drops it takes).
+    virtual TCustomEdit* FieldOfADropOnTheEditor();
     // Whether a text given at once goes in as typed: each character through the editor's character
     // rules, so that it gives what typing it gives (kinds that judge characters one by one: the
     // masks). The other kinds judge the text whole, as their field would hold it.
@@ -807,11 +810,18 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
     // the field, so that the digits after it make the number they make typed; leaving the field
     // judges it as any text that does not read.
     virtual bool IsUnfinishedNumber(const std::u16string&) { return false; }
+    // Runs `give`, a text the user gives by a road of its own (a paste by any road, a drop, an
+    // input method's word): what the kind does for a user's text beyond taking it (a drop-down
+    // opens its list as typing opens it) is done here, once, whichever road the kind takes the
+    // text by. The program's SelText and EditValue are no user's and do not come here.
+    virtual void TakeUsersText(const std::function<void()>& give) { give(); }
     // A word an input method committed to the field: a text given at once (EnterText) where the
     // kind types given texts or reads commits whole, or where the editor no longer has the focus;
     // otherwise, and for a word of one character (what a key of the input method's full-width or
     // punctuation mode types), its characters are typed as keys type them.
     void TakeCommit(const std::u16string& word);
+    // TakeCommit's own taking of the word, inside TakeUsersText.
+    void TakeCommitWord(const std::u16string& word);
     // The input method's composition in the field ended (committed or dropped).
     virtual void CompositionEnded() {}
     // Writes a text the user changed into the field as one step the field can undo (only the

@@ -471,7 +471,7 @@ void TcxCustomTextEdit::PasteFromClipboard()
 {
     if (!Clipboard()->HasFormat(CF_TEXT))
         return;
-    EnterText(Utf8ToUtf16(Clipboard()->AsText()));
+    TakeUsersText([&] { EnterText(Utf8ToUtf16(Clipboard()->AsText())); });
 }
 
 // ---- a text given at once --------------------------------------------------------------------------
@@ -563,6 +563,11 @@ void TcxCustomTextEdit::EnterText(const std::u16string& given)
 }
 
 void TcxCustomTextEdit::TakeCommit(const std::u16string& word)
+{
+    TakeUsersText([&] { TakeCommitWord(word); });
+}
+
+void TcxCustomTextEdit::TakeCommitWord(const std::u16string& word)
 {
     // One character is what a key of the input method's full-width or punctuation mode types
     // (－, 。, ５): it goes in as that key would, the sign or the decimal point of a number included.

@@ -207,25 +207,23 @@ void DropTextInto(TcxCustomTextEdit* c, TCustomEdit* field, TObject* source, int
             const int pos = LoWord(std::uintptr_t(field->Perform(EM_CHARFROMPOS, 0, MakeLParam(x, y))));
             field->SetSelStart(pos);
         }
-        c->EnterText(Utf8ToUtf16(text));
+        c->TakeUsersText([&] { c->EnterText(Utf8ToUtf16(text)); });
     });
 }
 
-namespace {
-// The field a text dropped on the editor itself goes into: only a list whose text is an item's,
-// whose field the mouse does not reach; any other editor's field takes its own drops.
-TCustomEdit* FieldOfADropOnTheEditor(TcxCustomTextEdit* c)
+TCustomEdit* TcxCustomTextEdit::FieldOfADropOnTheEditor()
 {
-    if (c->ActiveProperties()->GetEditingStyle() != esFixedList || !c->InnerEdit())
+    // Only a list whose text is an item's paints it itself, out of the mouse's reach: any other
+    // editor's field takes its own drops.
+    if (ActiveProperties()->GetEditingStyle() != esFixedList || !InnerEdit())
         return nullptr;
-    return dynamic_cast<TCustomEdit*>(c->InnerEdit()->GetControl());
+    return dynamic_cast<TCustomEdit*>(InnerEdit()->GetControl());
 }
-} // namespace
 
 void TcxCustomTextEdit::DragOver(TObject* source, int x, int y, TDragState state, bool& accept)
 {
     TcxCustomEdit::DragOver(source, x, y, state, accept);
-    if (TCustomEdit* field = FieldOfADropOnTheEditor(this); field && AcceptsTextDrop(field, source))
+    if (TCustomEdit* field = FieldOfADropOnTheEditor(); field && AcceptsTextDrop(field, source))
         accept = true;
 }
 
@@ -235,7 +233,7 @@ void TcxCustomTextEdit::DragDrop(TObject* source, int x, int y)
     TcxCustomEdit::DragDrop(source, x, y);
     if (!alive)
         return;
-    if (TCustomEdit* field = FieldOfADropOnTheEditor(this))
+    if (TCustomEdit* field = FieldOfADropOnTheEditor())
         DropTextInto(this, field, source, x - field->Left(), y - field->Top());
 }
 

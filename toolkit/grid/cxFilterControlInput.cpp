@@ -740,7 +740,8 @@ void TcxCustomFilterControl::MouseUp(TMouseButton button, TShiftState shift, int
 
 // A right click on a value whose editor is closed (or the menu key on the focused one) opens its
 // editor and shows the editor field's own menu there, as the open editor's right click does: its
-// 粘贴 pastes as Ctrl+V on the closed value does. The program's menu and handler come first.
+// 粘贴 pastes as Ctrl+V on the closed value does; a menu closed without a choice closes the editor
+// again as Esc does, the value as it was. The program's menu and handler come first.
 void TcxCustomFilterControl::DoContextPopup(TPoint mousePos, bool& handled)
 {
     const vcl::Alive alive(this);
@@ -756,14 +757,14 @@ void TcxCustomFilterControl::DoContextPopup(TPoint mousePos, bool& handled)
     focusedInfo_ = aimed;
     ViewInfo()->Calc();
     EnsureRowVisible();
-    if (!cxOpenForPaste([this] { return OpenValueForText(); }, true) || !alive || !valueEditor_)
-        return;
-    handled = true;
-    TWinControl* field = valueEditor_->GetInnerEditControl();
-    if (!field || !field->HandleAllocated())
-        return;
     const TPoint at = fromKeyboard ? TPoint{-1, -1} : ClientToScreen(mousePos);
-    vcl::SendMessage(field->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(field->Handle()), MakeLParam(at.X, at.Y));
+    handled = cxOpenForFieldMenu([this] { return OpenValueForText(); }, at, [this, &alive](TcxCustomEdit* edit) {
+        if (!alive || valueEditor_ != edit)
+            return;
+        ValueEditorHide(false);
+        if (alive)
+            SetFocus();
+    });
 }
 
 void TcxCustomFilterControl::MouseMove(TShiftState shift, int x, int y)

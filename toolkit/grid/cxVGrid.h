@@ -943,6 +943,10 @@ class TcxCustomVerticalGrid : public TcxExtEditingControl, public IcxStoredObjec
     void ShowEdit();
     // Opens the focused value's editor for a text given next (a paste), as a typed key opens it.
     void ShowEditForText();
+    // ShowEditForText where the focused value may open (it has an editor kind, none is open): the
+    // editor opened, or null when none did (a handler refused, or freed the grid). The paste
+    // roads of a closed value (its keys, the middle button, the field's menu) open it so.
+    TcxCustomEdit* OpenEditForText();
     void ShowEditByKey(char16_t key);
     void ShowEditByMouse(int x, int y, TShiftState shift);
     // Esc on the grid ends, innermost first, a running incremental search, then (side by side) the
@@ -1105,6 +1109,9 @@ protected:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    // A right click on a closed value (or the menu key on the focused one) opens its editor and
+    // shows the editor field's own menu; the program's OnContextPopup and PopupMenu come first.
+    void DoContextPopup(TPoint mousePos, bool& handled) override;
     void DoEnter() override;
     TCursor GetCursor(int x, int y) override;
     // The layout objects made at construction; a descendant's class choices take effect from
@@ -1121,6 +1128,14 @@ private:
     UniqueObject<TcxvgScroller> scroller_;
     UniqueObject<TFont> categoryFont_;
     TcxCustomRow* focusedRow_ = nullptr;
+    // The closed value a middle press went down on (compared, never reached through): its release
+    // on the same value pastes there.
+    struct ValuePress {
+        const TcxCustomRow* Row = nullptr;
+        int Cell = -1, Record = -1;
+    };
+    ValuePress middlePressed_;
+    ValuePress ValueUnder(int x, int y);
     UniqueObject<TObject> controller_;
     UniqueObject<TObject> customizing_;
     // Refreshes the customization form after a layout change (cxVGridCustomizing).

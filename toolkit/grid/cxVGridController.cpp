@@ -228,6 +228,8 @@ void TcxCustomVerticalGrid::MouseDown(TMouseButton button, TShiftState shift, in
     Controller()->MouseButtonDown = true;
     TcxControl::MouseDown(button, shift, x, y);
     GridController()->DoMouseDown(button, shift, x, y);
+    // A middle press on a closed value pastes into it on its release, as a field pastes (MouseUp).
+    middlePressed_ = button == mbMiddle && !GetIsEditing() ? ValueUnder(x, y) : ValuePress{};
     // A left press on a value opens its editor at once when the options ask for it.
     TcxvgHitTest* hit = GridController()->HitTest();
     if (button == mbLeft && !shift.Contains(ssDouble) && hit->HitAtValue() && hit->HitRow &&
@@ -247,7 +249,59 @@ void TcxCustomVerticalGrid::MouseUp(TMouseButton button, TShiftState shift, int 
 {
     Controller()->MouseButtonDown = false;
     GridController()->DoMouseUp(button, shift, x, y);
+    const vcl::Alive alive(this);
     TcxControl::MouseUp(button, shift, x, y);
+    const ValuePress pressed = std::exchange(middlePressed_, {});
+    if (!alive || button != mbMiddle || !pressed.Row || !CanOpenEditor(this))
+        return;
+    // Released on the value it was pressed on: the value opens as Shift+Insert on it opens it.
+    const ValuePress released = ValueUnder(x, y);
+    if (released.Row != pressed.Row || released.Cell != pressed.Cell || released.Record != pressed.Record)
+        return;
+    cxOpenForPaste([this] { return OpenEditForText(); }, false);
+}
+
+// The focused value under the point, or none.
+TcxCustomVerticalGrid::ValuePress TcxCustomVerticalGrid::ValueUnder(int x, int y)
+{
+    TcxvgHitTest* hit = GridController()->HitTest();
+    hit->ReCalculate(TPoint{x, y});
+    if (!hit->HitAtValue() || !hit->HitRow || hit->HitRow != GetFocusedRow())
+        return {};
+    const int record = hit->HitValue ? hit->HitValue->RecordIndex : -1;
+    if (record >= 0 && record != DataController()->GetFocusedRowIndex())
+        return {};
+    return {hit->HitRow, hit->HitCellIndex, record};
+}
+
+TcxCustomEdit* TcxCustomVerticalGrid::OpenEditForText()
+{
+    if (!CanOpenEditor(this))
+        return nullptr;
+    const vcl::Alive alive(this);   // the editing handlers may free the grid
+    ShowEditForText();
+    return alive ? GetInplaceEditor() : nullptr;
+}
+
+void TcxCustomVerticalGrid::DoContextPopup(TPoint mousePos, bool& handled)
+{
+    const vcl::Alive alive(this);
+    TcxControl::DoContextPopup(mousePos, handled);
+    if (handled || !alive || !CanOpenEditor(this))
+        return;
+    // A right press focused the value under it (MouseDown): the click is on that value, or on none.
+    const bool fromKeyboard = mousePos.X == -1 && mousePos.Y == -1;
+    if (!fromKeyboard && !ValueUnder(mousePos.X, mousePos.Y).Row)
+        return;
+    const TPoint at = fromKeyboard ? TPoint{-1, -1} : ClientToScreen(mousePos);
+    handled = cxOpenForFieldMenu([this] { return OpenEditForText(); }, at, [this, &alive](TcxCustomEdit* edit) {
+        if (!alive || !GetIsEditing() || GetInplaceEditor() != edit)
+            return;
+        // As Esc in the unchanged editor: it closes, the record's edit left to the grid's next Esc.
+        EditingController()->HideEdit(false);
+        if (alive)
+            Controller()->CheckEdit();
+    });
 }
 
 void TcxCustomVerticalGrid::DoEnter()
@@ -412,10 +466,8 @@ void TcxvgController::KeyDown(std::uint16_t& key, TShiftState shift)
     // A paste key on a value whose editor is closed opens the editor and pastes into it.
     if (cxIsPasteKey(key, shift) && CanOpenEditor(grid_)) {
         const vcl::Alive alive(grid_);   // the editing handlers may free the grid, this controller with it
-        const bool opened = cxOpenForPasteKey(key, [&]() -> TcxCustomEdit* {
-            grid_->ShowEditForText();
-            return alive ? grid_->GetInplaceEditor() : nullptr;
-        });
+        TcxCustomVerticalGrid* grid = grid_;
+        const bool opened = cxOpenForPasteKey(key, [grid] { return grid->OpenEditForText(); });
         if (opened || !alive)
             key = 0;
         return;

@@ -82,6 +82,20 @@ public:
         SetMenuPresenter(old);
         return chosen;
     }
+    // A right click at the point whose menu the user closes without a choice (Esc, a click
+    // elsewhere); answers how many menus it showed.
+    static int DismissMenuAt(QWidget* w, QPoint at)
+    {
+        int shows = 0;
+        const TMenuPresenter old = SetMenuPresenter([&](TPopupMenu*, TPoint) -> TMenuItem* {
+            ++shows;
+            return nullptr;
+        });
+        QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, at);
+        vcl::DrainPostedMessages();
+        SetMenuPresenter(old);
+        return shows;
+    }
     // Chooses the item of the field's own menu with this caption: the menu opened by a right click
     // on the field.
     static bool ChooseInFieldMenu(cx::TcxCustomTextEdit* e, const std::string& caption)

@@ -388,6 +388,21 @@ TEST_F(BlobEditTest, ACharacterTypedOnTheClosedEditorReplacesTheMemoText)
     }
 }
 
+// A memo's value is its memo's text, not its field's: a text the program gives it without the
+// focus (nothing opens the memo there) is refused, the value kept, not emptied.
+TEST_F(BlobEditTest, TheProgramsTextGivenToAMemoWithoutTheFocusKeepsItsValue)
+{
+    edit->Properties()->SetBlobEditKind(bekMemo);
+    edit->SetEditValue(Variant(std::string("旧值")));
+    Focus(other);
+    edit->SetSelText("电表");
+    vcl::DrainPostedMessages();
+    EXPECT_FALSE(edit->DroppedDown());
+    Focus(edit);
+    Focus(other);
+    EXPECT_EQ(VarToStr(edit->EditValue()), "旧值");
+}
+
 // What the popup memo is given by any road (a paste by every road, an input method's commit) is one
 // step Ctrl+Z and the menu's 撤消 take back, and OK stores the text given back and typed on; a word
 // still composed when a click outside closes the popup is finished in the memo and kept with it.

@@ -261,8 +261,8 @@ TEST_F(EditListGivenTextBesideTypingTest, ATextDroppedBeforeOtherTextCompletesWh
 }
 
 // An editor whose text the user cannot edit (a read-only text editor or list, the BLOB editor whose
-// text only names its contents) refuses a text dragged over it: the drag shows it cannot drop
-// there, and a release there changes nothing.
+// text only names its contents, without the focus or read-only with it) refuses a text dragged
+// over it: the drag shows it cannot drop there, and a release there changes nothing.
 TEST_F(EditListGivenTextBesideTypingTest, AnEditorWhoseTextCannotBeEditedRefusesATextDrop)
 {
     auto* readOnlyText = new TcxTextEdit(form);
@@ -275,15 +275,22 @@ TEST_F(EditListGivenTextBesideTypingTest, AnEditorWhoseTextCannotBeEditedRefuses
     readOnlyList->SetEditValue(Variant(std::string("旧值")));
     auto* blob = new TcxBlobEdit(form);
     blob->SetEditValue(Variant(std::string("旧值")));
+    auto* readOnlyBlob = new TcxBlobEdit(form);
+    readOnlyBlob->Properties()->SetBlobEditKind(bekMemo);
+    readOnlyBlob->Properties()->SetReadOnly(true);
+    readOnlyBlob->SetEditValue(Variant(std::string("旧值")));
+    const std::vector<TcxCustomTextEdit*> all = {readOnlyText, readOnlyList, blob, readOnlyBlob};
     int top = 10;
-    for (TcxCustomTextEdit* e : std::initializer_list<TcxCustomTextEdit*>{readOnlyText, readOnlyList, blob}) {
+    for (TcxCustomTextEdit* e : all) {
         e->SetParent(form);
         e->SetBounds(10, top, 150, 24);
         top += 40;
     }
     EXPECT_TRUE(Activate(form));
-    for (TcxCustomTextEdit* e : std::initializer_list<TcxCustomTextEdit*>{readOnlyText, readOnlyList, blob})
+    for (TcxCustomTextEdit* e : all)
         for (const bool onField : {true, false}) {
+            if (e == readOnlyBlob)
+                Focus(e);
             const std::string before = ValueShown(e->EditValue());
             QWidget* target = onField ? Field(e) : e->Peer();
             const QPoint at = onField ? CharPoint(e, 0) : QPoint(e->Width() / 3, e->Height() / 2);
@@ -292,6 +299,74 @@ TEST_F(EditListGivenTextBesideTypingTest, AnEditorWhoseTextCannotBeEditedRefuses
             EXPECT_EQ(over, crNoDrop) << e->ClassName() << ": the drag over " << (onField ? "its field" : "it");
             EXPECT_EQ(ValueShown(e->EditValue()), before) << e->ClassName() << " after the drop on "
                                                            << (onField ? "its field" : "it");
+        }
+}
+
+} // namespace edit_list_beside_typing
+
+namespace edit_list_beside_typing {
+
+// An editor whose list opens as the user types (ImmediateDropDown: a date editor so set, a combo box)
+// opens it alike for every road by which the user puts a text into it while it has the focus: a
+// typed character, an input method's word, a paste by every road, a drop. The program's SelText
+// on the user's behalf opens nothing.
+TEST_F(EditListGivenTextBesideTypingTest, AUsersTextOpensAnImmediateListByEveryRoadAndTheProgramsOpensNone)
+{
+    enum Road { Keys, Word, CtrlV, ShiftInsert, Middle, MenuPaste, Drop, ProgramSelText };
+    const char* names[] = {"a typed character", "an input method's word", "Ctrl+V", "Shift+Insert",
+                           "the middle button", "the menu's 粘贴", "a drop", "the program's SelText"};
+    struct Kind {
+        const char* name;
+        std::function<TcxCustomDropDownEdit*()> make;
+        const char* text;
+    };
+    const Kind kinds[] = {
+        {"date editor",
+         [&]() -> TcxCustomDropDownEdit* {
+             auto* e = new TcxDateEdit(form);
+             e->Properties()->SetImmediateDropDown(true);
+             e->SetEditValue(Variant::FromDate(rtl::EncodeDate(2023, 1, 1)));
+             return e;
+         },
+         "2024-03-05"},
+        {"combo box",
+         [&]() -> TcxCustomDropDownEdit* {
+             auto* e = new TcxComboBox(form);
+             e->Properties()->SetItems(kItems);
+             e->Properties()->SetImmediateDropDown(true);
+             return e;
+         },
+         "电表读数"},
+    };
+    for (const Kind& kind : kinds)
+        for (Road road : {Keys, Word, CtrlV, ShiftInsert, Middle, MenuPaste, Drop, ProgramSelText}) {
+            const std::string name = std::string(kind.name) + " given \"" + kind.text + "\" by " + names[road];
+            TcxCustomDropDownEdit* e = kind.make();
+            Place(e, 10);
+            Focus(e);
+            e->SelectAll();
+            const QString text = QString::fromUtf8(kind.text);
+            switch (road) {
+            case Keys: Give(e, text.left(1), ByKeys); break;
+            case Word: Give(e, text, ByOneCommit); break;
+            case CtrlV: Give(e, text, ByPaste); break;
+            case ShiftInsert: Give(e, text, ByShiftInsert); break;
+            case Middle: Give(e, text, ByMiddleButton); break;
+            case MenuPaste: Give(e, text, ByMenuPaste); break;
+            case Drop: (void)DropOn(Field(e), CharPoint(e, 0), kind.text); break;
+            case ProgramSelText: e->SetSelText(kind.text); break;
+            }
+            if (road == ProgramSelText) {
+                vcl::DrainPostedMessages();
+                EXPECT_FALSE(e->DroppedDown()) << name << ": opened";
+            } else {
+                SpinUntil([&] { return e->DroppedDown(); });
+                EXPECT_TRUE(e->DroppedDown()) << name << ": stayed closed (field \"" << FieldText(e) << "\")";
+            }
+            if (e->DroppedDown())
+                e->SetDroppedDown(false);
+            e->Free();
+            vcl::DrainPostedMessages();
         }
 }
 

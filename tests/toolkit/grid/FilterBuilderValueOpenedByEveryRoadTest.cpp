@@ -307,6 +307,25 @@ TEST_F(FilterValueOpenedByEveryRoadTest, APointersPasteKeepsToItsValueAndTheProg
     EXPECT_EQ(EndAndLook(c, End::Enter), "\"电表读数\" \"电表读数\"");
 }
 
+// A right click on a closed value whose menu is closed without a choice changed nothing: the value's
+// editor, opened for the menu, closes again and the value stands as it was.
+TEST_F(FilterValueOpenedByEveryRoadTest, AClosedValuesMenuClosedWithoutAChoiceLeavesItClosedAsItWas)
+{
+    for (const Kind& kind : Kinds()) {
+        TcxConditionViewInfo* c = FocusValue(kind);
+        ASSERT_NE(c, nullptr);
+        const std::string before = TextInputTest::ValueShown(c->Values()->Items(0)->Value) + " \"" +
+                                   c->Values()->Items(0)->ValueText + "\"";
+        EXPECT_EQ(TextInputTest::DismissMenuAt(builder->Peer(), ValuePoint(c)), 1) << kind.name << ": menus shown";
+        Turn();
+        EXPECT_EQ(builder->ValueEditor(), nullptr) << kind.name << ": the editor stayed open";
+        EXPECT_EQ(TextInputTest::ValueShown(c->Values()->Items(0)->Value) + " \"" + c->Values()->Items(0)->ValueText + "\"",
+                  before)
+            << kind.name;
+        shown.clear();
+    }
+}
+
 // One Ctrl+Z, and the menu's 撤消, right after the text came by a road that opened the editor, or
 // by a paste road into the editor Enter opened, give back the text the value held.
 TEST_F(FilterValueOpenedByEveryRoadTest, OneUndoAfterTheRoadThatOpenedTheEditorGivesTheValuesTextBack)

@@ -1077,13 +1077,10 @@ TEST_F(CharsForAnOpeningPopupTest, AProgramsSelTextAndADropOnAFocusedEditorGoInt
     GiveToAFocusedEditor(false);
 }
 
-// DISABLED: shows a gap, nothing lost. A text dropped on a focused memo BLOB on a form should go
-// into its memo, as the program's SelText, a paste and the same letters typed do; the editor
-// itself refuses the drop (the memo stays closed, its value and the source's text untouched).
-// Letting the BLOB's field take a drop on the editor (as a fixed list's does) opened the memo but
-// emptied an unfocused BLOB's value on a drop (EditListGivenTextBesideTypingTest.
-// AnEditorWhoseTextCannotBeEditedRefusesATextDrop): not done until a drop keeps the value.
-TEST_F(CharsForAnOpeningPopupTest, DISABLED_ATextDroppedOnAFocusedMemoBlobGoesToItsMemoAsItsPasteDoes)
+// A text dropped on a focused memo BLOB on a form goes into its memo, as the program's SelText, a
+// paste and the same letters typed do (without the focus it is refused, the value kept:
+// EditListGivenTextBesideTypingTest.AnEditorWhoseTextCannotBeEditedRefusesATextDrop).
+TEST_F(CharsForAnOpeningPopupTest, ATextDroppedOnAFocusedMemoBlobGoesToItsMemoAsItsPasteDoes)
 {
     GiveToAFocusedEditor(true);
 }

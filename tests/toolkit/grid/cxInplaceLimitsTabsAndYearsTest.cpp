@@ -25,12 +25,22 @@ std::string Escaped(const std::string& s)
 
 // How a text reaches the cell: into its open editor, all of it selected, or into the closed cell
 // with the grid focused (the text opens the editor).
-enum class Road { Keys, CtrlV, ShiftInsert, MenuPaste, OneCommit, CommitWords, Drop, ClosedKeys, ClosedCtrlV, ClosedCommit };
+enum class Road {
+    Keys, CtrlV, ShiftInsert, MenuPaste, OneCommit, CommitWords, Drop,
+    ClosedKeys, ClosedCtrlV, ClosedCommit, ClosedMiddle, ClosedMenuPaste
+};
 const char* const kRoadNames[] = {"typed keys",      "Ctrl+V",          "Shift+Insert",
                                   "the menu's 粘贴", "one commit",      "a commit a word",
                                   "a drop",          "keys to the closed cell", "Ctrl+V to the closed cell",
-                                  "a commit to the closed cell"};
-bool ToTheClosedCell(Road road) { return road == Road::ClosedKeys || road == Road::ClosedCtrlV || road == Road::ClosedCommit; }
+                                  "a commit to the closed cell", "the middle button on the closed cell",
+                                  "粘贴 in the menu of a right click on the closed cell"};
+bool ToTheClosedCell(Road road)
+{
+    return road == Road::ClosedKeys || road == Road::ClosedCtrlV || road == Road::ClosedCommit ||
+           road == Road::ClosedMiddle || road == Road::ClosedMenuPaste;
+}
+// A point on the value of the grid's one row.
+const QPoint kOnTheValue(200, 8);
 
 class InplaceLimitsTabsAndYearsTest : public OneCellGridTest {
 protected:
@@ -98,6 +108,16 @@ protected:
         case Road::MenuPaste:
             Clipboard()->SetAsText(text.toStdString());
             EXPECT_TRUE(ChooseInMenu("粘贴(&P)")) << "no 粘贴 to choose";
+            break;
+        case Road::ClosedMiddle:
+            Clipboard()->SetAsText(text.toStdString());
+            QTest::mouseClick(host->Peer(), Qt::MiddleButton, Qt::NoModifier, kOnTheValue);
+            Turn();
+            break;
+        case Road::ClosedMenuPaste:
+            Clipboard()->SetAsText(text.toStdString());
+            EXPECT_TRUE(TextInputTest::ChooseInMenuAt(host->Peer(), kOnTheValue, "粘贴(&P)")) << "no 粘贴 to choose";
+            Turn();
             break;
         case Road::OneCommit:
         case Road::ClosedCommit: Commit(text, road == Road::OneCommit ? QString() : QStringLiteral("x")); break;
@@ -167,9 +187,10 @@ TEST_F(InplaceLimitsTabsAndYearsTest, ATextGivenToAClosedCellThatSelectsNothingO
 }
 
 // A text given to the closed cell of every kind that takes typed text and selects its value on entry
-// (the memo and the hyperlink editor: above), the grid focused: typed keys,
-// Shift+Insert and an input method's word (after a preedit) open the editor and store what Ctrl+V
-// stores there.
+// (the memo and the hyperlink editor: above), the grid focused: typed keys, Shift+Insert, an input
+// method's word (after a preedit), the middle button on the cell and 粘贴 in the menu a right click
+// on it shows open the editor and store what Ctrl+V stores there; after each paste road one Ctrl+Z
+// gives back the text the editor opened with.
 TEST_F(InplaceLimitsTabsAndYearsTest, ATextGivenToAClosedCellOfEveryKindIsStoredAlikeByEveryRoad)
 {
     struct Row {
@@ -231,7 +252,8 @@ TEST_F(InplaceLimitsTabsAndYearsTest, ATextGivenToAClosedCellOfEveryKindIsStored
     };
     for (const Row& r : rows) {
         std::string reference;
-        for (Road road : {Road::ClosedCtrlV, Road::ShiftInsert, Road::ClosedKeys, Road::ClosedCommit}) {
+        for (Road road : {Road::ClosedCtrlV, Road::ShiftInsert, Road::ClosedKeys, Road::ClosedCommit, Road::ClosedMiddle,
+                          Road::ClosedMenuPaste}) {
             if (road == Road::ClosedKeys && !r.typeable)
                 continue;
             const std::string name = std::string(r.kind) + " \"" + r.given + "\" by " + kRoadNames[int(road)];
@@ -247,6 +269,21 @@ TEST_F(InplaceLimitsTabsAndYearsTest, ATextGivenToAClosedCellOfEveryKindIsStored
                 reference = stored;
             else
                 EXPECT_EQ(stored, reference) << name << ": the field had \"" << entered << "\"";
+        }
+        r.make();
+        TcxCustomTextEdit* opened = Open();
+        const std::string before = opened ? FieldText(opened) : "(no editor)";
+        KeyToFocus(Qt::Key_Escape);
+        for (Road road : {Road::ClosedCtrlV, Road::ShiftInsert, Road::ClosedMiddle, Road::ClosedMenuPaste}) {
+            const std::string name = std::string(r.kind) + " \"" + r.given + "\" by " + kRoadNames[int(road)];
+            r.make();
+            Give(QString::fromUtf8(r.given), road);
+            TcxCustomTextEdit* e = Editor();
+            ASSERT_NE(e, nullptr) << name << ": no editor opened";
+            KeyToFocus(Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(FieldText(e), before) << name << ", then Ctrl+Z";
+            KeyToFocus(Qt::Key_Escape);
+            shown.clear();
         }
     }
 }

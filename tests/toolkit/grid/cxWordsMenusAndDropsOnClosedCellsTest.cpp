@@ -65,8 +65,8 @@ protected:
 };
 
 // A text given to a closed cell of the kind by an input method's words one after another, the
-// middle button, the cell's menu or a drop is stored as Ctrl+V to the closed cell stores it; a road
-// that gives the cell nothing (no menu, no drop taken) leaves the value as it was.
+// middle button, the cell's menu or a drop is stored as Ctrl+V to the closed cell stores it; a drop
+// the cell does not take leaves the value as it was.
 void ClosedCellOtherRoadsTest::ExpectAlike(const char* kind, const std::function<TcxEditorRow*()>& make)
 {
     const std::string original = "原";
@@ -88,7 +88,7 @@ void ClosedCellOtherRoadsTest::ExpectAlike(const char* kind, const std::function
             reference = stored;
             continue;
         }
-        const bool optional = road != Road::TwoWords;   // the others may not be roads of a closed cell
+        const bool optional = road == Road::Drop;   // a drop may not be a road of a closed cell
         if (optional && (!there || stored == original))
             continue;   // the road gives the closed cell nothing
         EXPECT_EQ(stored, reference) << name << " (" << seen << ")";
@@ -115,6 +115,51 @@ TEST_F(ClosedCellOtherRoadsTest, ATextGivenToAClosedBlobMemoCellByEveryOtherRoad
         PropertiesOf<TcxBlobEditProperties>(row)->SetBlobEditKind(bekMemo);
         return row;
     });
+}
+
+// A right click on a closed cell whose menu is closed without a choice changed nothing: the cell's
+// editor, opened for the menu, closes again (a BLOB's memo never opens) and the value stands.
+TEST_F(ClosedCellOtherRoadsTest, AClosedCellsMenuClosedWithoutAChoiceLeavesItClosedAsItWas)
+{
+    const Variant day = Variant::FromDate(rtl::EncodeDate(2023, 1, 1));
+    const std::pair<const char*, std::function<TcxEditorRow*()>> kinds[] = {
+        {"text", [&] { return MakeRow<TcxTextEditProperties>(Variant(std::string("原"))); }},
+        {"date", [&] { return MakeRow<TcxDateEditProperties>(day); }},
+        {"combo", [&] { return MakeRow<TcxComboBoxProperties>(Variant(std::string("原"))); }},
+        {"BLOB memo", [&] {
+             TcxEditorRow* row = MakeRow<TcxBlobEditProperties>(Variant(std::string("原")));
+             PropertiesOf<TcxBlobEditProperties>(row)->SetBlobEditKind(bekMemo);
+             return row;
+         }}};
+    for (const auto& [kind, make] : kinds) {
+        TcxEditorRow* row = make();
+        const std::string before = TextInputTest::ValueShown(row->Properties()->GetValue());
+        EXPECT_EQ(TextInputTest::DismissMenuAt(host->Peer(), OnTheValue()), 1) << kind << ": menus shown";
+        kindtest::Turn();
+        EXPECT_FALSE(host->GetIsEditing()) << kind << ": the editor stayed open";
+        EXPECT_EQ(TextInputTest::ValueShown(row->Properties()->GetValue()), before) << kind;
+        EXPECT_TRUE(host->Focused()) << kind << ": the grid lost the focus";
+        shown.clear();
+    }
+}
+
+// The program's own menu on the grid comes before the cell field's: a right click on a closed cell
+// then shows it and opens no editor.
+TEST_F(ClosedCellOtherRoadsTest, TheProgramsMenuOnTheGridComesBeforeAClosedCellsFieldMenu)
+{
+    TcxEditorRow* row = MakeRow<TcxTextEditProperties>(Variant(std::string("原")));
+    auto* menu = new TPopupMenu(form);
+    auto* own = new TMenuItem(menu);
+    own->Caption = "筛选";
+    menu->Items()->Add(own);
+    host->SetPopupMenu(menu);
+    EXPECT_TRUE(TextInputTest::ChooseInMenuAt(host->Peer(), OnTheValue(), "筛选")) << "the program's menu";
+    EXPECT_FALSE(host->GetIsEditing()) << "the right click opened the editor";
+    host->SetPopupMenu(nullptr);
+    Clipboard()->SetAsText("电表读数");
+    EXPECT_TRUE(ChooseInCellMenu("粘贴(&P)")) << "no field menu";
+    LeaveByAClick();
+    EXPECT_EQ(VarToStr(row->Properties()->GetValue()), "电表读数");
 }
 
 } // namespace closed_cell_words_menus_drops
