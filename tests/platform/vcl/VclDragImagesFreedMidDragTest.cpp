@@ -37,7 +37,7 @@ class DragImagesFreedMidDrag : public ::testing::Test, public VclFixture {};
 // Seen, by both roads: the drag keeps its own pointer to the list and moves the freed list's
 // picture at the pointer's next move (a member call on a freed object), then ends its drag at the
 // release: the list's going never reaches the drag.
-TEST_F(DragImagesFreedMidDrag, DISABLED_TheDragGoesOnAndDropsOverNothingFreed)
+TEST_F(DragImagesFreedMidDrag, TheDragGoesOnAndDropsOverNothingFreed)
 {
     for (const auto& [road, name] : {std::pair{Frees::TheTargetsDragOver, "the target's OnDragOver"},
                                      std::pair{Frees::AProgramsTimer, "a timer of the program's"}}) {
@@ -106,7 +106,7 @@ TEST_F(DragImagesFreedMidDrag, DISABLED_TheDragGoesOnAndDropsOverNothingFreed)
 // in OnEndDrag by custom) freed early instead, by the target's OnDragOver. Seen: the drag goes on
 // with the freed object: the drop side's next notice looks into it (which control it carries), and
 // the drag writes to it and asks it for its cursor at the pointer's next move and at the drop.
-TEST_F(DragImagesFreedMidDrag, DISABLED_ADragObjectOfTheProgramsFreedByTheTargetEndsTheDragOverNothingFreed)
+TEST_F(DragImagesFreedMidDrag, ADragObjectOfTheProgramsFreedByTheTargetEndsTheDragOverNothingFreed)
 {
     auto* form = new TForm(nullptr);
     form->SetBounds(100, 100, 300, 200);
