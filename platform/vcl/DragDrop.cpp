@@ -16,7 +16,8 @@
 // drag's own notices, a timer of the program's). An image list that goes takes its picture with
 // it and the drag goes on without one; a drag that lost its object, or the control its object
 // carries, ends as a cancel at its next step (the return of the notice whose handler freed it,
-// else the next move, release or Escape), its source told with no target if it lives.
+// else the next move, release or Escape), its source told with no target if it lives; its target
+// hears no leave, since the drag has no source left to show it.
 #include "platform/vcl/Controls.h"
 
 #include "platform/vcl/Desktop.h"
@@ -177,8 +178,9 @@ void DragDone(bool drop, const TPoint& screen, bool sourceGoing)
         images->EndDrag();
     Screen->SetCursor(s->savedCursor);
     TControl* target = s->targetAlive ? s->target : nullptr;
-    // A drag that lost its object (or the control it carries) drops nothing and shows the drop
-    // side no source. The release is judged by the rule of its own moment: a target disabled
+    // A drag that lost its object (or the control it carries) drops nothing, and its target
+    // hears no leave: it has no source left to show it (a null one would be read by handlers that
+    // never met one). The release is judged by the rule of its own moment: a target disabled
     // while the drag was over it (or inside a control disabled meanwhile) takes no drop, as it
     // would take no move.
     const bool holds = Holds(*s);
@@ -191,8 +193,8 @@ void DragDone(bool drop, const TPoint& screen, bool sourceGoing)
         s->source->SetMouseCapture(false);
     if (target && accepted)
         DragMessage(s->object, target, dmDragDrop, screen);
-    else if (target && s->started)
-        DragMessage(holds ? s->object : nullptr, target, dmDragLeave, screen);
+    else if (target && s->started && holds)
+        DragMessage(s->object, target, dmDragLeave, screen);
     const bool targetAlive = target && s->targetAlive;
     const TPoint p = targetAlive ? target->ScreenToClient(screen) : TPoint{0, 0};
     rtl::TObject* dropTarget = accepted && targetAlive ? target : nullptr;
