@@ -112,6 +112,11 @@ class TDragObject : public rtl::TObject {
     virtual TDragImageList* GetDragImages() { return nullptr; }
     // The drag ended: dropped on `target` (accepted) or not.
     virtual void Finished(rtl::TObject* target, int x, int y, bool accepted) {}
+    // A drag watches its object by it: the program that made the object may free it mid-drag.
+    const vcl::LifeToken& Life() const { return life_; }
+
+private:
+    vcl::LifeToken life_;
 };
 
 // A drag object that stands for a control: the drop sides see the control as the source.

@@ -8,6 +8,16 @@
 // accepts, and the cursor shows the drag object's answer. Releasing the button drops on a target
 // that accepted (dmDragDrop) and ends the drag; the source's DoEndDrag learns the target (or
 // none).
+//
+// The session holds what others own and may free while it runs: its source and target, the drag
+// object (the program's, made in OnStartDrag), the control that object carries, and the image
+// list that shows the picture. It keeps a vcl::Alive of each and reads them only through the
+// Live* helpers below, so it never reaches for one that went, however it went (a handler of the
+// drag's own notices, a timer of the program's). An image list that goes takes its picture with
+// it and the drag goes on without one; a drag that lost its object, or the control its object
+// carries, ends as a cancel at its next step (the return of the notice whose handler freed it,
+// else the next move, release or Escape), its source told with no target if it lives; its target
+// hears no leave, since the drag has no source left to show it.
 #include "platform/vcl/Controls.h"
 
 #include "platform/vcl/Desktop.h"
@@ -26,6 +36,10 @@ struct DragSession {
     TControl* source = nullptr;
     vcl::Alive sourceAlive;
     TDragObject* object = nullptr;
+    vcl::Alive objectAlive;
+    // The control a control's drag object carries (the drop side is shown it as the source).
+    vcl::Alive carriedAlive;
+    bool carries = false;
     bool ownsObject = false;
     bool started = false; // the threshold was passed (or the drag began at once)
     int threshold = 0;
@@ -37,6 +51,9 @@ struct DragSession {
     HHOOK mouseHook = nullptr;
     HHOOK messageHook = nullptr;
     TDragImageList* images = nullptr;
+    vcl::Alive imagesAlive;
+    // Where the pointer was last, the session's own: the object it would be read from may go.
+    TPoint pos;
 };
 
 std::unique_ptr<DragSession> session;
@@ -45,6 +62,14 @@ TControl* LiveTarget()
 {
     return session && session->targetAlive ? session->target : nullptr;
 }
+
+TDragObject* LiveObject(const DragSession& s) { return s.objectAlive ? s.object : nullptr; }
+
+TDragImageList* LiveImages(const DragSession& s) { return s.imagesAlive ? s.images : nullptr; }
+
+// The drag can still be shown to a drop side: its object lives, and so does the control it
+// carries.
+bool Holds(const DragSession& s) { return LiveObject(s) && (!s.carries || s.carriedAlive); }
 
 // A drop is input: a control takes it only while it and every control it lies in are enabled.
 bool TakesDrop(const TControl* c)
@@ -86,37 +111,53 @@ void ShowCursor(TCursor c)
         Screen->SetCursor(c);
 }
 
+void DragDone(bool drop, const TPoint& screen, bool sourceGoing = false);
+
+// Whether the drag goes on: a session that lost what it stands on ends here, as a cancel.
+bool Goes()
+{
+    if (!session)
+        return false;
+    if (Holds(*session))
+        return true;
+    DragDone(false, session->pos);
+    return false;
+}
+
 void DragTo(const TPoint& screen)
 {
+    if (!Goes())
+        return;
     auto& s = *session;
     if (!s.started) {
         if (std::abs(screen.X - s.start.X) < s.threshold && std::abs(screen.Y - s.start.Y) < s.threshold)
             return;
         s.started = true;
     }
+    s.pos = screen;
     s.object->DragPos = screen;
-    if (s.images)
-        s.images->DragMove(screen.X, screen.Y);
+    if (TDragImageList* images = LiveImages(s))
+        images->DragMove(screen.X, screen.Y);
     TControl* now = FindDragTarget(screen);
     TControl* old = LiveTarget();
     if (now != old) {
         if (old)
             DragMessage(s.object, old, dmDragLeave, screen);
-        if (!session)
+        if (!Goes())
             return;
         s.target = now;
         s.targetAlive = vcl::Alive(now);
         s.object->DragTarget = now;
         if (now)
             DragMessage(s.object, now, dmDragEnter, screen);
-        if (!session)
+        if (!Goes())
             return;
     }
     TControl* target = LiveTarget();
-    // The target's answer may end the drag (a handler freed its source): the session is asked
-    // again before it is written.
+    // The target's answer may end the drag (a handler freed its source or its object): the
+    // session is asked again before it is written.
     const bool accepted = target && DragMessage(s.object, target, dmDragMove, screen) != 0;
-    if (!session)
+    if (!Goes())
         return;
     s.accepted = accepted;
     target = LiveTarget();
@@ -125,7 +166,7 @@ void DragTo(const TPoint& screen)
     ShowCursor(s.object->GetDragCursor(s.accepted, screen.X, screen.Y));
 }
 
-void DragDone(bool drop, const TPoint& screen, bool sourceGoing = false)
+void DragDone(bool drop, const TPoint& screen, bool sourceGoing)
 {
     if (!session)
         return;
@@ -133,29 +174,37 @@ void DragDone(bool drop, const TPoint& screen, bool sourceGoing = false)
     std::unique_ptr<DragSession> s = std::move(session);
     vcl::UnhookWindowsHookEx(s->mouseHook);
     vcl::UnhookWindowsHookEx(s->messageHook);
-    if (s->images)
-        s->images->EndDrag();
+    if (TDragImageList* images = LiveImages(*s))
+        images->EndDrag();
     Screen->SetCursor(s->savedCursor);
     TControl* target = s->targetAlive ? s->target : nullptr;
-    // The release is judged by the rule of its own moment: a target disabled while the drag was
-    // over it (or inside a control disabled meanwhile) takes no drop, as it would take no move.
-    const bool accepted = drop && s->started && target && s->accepted && TakesDrop(target);
-    s->object->Cancelling = !drop;
-    s->object->Dropped = accepted;
+    // A drag that lost its object (or the control it carries) drops nothing, and its target
+    // hears no leave: it has no source left to show it (a null one would be read by handlers that
+    // never met one). The release is judged by the rule of its own moment: a target disabled
+    // while the drag was over it (or inside a control disabled meanwhile) takes no drop, as it
+    // would take no move.
+    const bool holds = Holds(*s);
+    const bool accepted = holds && drop && s->started && target && s->accepted && TakesDrop(target);
+    if (TDragObject* object = LiveObject(*s)) {
+        object->Cancelling = !drop || !holds;
+        object->Dropped = accepted;
+    }
     if (s->sourceAlive && s->source->MouseCapture())
         s->source->SetMouseCapture(false);
     if (target && accepted)
         DragMessage(s->object, target, dmDragDrop, screen);
-    else if (target && s->started)
+    else if (target && s->started && holds)
         DragMessage(s->object, target, dmDragLeave, screen);
     const bool targetAlive = target && s->targetAlive;
     const TPoint p = targetAlive ? target->ScreenToClient(screen) : TPoint{0, 0};
     rtl::TObject* dropTarget = accepted && targetAlive ? target : nullptr;
-    s->object->Finished(dropTarget, p.X, p.Y, accepted);
+    // The drop's handlers may have freed the object: it hears its end only while it lives.
+    if (TDragObject* object = LiveObject(*s))
+        object->Finished(dropTarget, p.X, p.Y, accepted);
     if (s->sourceAlive && !sourceGoing)
         s->source->DoEndDrag(dropTarget, p.X, p.Y);
     if (s->ownsObject)
-        s->object->Free();
+        rtl::FreeObject(LiveObject(*s));
 }
 
 LRESULT DragMouseHook(int code, WPARAM msg, LPARAM lParam)
@@ -183,7 +232,7 @@ LRESULT DragMessageHook(int code, WPARAM, LPARAM lParam)
     MSG& m = *reinterpret_cast<MSG*>(lParam);
     if ((m.message == WM_KEYDOWN || m.message == WM_KEYUP) && m.wParam == VK_ESCAPE) {
         m.message = WM_NULL;
-        const TPoint p = session->object->DragPos;
+        const TPoint p = session->pos;
         vcl::GuardQtEntry(nullptr, [&] { DragDone(false, p); });
     }
     return 0;
@@ -199,11 +248,12 @@ void vcl::input::DragParticipantGoing(const TControl* control)
         session->target = nullptr;
         session->targetAlive = vcl::Alive();
         session->accepted = false;
-        session->object->DragTarget = nullptr;
+        if (TDragObject* object = LiveObject(*session))
+            object->DragTarget = nullptr;
     }
     // The source that goes hears nothing more of its drag.
     if (Inside(session->source, control))
-        DragDone(false, session->object->DragPos, true);
+        DragDone(false, session->pos, true);
 }
 
 // Anything that takes the mouse from the source (a modal window opening, the window losing the
@@ -216,7 +266,7 @@ void vcl::input::DragCaptureChanged()
         return;
     // A source on its way out (its capture goes as it does) hears nothing more of its drag.
     const bool going = !session->sourceAlive || session->source->Going();
-    DragDone(false, session->object->DragPos, going);
+    DragDone(false, session->pos, going);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -272,12 +322,19 @@ void TControl::BeginDrag(bool immediate, int threshold)
     s->sourceAlive = alive;
     s->ownsObject = object == nullptr;
     s->object = object ? object : new TDragControlObject(this);
+    s->objectAlive = vcl::Alive(s->object);
+    if (auto* carrier = dynamic_cast<TBaseDragControlObject*>(s->object); carrier && carrier->Control) {
+        s->carries = true;
+        s->carriedAlive = vcl::Alive(carrier->Control);
+    }
     s->threshold = threshold < 0 ? Mouse->DragThreshold() : threshold;
     s->start = vcl::LastMousePoint();
     s->started = immediate;
     s->savedCursor = Screen->Cursor();
+    s->pos = s->start;
     s->object->DragPos = s->start;
     s->images = ended ? nullptr : s->object->GetDragImages();
+    s->imagesAlive = vcl::Alive(s->images);
     session = std::move(s);
     // The press is over: the drag ends before it began, as a cancel (its end told with no target),
     // instead of capturing for a control that takes no input, following a pointer with no button
@@ -291,8 +348,8 @@ void TControl::BeginDrag(bool immediate, int threshold)
         return;   // taking the mouse ended it (the old holder's handler took it back)
     session->mouseHook = vcl::SetWindowsHookEx(WH_MOUSE, &DragMouseHook);
     session->messageHook = vcl::SetWindowsHookEx(WH_GETMESSAGE, &DragMessageHook);
-    if (session->images)
-        session->images->BeginDrag(nullptr, session->start.X, session->start.Y);
+    if (TDragImageList* images = LiveImages(*session))
+        images->BeginDrag(nullptr, session->start.X, session->start.Y);
     if (immediate)
         DragTo(session->start);
     // What ran since (the old holder's handlers, the first move's) may have ended the press too.
@@ -303,7 +360,7 @@ void TControl::BeginDrag(bool immediate, int threshold)
 void TControl::EndDrag(bool drop)
 {
     if (Dragging())
-        DragDone(drop, session->object->DragPos);
+        DragDone(drop, session->pos);
 }
 
 // CM_DRAG to the control under the pointer: the drop side of the drag.
@@ -356,6 +413,7 @@ TDragImageList::TDragImageList(rtl::TComponent* owner) : TCustomImageList(owner)
 
 TDragImageList::~TDragImageList()
 {
+    life_.Expire();
     if (window_)
         window_->Free();
 }

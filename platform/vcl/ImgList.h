@@ -13,6 +13,7 @@
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Set.h"
 #include "platform/rtl/Streams.h"
+#include "platform/vcl/Alive.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Messages.h"
 
@@ -224,8 +225,12 @@ class TDragImageList : public TCustomImageList {
     bool Dragging() const { return dragging_; }
     // The window that shows the image while dragging (null otherwise).
     TWinControl* DragWindow() const;
+    // A drag that shows the list's image watches the list by it: the program may free the list
+    // while the drag goes on.
+    const vcl::LifeToken& Life() const { return life_; }
 
 private:
+    vcl::LifeToken life_;
     int dragIndex_ = 0;
     TPoint hotSpot_;
     bool dragging_ = false;

@@ -33,11 +33,10 @@ enum class Frees { TheTargetsDragOver, AProgramsTimer };
 
 class DragImagesFreedMidDrag : public ::testing::Test, public VclFixture {};
 
-// The list freed by the road while the pointer is over the target; then moves, and a drop.
-// Seen, by both roads: the drag keeps its own pointer to the list and moves the freed list's
-// picture at the pointer's next move (a member call on a freed object), then ends its drag at the
-// release: the list's going never reaches the drag.
-TEST_F(DragImagesFreedMidDrag, DISABLED_TheDragGoesOnAndDropsOverNothingFreed)
+// The list freed by the road while the pointer is over the target; then moves, and a drop. The
+// drag goes on without its picture (it never moves the freed list's window) and drops where it is
+// released.
+TEST_F(DragImagesFreedMidDrag, TheDragGoesOnAndDropsOverNothingFreed)
 {
     for (const auto& [road, name] : {std::pair{Frees::TheTargetsDragOver, "the target's OnDragOver"},
                                      std::pair{Frees::AProgramsTimer, "a timer of the program's"}}) {
@@ -102,47 +101,95 @@ TEST_F(DragImagesFreedMidDrag, DISABLED_TheDragGoesOnAndDropsOverNothingFreed)
     }
 }
 
-// The drag object the program made in its source's OnStartDrag (which the program frees itself,
-// in OnEndDrag by custom) freed early instead, by the target's OnDragOver. Seen: the drag goes on
-// with the freed object: the drop side's next notice looks into it (which control it carries), and
-// the drag writes to it and asks it for its cursor at the pointer's next move and at the drop.
-TEST_F(DragImagesFreedMidDrag, DISABLED_ADragObjectOfTheProgramsFreedByTheTargetEndsTheDragOverNothingFreed)
+// What the drag carries of the program's goes mid-drag: the drag object the program made in its
+// source's OnStartDrag (which it frees itself, in OnEndDrag by custom) freed early instead, or the
+// control a control's drag object carries. The drag stands on it: it ends at its next step, as a
+// cancel, and the source (which lives) hears its end once, with no target; it never looks into
+// the freed object (which control it carries, its cursor) nor shows the drop side a freed control.
+// An object freed by the drop's own handler leaves the drop made: the source hears the target.
+TEST_F(DragImagesFreedMidDrag, ADragObjectOfTheProgramsFreedByTheTargetEndsTheDragOverNothingFreed)
 {
-    auto* form = new TForm(nullptr);
-    form->SetBounds(100, 100, 300, 200);
-    auto* source = new Source(form);
-    source->SetParent(form);
-    source->SetBounds(10, 10, 60, 40);
-    auto* target = new Spot(form);
-    target->SetParent(form);
-    target->SetBounds(200, 10, 60, 40);
-    TDragObject* made = nullptr;
-    source->OnStartDrag = [&made, source](rtl::TObject*, TDragObject*& object) {
-        made = new TDragControlObject(source);
-        object = made;
+    enum class Road { TargetsDragOver, ProgramBetweenMoves, TargetsDragDrop, CarriedControlBetweenMoves };
+    const struct {
+        Road road;
+        const char* name;
+        bool dropped;
+    } cases[] = {
+        {Road::TargetsDragOver, "the object, by the target's OnDragOver", false},
+        {Road::ProgramBetweenMoves, "the object, by the program between two moves (a timer's tick)", false},
+        {Road::TargetsDragDrop, "the object, by the target's OnDragDrop", true},
+        {Road::CarriedControlBetweenMoves, "the control the object carries, by the program between two moves", false},
     };
-    source->OnMouseDown = [source](rtl::TObject*, TMouseButton, TShiftState, int, int) { source->BeginDrag(false, 5); };
-    bool freed = false;
-    // (A control's drag object shows the drop side the control as the drag's source.)
-    target->OnDragOver = [&](rtl::TObject*, rtl::TObject*, int, int, TDragState, bool& accept) {
-        accept = true;
-        if (!freed && made) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* form = new TForm(nullptr);
+        form->SetBounds(100, 100, 300, 200);
+        auto* source = new Source(form);
+        source->SetParent(form);
+        source->SetBounds(10, 10, 60, 40);
+        auto* target = new Spot(form);
+        target->SetParent(form);
+        target->SetBounds(200, 10, 60, 40);
+        // The control the object carries, when it is not the source: an item's owner, say.
+        auto* carried = new Spot(form);
+        carried->SetParent(form);
+        carried->SetBounds(100, 100, 20, 20);
+        TDragObject* made = nullptr;
+        source->OnStartDrag = [&](rtl::TObject*, TDragObject*& object) {
+            made = new TDragControlObject(c.road == Road::CarriedControlBetweenMoves ? static_cast<TControl*>(carried) : source);
+            object = made;
+        };
+        source->OnMouseDown = [source](rtl::TObject*, TMouseButton, TShiftState, int, int) { source->BeginDrag(false, 5); };
+        std::vector<rtl::TObject*> ends;
+        source->OnEndDrag = [&](rtl::TObject*, rtl::TObject* to, int, int) { ends.push_back(to); };
+        bool freed = false;
+        const auto freeTheObject = [&] {
+            if (!freed && made) {
+                freed = true;
+                made->Free();
+                made = nullptr;
+            }
+        };
+        int drops = 0;
+        // (A control's drag object shows the drop side the control as the drag's source.)
+        target->OnDragOver = [&](rtl::TObject*, rtl::TObject* from, int, int, TDragState, bool& accept) {
+            EXPECT_TRUE(from == source || from == carried) << "the drop side was shown no control of the drag's";
+            accept = true;
+            if (c.road == Road::TargetsDragOver)
+                freeTheObject();
+        };
+        target->OnDragDrop = [&](rtl::TObject*, rtl::TObject*, int, int) {
+            ++drops;
+            if (c.road == Road::TargetsDragDrop)
+                freeTheObject();
+        };
+        ASSERT_TRUE(Activate(form));
+        QTest::mousePress(source->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_TRUE(source->Dragging());
+        QTest::mouseMove(form->Peer(), QPoint(120, 30));
+        QTest::mouseMove(form->Peer(), QPoint(220, 30));
+        if (c.road == Road::ProgramBetweenMoves)
+            freeTheObject();
+        if (c.road == Road::CarriedControlBetweenMoves) {
+            carried->Free();   // outside any dispatch: gone at once
+            carried = nullptr;
             freed = true;
-            made->Free();
-            made = nullptr;
         }
-    };
-    ASSERT_TRUE(Activate(form));
-    QTest::mousePress(source->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
-    ASSERT_TRUE(source->Dragging());
-    QTest::mouseMove(form->Peer(), QPoint(120, 30));
-    QTest::mouseMove(form->Peer(), QPoint(220, 30));
-    ASSERT_TRUE(freed) << "the target was never asked";
-    QTest::mouseMove(form->Peer(), QPoint(225, 32));
-    QTest::mouseRelease(form->Peer(), Qt::LeftButton, {}, QPoint(225, 32));
-    EXPECT_FALSE(source->Dragging());
-    form->Free();
-    Settle();
+        if (c.road != Road::TargetsDragDrop) {
+            ASSERT_TRUE(freed) << "the target was never asked";
+            QTest::mouseMove(form->Peer(), QPoint(225, 32));
+            EXPECT_FALSE(source->Dragging()) << "the drag went on with what it carries gone";
+        }
+        QTest::mouseRelease(form->Peer(), Qt::LeftButton, {}, QPoint(225, 32));
+        EXPECT_FALSE(source->Dragging());
+        EXPECT_TRUE(freed);
+        EXPECT_EQ(drops, c.dropped ? 1 : 0);
+        EXPECT_EQ(ends, std::vector<rtl::TObject*>{c.dropped ? target : nullptr}) << "the source heard its end otherwise than once";
+        if (made)
+            made->Free();   // the program's own, when nothing freed it early
+        form->Free();
+        Settle();
+    }
 }
 
 } // namespace dragimagesfreed
