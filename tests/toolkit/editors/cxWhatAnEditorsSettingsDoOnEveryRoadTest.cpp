@@ -782,7 +782,7 @@ protected:
 // Ctrl+Insert leave the icon and the clipboard as they were. Seen: the keys cut and copy it
 // (the icon put on the clipboard as a bitmap, which the icon editor can never paste back). The
 // pastes, and every key on a bitmap, agree with the menu.
-TEST_F(PictureKeysBesideItsMenuTest, DISABLED_AKeyDoesWhatItsMenuItemDoesForAnIconToo)
+TEST_F(PictureKeysBesideItsMenuTest, AKeyDoesWhatItsMenuItemDoesForAnIconToo)
 {
     const struct {
         const char* name;
