@@ -648,10 +648,10 @@ void TcxCustomDateEdit::InternalValidateDisplayValue(const Variant& displayValue
 // the focus left), goes in as the field's own text of that date: a mask would keep only the part
 // it can take of it. The expression mask holds no text that is no date, and typing one that holds
 // a whole date ("2024-13-05", "2024/12/32") would keep the characters it takes, another date (a
-// month 13 the first, a day 32 the third): such a text is judged whole as the program's Text
-// judges it (ReadWholeText: refused, or the text DateOnError gives). Anything else (a part of the
-// text replaced, a beginning of a date, a no-date text the positional mask holds for leaving to
-// judge) goes in as usual.
+// month 13 the first, a day 32 the third): such a text the expression cannot hold as it is is
+// judged whole as the program's Text judges it (ReadWholeText: refused, or the text DateOnError
+// gives). Anything else (a part of the text replaced, a beginning of a date, a text a mask holds as
+// given, a date before the year 100 among them, for leaving to judge) goes in as usual.
 void TcxCustomDateEdit::EnterText(const std::u16string& given)
 {
     // Without the focus the date goes into the text the user edits, and is the value.
@@ -660,7 +660,8 @@ void TcxCustomDateEdit::EnterText(const std::u16string& given)
                            Text() == ActiveProperties()->GetEmptyDisplayValue(true);
         std::u16string text;
         const bool date = whole && GivenDateText(given, text);
-        if (!date && whole && ActiveProperties()->InputKind() == ikRegExpr && HoldsWholeDate(given)) {
+        if (!date && whole && ActiveProperties()->InputKind() == ikRegExpr && HoldsWholeDate(given) &&
+            !ExpressionHolds(given)) {
             const std::optional<std::u16string> judged = ReadWholeText(given);
             if (!judged)
                 return;
@@ -679,6 +680,13 @@ void TcxCustomDateEdit::EnterText(const std::u16string& given)
         SetModifiedAfterEnter(true);
         SetSelStart(int(Utf8ToUtf16(Text()).size()));
     });
+}
+
+bool TcxCustomDateEdit::ExpressionHolds(const std::u16string& given)
+{
+    // Judged on a mode of its own: the field's mode keeps the state its typing goes on from.
+    const std::unique_ptr<TcxMaskEditCustomMode> judge = ActiveProperties()->CreateMode();
+    return !judge || judge->IsFullValidText(TcxCustomTextEdit::PrepareEnteredText(given));
 }
 
 bool TcxCustomDateEdit::GivenDateText(const std::u16string& given, std::u16string& text)
