@@ -646,11 +646,10 @@ void TcxCustomDateEdit::InternalValidateDisplayValue(const Variant& displayValue
 // editor itself shows when nothing shorter reads back, or "2024/3/5"), by whatever road gives a
 // text at once (a paste, the program's SelText, an input method's commit, a word it commits after
 // the focus left), goes in as the field's own text of that date: a mask would keep only the part
-// it can take of it. The expression mask holds no text that is no date, and typing one that holds
-// a whole date ("2024-13-05", "2024/12/32") would keep the characters it takes, another date (a
-// month 13 the first, a day 32 the third): such a text the expression cannot hold as it is is
-// judged whole as the program's Text judges it (ReadWholeText: refused, or the text DateOnError
-// gives). Anything else (a part of the text replaced, a beginning of a date, a text a mask holds as
+// it can take of it. A text holding a whole date that is none ("2024-13-05", "2024/12/32") and
+// that the expression mask cannot hold as it is would, typed, keep the characters the expression
+// takes: another date (a month 13 the first, a day 32 the third). It is judged whole as the
+// program's Text judges it (ReadWholeText: refused, or the text DateOnError gives). Anything else (a part of the text replaced, a beginning of a date, a text a mask holds as
 // given, a date before the year 100 among them, for leaving to judge) goes in as usual.
 void TcxCustomDateEdit::EnterText(const std::u16string& given)
 {
