@@ -646,8 +646,11 @@ void TcxCustomDateEdit::InternalValidateDisplayValue(const Variant& displayValue
 // editor itself shows when nothing shorter reads back, or "2024/3/5"), by whatever road gives a
 // text at once (a paste, the program's SelText, an input method's commit, a word it commits after
 // the focus left), goes in as the field's own text of that date: a mask would keep only the part
-// it can take of it. Anything else (a part of the text replaced, a text that is no date) goes in
-// as usual.
+// it can take of it. A text holding a whole date that is none ("2024-13-05", "2024/12/32") and
+// that the expression mask cannot hold as it is would, typed, keep the characters the expression
+// takes: another date (a month 13 the first, a day 32 the third). It is judged whole as the
+// program's Text judges it (ReadWholeText: refused, or the text DateOnError gives). Anything else (a part of the text replaced, a beginning of a date, a text a mask holds as
+// given, a date before the year 100 among them, for leaving to judge) goes in as usual.
 void TcxCustomDateEdit::EnterText(const std::u16string& given)
 {
     // Without the focus the date goes into the text the user edits, and is the value.
@@ -655,7 +658,14 @@ void TcxCustomDateEdit::EnterText(const std::u16string& given)
         const bool whole = SelLength() >= int(Utf8ToUtf16(Text()).size()) ||
                            Text() == ActiveProperties()->GetEmptyDisplayValue(true);
         std::u16string text;
-        if (!whole || !GivenDateText(given, text)) {
+        const bool date = whole && GivenDateText(given, text);
+        if (!date && whole && ActiveProperties()->InputKind() == ikRegExpr && HoldsWholeDate(given) &&
+            !ExpressionHolds(given)) {
+            const std::optional<std::u16string> judged = ReadWholeText(given);
+            if (!judged)
+                return;
+            text = *judged;
+        } else if (!date) {
             TcxCustomPopupEdit::EnterText(given);
             return;
         }
@@ -669,6 +679,13 @@ void TcxCustomDateEdit::EnterText(const std::u16string& given)
         SetModifiedAfterEnter(true);
         SetSelStart(int(Utf8ToUtf16(Text()).size()));
     });
+}
+
+bool TcxCustomDateEdit::ExpressionHolds(const std::u16string& given)
+{
+    // Judged on a mode of its own: the field's mode keeps the state its typing goes on from.
+    const std::unique_ptr<TcxMaskEditCustomMode> judge = ActiveProperties()->CreateMode();
+    return !judge || judge->IsFullValidText(TcxCustomTextEdit::PrepareEnteredText(given));
 }
 
 bool TcxCustomDateEdit::GivenDateText(const std::u16string& given, std::u16string& text)
@@ -788,14 +805,32 @@ std::u16string FourDigitYear(const std::u16string& digits)
 bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
 } // namespace
 
+bool TcxCustomDateEdit::HoldsWholeDate(const std::u16string& text)
+{
+    // Counted as the readers take the text: full-width digits are digits.
+    std::size_t numbers = 0;
+    bool inNumber = false;
+    for (char16_t ch : text) {
+        const bool digit = IsDigit(cxNarrowDateChar(ch));
+        if (digit && !inNumber)
+            ++numbers;
+        inNumber = digit;
+    }
+    const std::size_t parts = DateParts().size();
+    return parts > 0 && numbers >= parts;
+}
+
 // A word committed in the plain editor (no mask judges its characters) is typed where it is a piece
 // of a date the user goes on writing (digits, the separators and words of a date's forms, a time's
-// and a day count's characters); any other word is no part of a date and is judged as its paste
-// is: refused at once where the text it gives reads as no date, never left for leaving to refuse.
+// and a day count's characters); any other word is no part of a date, and a word that holds a whole
+// date ("2024-02-30", "24/13/5") is no piece of one: both are judged as their paste is, refused at
+// once where the text they give reads as no date, never left for leaving to refuse.
 bool TcxCustomDateEdit::JudgesCommitsWhole(const std::u16string& word)
 {
     if (IsMasked())
         return false;
+    if (HoldsWholeDate(word))
+        return true;
     const rtl::TFormatSettings& fs = rtl::FormatSettings();
     const std::u16string timeWords = Utf8ToUtf16(fs.TimeAMString + fs.TimePMString);
     for (char16_t ch : word) {

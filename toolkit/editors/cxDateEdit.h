@@ -225,6 +225,11 @@ private:
     // The field's own text of a date a whole given text reads as, for a masked editor (a mask
     // would keep only the part of another form it can take); false for any other text.
     bool GivenDateText(const std::u16string& given, std::u16string& text);
+    // Whether the text holds a whole date's numbers (as many as a date has parts), date or not:
+    // given at once it is no beginning the user goes on writing but a date meant whole.
+    bool HoldsWholeDate(const std::u16string& text);
+    // Whether the field's mask holds the text whole, as it is given.
+    bool ExpressionHolds(const std::u16string& given);
     // Whether the date of a text the editor shows lies within MinDate and MaxDate, judged as
     // the validation of a typed text judges it.
     bool WithinBounds(const std::string& text);

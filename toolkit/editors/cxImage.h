@@ -247,6 +247,10 @@ class TcxCustomImage : public TcxCustomEdit {
     // may free it (Free or delete): the image forgets it and makes another when it is asked for.
     TPopupMenu* ContextMenu() const { return menu_; }
     void UpdateContextMenu();
+    // Whether the item can do anything for the picture now. The menu greys the items this denies
+    // and the keys that stand for an item (Ctrl+X, Shift+Delete, Ctrl+C, Ctrl+Insert, Ctrl+V,
+    // Shift+Insert) ask it too, so a key never does what its greyed item would not.
+    bool ItemEnabled(TcxPopupMenuItem item);
     void ShowContextMenu(const TPoint& clientPoint);
     bool DialogShown() const { return dialogShown_; }
     TcxImageViewInfo* ImageViewInfo() const { return dynamic_cast<TcxImageViewInfo*>(EditViewInfo()); }
@@ -286,6 +290,8 @@ private:
     bool CanScroll() const;
     TSize ScrollPage() const;
     void MenuClick(TObject* sender);
+    // The user's choice of the item, from the menu or by its key; nothing when it is not enabled.
+    void RunItem(TcxPopupMenuItem item, TAction by);
     void CreateContextMenu();
     // Reads a picture by `read` into one of its own and takes it when it holds something; whether
     // it took one. A picture file or clipboard picture that cannot be read raises, telling so.

@@ -598,22 +598,14 @@ void TcxCustomImage::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
 {
     const bool shiftOnly = shift.Contains(ssShift) && !shift.Contains(ssCtrl);
     const bool ctrlOnly = shift.Contains(ssCtrl) && !shift.Contains(ssShift);
-    // A change handler may free the image while the key's clipboard action runs.
     if (key == VK_INSERT && (shiftOnly || ctrlOnly)) {
-        action_ = TAction::Keyboard;
-        if (shiftOnly)
-            PasteFromClipboard();
-        else
-            CopyToClipboard();
-        action_ = TAction::None;
         key = 0;
+        RunItem(shiftOnly ? pmiPaste : pmiCopy, TAction::Keyboard);
         return;
     }
     if (key == VK_DELETE && shiftOnly) {
-        action_ = TAction::Keyboard;
-        CutToClipboard();
-        action_ = TAction::None;
         key = 0;
+        RunItem(pmiCut, TAction::Keyboard);
         return;
     }
     TcxCustomEdit::DoEditKeyDown(key, shift);
@@ -623,15 +615,9 @@ void TcxCustomImage::DoEditKeyPress(char16_t& key)
 {
     constexpr char16_t ctrlC = 3, ctrlV = 22, ctrlX = 24;
     if (key == ctrlC || key == ctrlV || key == ctrlX) {
-        action_ = TAction::Keyboard;
-        if (key == ctrlC)
-            CopyToClipboard();
-        else if (key == ctrlV)
-            PasteFromClipboard();
-        else
-            CutToClipboard();
-        action_ = TAction::None;
+        const TcxPopupMenuItem item = key == ctrlC ? pmiCopy : key == ctrlV ? pmiPaste : pmiCut;
         key = 0;
+        RunItem(item, TAction::Keyboard);
         return;
     }
     TcxCustomEdit::DoEditKeyPress(key);

@@ -211,9 +211,6 @@ void TcxCustomImage::UpdateContextMenu()
     TcxCustomImageProperties* props = ActiveProperties();
     TcxPopupMenuLayout* layout = props->PopupMenuLayout();
     const TcxPopupMenuItems shown = layout->MenuItems();
-    const bool canModify = CanModify();
-    const bool empty = picture_->IsEmpty();
-    const bool icon = GetGraphicClass(false) == TGraphicClass::Of<TIcon>();
     TMenuItem* items = menu_->Items();
     for (int i = 0; i < items->Count(); ++i) {
         TMenuItem* item = items->Items(i);
@@ -225,22 +222,27 @@ void TcxCustomImage::UpdateContextMenu()
         }
         const auto kind = TcxPopupMenuItem(tag);
         item->Visible = shown.Contains(kind);
-        if (kind == pmiCustom) {
-            item->Caption = layout->CustomMenuItemCaption();
-            item->Enabled = true;
-            continue;
-        }
-        item->Caption = cxGetResourceString(kCaptions[tag]);
-        switch (kind) {
-        case pmiCut: item->Enabled = canModify && !empty && !icon; break;
-        case pmiCopy: item->Enabled = !empty && !icon; break;
-        case pmiPaste: item->Enabled = canModify && CanPasteFromClipboard(); break;
-        case pmiDelete: item->Enabled = canModify && !empty; break;
-        case pmiLoad: item->Enabled = canModify; break;
-        case pmiSave: item->Enabled = !empty; break;
-        default: break;
-        }
+        item->Caption = kind == pmiCustom ? layout->CustomMenuItemCaption() : cxGetResourceString(kCaptions[tag]);
+        item->Enabled = ItemEnabled(kind);
     }
+}
+
+bool TcxCustomImage::ItemEnabled(TcxPopupMenuItem item)
+{
+    const bool empty = picture_->IsEmpty();
+    // An icon is neither cut nor copied: the clipboard would hold it as a bitmap, which an icon
+    // editor cannot take back.
+    const bool icon = GetGraphicClass(false) == TGraphicClass::Of<TIcon>();
+    switch (item) {
+    case pmiCut: return CanModify() && !empty && !icon;
+    case pmiCopy: return !empty && !icon;
+    case pmiPaste: return CanModify() && CanPasteFromClipboard();
+    case pmiDelete: return CanModify() && !empty;
+    case pmiLoad: return CanModify();
+    case pmiSave: return !empty;
+    case pmiCustom: return true;
+    }
+    return false;
 }
 
 void TcxCustomImage::ShowContextMenu(const TPoint& clientPoint)
@@ -270,11 +272,17 @@ void TcxCustomImage::DoContextPopup(TPoint mousePos, bool& handled)
 
 void TcxCustomImage::MenuClick(TObject* sender)
 {
-    auto* item = static_cast<TMenuItem*>(sender);
-    action_ = TAction::Menu;
+    RunItem(TcxPopupMenuItem(static_cast<TMenuItem*>(sender)->Tag), TAction::Menu);
+}
+
+void TcxCustomImage::RunItem(TcxPopupMenuItem item, TAction by)
+{
+    if (!ItemEnabled(item))
+        return;
+    action_ = by;
     // The item's handlers (a change, the custom click) may free the image.
     const vcl::UndoScope done(this, [this] { action_ = TAction::None; });
-    switch (int(item->Tag)) {
+    switch (item) {
     case pmiCut: CutToClipboard(); break;
     case pmiCopy: CopyToClipboard(); break;
     case pmiPaste: PasteFromClipboard(); break;
@@ -282,7 +290,6 @@ void TcxCustomImage::MenuClick(TObject* sender)
     case pmiLoad: LoadFromFile(); break;
     case pmiSave: SaveToFile(); break;
     case pmiCustom: CustomClick(); break;
-    default: break;
     }
 }
 

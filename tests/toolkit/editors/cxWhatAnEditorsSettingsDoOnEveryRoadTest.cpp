@@ -603,7 +603,7 @@ TEST_F(DateAnswersTest, ADateEditorsAnswerToABadTextIsTheSameByEveryWholeRoad)
 // date kept, nothing said. Seen: the commit is taken into the field, so leaving it tells "Invalid
 // Date." (DateOnError deNoChange, or with bounds), or silently stores today (deToday) or empties the
 // date (deNull).
-TEST_F(DateAnswersTest, DISABLED_ThePlainDateEditorAnswersACommitOfABadTextAsItsPaste)
+TEST_F(DateAnswersTest, ThePlainDateEditorAnswersACommitOfABadTextAsItsPaste)
 {
     Expect({ikStandard}, {ByOneCommit});
 }
@@ -613,7 +613,7 @@ TEST_F(DateAnswersTest, DISABLED_ThePlainDateEditorAnswersACommitOfABadTextAsIts
 // mask refuses it (telling "Invalid Date."). Seen: by every whole road the field keeps the
 // characters its expression takes and drops the others, so a month 13 becomes January
 // (2024-01-05) and a day 32 the 3rd (2024-12-03), stored silently.
-TEST_F(DateAnswersTest, DISABLED_TheExpressionDateEditorRefusesWholeATextThatIsNoDate)
+TEST_F(DateAnswersTest, TheExpressionDateEditorRefusesWholeATextThatIsNoDate)
 {
     const Setting keep = Settings()[0];
     for (const char* given : {"2024-13-05", "24/13/5", "24年13月5日", "2024/12/32"})
@@ -839,7 +839,7 @@ protected:
 // Ctrl+Insert leave the icon and the clipboard as they were. Seen: the keys cut and copy it
 // (the icon put on the clipboard as a bitmap, which the icon editor can never paste back). The
 // pastes, and every key on a bitmap, agree with the menu.
-TEST_F(PictureKeysBesideItsMenuTest, DISABLED_AKeyDoesWhatItsMenuItemDoesForAnIconToo)
+TEST_F(PictureKeysBesideItsMenuTest, AKeyDoesWhatItsMenuItemDoesForAnIconToo)
 {
     const struct {
         const char* name;
