@@ -1,0 +1,354 @@
+// The drag stands on what the program may free while it goes (its object, the control the object
+// carries, the image list, the source, the panel of a source that outlives it). These cases take
+// roads beside the plain ones: the end reached by Escape or by the loss of the capture after the
+// object went, the object and the source freed in one handler, a new image list given after the
+// old one went, an end handler that frees the panel whose Free told it.
+#include "VclTestSupport.h"
+
+#include "platform/rtl/FreeDeferral.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/ImgList.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace dragoverfreed {
+
+class Source : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    TDragImageList* images = nullptr;
+    TDragImageList* GetDragImages() override { return images; }
+};
+
+class Spot : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+};
+
+class DragOverWhatTheProgramFrees : public ::testing::Test, public VclFixture {};
+
+TDragImageList* APicture()
+{
+    auto* images = new TDragImageList(nullptr);
+    images->SetWidth(8);
+    images->SetHeight(8);
+    TBitmap picture;
+    picture.SetSize(8, 8);
+    images->Add(&picture, nullptr);
+    EXPECT_TRUE(images->SetDragImage(0, 2, 3));
+    return images;
+}
+
+// A form with a source on the left and a target that accepts on the right; the source's drag
+// object is the program's own (made in OnStartDrag), its ends counted.
+struct Scene {
+    TForm* form = nullptr;
+    Source* source = nullptr;
+    Spot* target = nullptr;
+    TDragObject* made = nullptr;
+    std::vector<rtl::TObject*> ends;
+    int drops = 0;
+
+    Scene()
+    {
+        form = new TForm(nullptr);
+        form->SetBounds(100, 100, 300, 200);
+        source = new Source(form);
+        source->SetParent(form);
+        source->SetBounds(10, 10, 60, 40);
+        target = new Spot(form);
+        target->SetParent(form);
+        target->SetBounds(200, 10, 60, 40);
+        source->OnStartDrag = [this](rtl::TObject*, TDragObject*& object) {
+            made = new TDragControlObject(source);
+            object = made;
+        };
+        source->OnMouseDown = [this](rtl::TObject*, TMouseButton, TShiftState, int, int) { source->BeginDrag(false, 5); };
+        source->OnEndDrag = [this](rtl::TObject*, rtl::TObject* to, int, int) { ends.push_back(to); };
+        target->OnDragOver = [](rtl::TObject*, rtl::TObject*, int, int, TDragState, bool& accept) { accept = true; };
+        target->OnDragDrop = [this](rtl::TObject*, rtl::TObject*, int, int) { ++drops; };
+    }
+    void FreeTheObject()
+    {
+        if (made) {
+            TDragObject* o = made;
+            made = nullptr;
+            o->Free();
+        }
+    }
+    // Pressed on the source and moved over the target.
+    bool DragOverTheTarget()
+    {
+        if (!Activate(form))
+            return false;
+        source->SetFocus();
+        QTest::mousePress(source->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+        if (!source->Dragging())
+            return false;
+        QTest::mouseMove(form->Peer(), QPoint(120, 30));
+        QTest::mouseMove(form->Peer(), QPoint(220, 30));
+        return source->Dragging();
+    }
+    ~Scene()
+    {
+        QTest::mouseRelease(form->Peer(), Qt::LeftButton, {}, QPoint(225, 32));
+        FreeTheObject();
+        form->Free();
+        Settle();
+    }
+};
+
+// The object freed by a timer of the program's, then the drag reaches its end by a road that is
+// no move: Escape to the focused window, the capture taken by the program, a box opening. The
+// drag ends as a cancel at that step, over nothing freed, its source told once with no target.
+TEST_F(DragOverWhatTheProgramFrees, AnObjectFreedByATimerEndsTheDragAtEscapeOrTheCapturesLoss)
+{
+    enum class End { Escape, ReleaseCapture, ABoxOpens };
+    for (const auto& [end, name] : {std::pair{End::Escape, "Escape"}, std::pair{End::ReleaseCapture, "ReleaseCapture"},
+                                    std::pair{End::ABoxOpens, "a box opening"}}) {
+        SCOPED_TRACE(name);
+        Scene s;
+        ASSERT_TRUE(s.DragOverTheTarget());
+        auto* timer = new TTimer(nullptr);
+        timer->SetInterval(1);
+        timer->SetOnTimer([&, timer](rtl::TObject*) {
+            timer->SetEnabled(false);
+            s.FreeTheObject();
+        });
+        EXPECT_TRUE(SpinUntil([&] { return s.made == nullptr; })) << "the timer never ticked";
+        timer->Free();
+        switch (end) {
+        case End::Escape: {
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            QTest::keyClick(focused, Qt::Key_Escape);
+            break;
+        }
+        case End::ReleaseCapture: ReleaseCapture(); break;
+        case End::ABoxOpens: {
+            auto* box = new TForm(nullptr);
+            box->SetBounds(120, 120, 100, 60);
+            CloseOnceSeen(box, [] {}, [] { return true; });
+            EXPECT_EQ(box->ShowModal(), mrOk);
+            box->Free();
+            break;
+        }
+        }
+        EXPECT_FALSE(s.source->Dragging());
+        EXPECT_EQ(s.ends, std::vector<rtl::TObject*>{nullptr});
+        EXPECT_EQ(s.drops, 0);
+    }
+}
+
+// One handler frees both what the drag stands on: the source and the program's object, in either
+// order, from the target's OnDragOver (a dispatch: both frees wait) and from the program between
+// moves (outside any: both at once). The drag ends; the source is told nothing (it went), and
+// nothing freed is touched by the moves and the release that follow.
+TEST_F(DragOverWhatTheProgramFrees, TheSourceAndTheObjectFreedTogetherEndTheDragOverNothingFreed)
+{
+    for (const bool inTheTarget : {true, false})
+        for (const bool objectFirst : {true, false}) {
+            SCOPED_TRACE(std::string(inTheTarget ? "the target's OnDragOver" : "the program between moves") +
+                         (objectFirst ? ", the object first" : ", the source first"));
+            Scene s;
+            bool freed = false;
+            const auto freeBoth = [&] {
+                if (freed)
+                    return;
+                freed = true;
+                Source* source = s.source;
+                s.source = nullptr;
+                if (objectFirst)
+                    s.FreeTheObject();
+                source->Free();
+                if (!objectFirst)
+                    s.FreeTheObject();
+            };
+            if (inTheTarget)
+                s.target->OnDragOver = [&](rtl::TObject*, rtl::TObject*, int, int, TDragState, bool& accept) {
+                    accept = true;
+                    freeBoth();
+                };
+            ASSERT_TRUE(Activate(s.form));
+            QTest::mousePress(s.source->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+            ASSERT_TRUE(s.source->Dragging());
+            QTest::mouseMove(s.form->Peer(), QPoint(120, 30));
+            QTest::mouseMove(s.form->Peer(), QPoint(220, 30));
+            if (!inTheTarget)
+                freeBoth();
+            ASSERT_TRUE(freed);
+            QTest::mouseMove(s.form->Peer(), QPoint(225, 32));
+            QTest::mouseRelease(s.form->Peer(), Qt::LeftButton, {}, QPoint(225, 32));
+            vcl::DrainPostedMessages();
+            SpinUntil([] { return rtl::PendingFreeCount() == 0; });
+            EXPECT_TRUE(s.ends.empty()) << "the freed source heard its end";
+            EXPECT_EQ(s.drops, 0);
+            EXPECT_EQ(GetCapture(), nullptr);
+        }
+}
+
+// The program frees its object in OnEndDrag, as is the custom, on every end: a drop, a cancel
+// by Escape, and a cancel after the target's OnDragOver freed the source's carried object early
+// (the end handler then has nothing more to free). Each object is freed once.
+TEST_F(DragOverWhatTheProgramFrees, AnEndHandlerThatFreesTheObjectFreesItOnce)
+{
+    enum class End { Drop, Escape, FreedEarly };
+    for (const auto& [end, name] : {std::pair{End::Drop, "a drop"}, std::pair{End::Escape, "Escape"},
+                                    std::pair{End::FreedEarly, "freed early by the target"}}) {
+        SCOPED_TRACE(name);
+        Scene s;
+        s.source->OnEndDrag = [&](rtl::TObject*, rtl::TObject* to, int, int) {
+            s.ends.push_back(to);
+            s.FreeTheObject();
+        };
+        if (end == End::FreedEarly)
+            s.target->OnDragOver = [&](rtl::TObject*, rtl::TObject*, int, int, TDragState, bool& accept) {
+                accept = true;
+                s.FreeTheObject();
+            };
+        ASSERT_TRUE(Activate(s.form));
+        s.source->SetFocus();
+        QTest::mousePress(s.source->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseMove(s.form->Peer(), QPoint(120, 30));
+        QTest::mouseMove(s.form->Peer(), QPoint(220, 30));
+        if (end == End::Escape) {
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            QTest::keyClick(focused, Qt::Key_Escape);
+        }
+        QTest::mouseRelease(s.form->Peer(), Qt::LeftButton, {}, QPoint(222, 31));
+        EXPECT_FALSE(s.source->Dragging());
+        EXPECT_EQ(s.ends.size(), 1u);
+        EXPECT_EQ(s.drops, end == End::Drop ? 1 : 0);
+        EXPECT_EQ(s.made, nullptr);
+    }
+}
+
+// Any window of ours that shows a drag image, visible: none is left on the screen once the list
+// that showed it went.
+int DragPicturesShown()
+{
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->testAttribute(Qt::WA_TransparentForMouseEvents))
+            ++n;
+    return n;
+}
+
+// The image list freed mid-drag and a new one given to the source at once (the program changes
+// its picture): the drag goes on without a picture, shows none of the freed list's, never starts
+// the new one, and drops where it is released.
+TEST_F(DragOverWhatTheProgramFrees, AnImageListFreedAndANewOneGivenLeavesNoPictureBehind)
+{
+    for (const bool inADispatch : {false, true}) {
+        SCOPED_TRACE(inADispatch ? "freed by the target's OnDragOver" : "freed by the program between moves");
+        Scene s;
+        TDragImageList* old = APicture();
+        TDragImageList* fresh = nullptr;
+        s.source->images = old;
+        const auto change = [&] {
+            if (fresh)
+                return;
+            fresh = APicture();
+            s.source->images = fresh;
+            old->Free();
+        };
+        if (inADispatch)
+            s.target->OnDragOver = [&](rtl::TObject*, rtl::TObject*, int, int, TDragState, bool& accept) {
+                accept = true;
+                change();
+            };
+        ASSERT_TRUE(s.DragOverTheTarget());
+        if (!inADispatch) {
+            EXPECT_EQ(DragPicturesShown(), 1) << "the drag showed no picture to lose";
+            change();
+        }
+        ASSERT_NE(fresh, nullptr);
+        QTest::mouseMove(s.form->Peer(), QPoint(225, 32));
+        SpinUntil([] { return rtl::PendingFreeCount() == 0; });
+        QTest::mouseMove(s.form->Peer(), QPoint(228, 33));
+        EXPECT_TRUE(s.source->Dragging());
+        EXPECT_EQ(fresh->DragWindow(), nullptr) << "the new list was shown by a drag that never asked for it";
+        EXPECT_EQ(DragPicturesShown(), 0) << "a picture of the freed list stays on the screen";
+        QTest::mouseRelease(s.form->Peer(), Qt::LeftButton, {}, QPoint(228, 33));
+        EXPECT_EQ(s.drops, 1);
+        EXPECT_EQ(s.ends, std::vector<rtl::TObject*>{s.target});
+        s.source->images = nullptr;
+        fresh->Free();
+    }
+}
+
+// A child its panel does not own is dragged when the panel is freed; its end handler, told before
+// the panel counts as going, frees the panel again, or the form that holds both, or moves itself
+// back onto the panel. The panel goes once, the child is told once, and nothing freed is touched.
+TEST_F(DragOverWhatTheProgramFrees, AnOutlivingChildsEndHandlerThatFreesItsPanelAgain)
+{
+    enum class Then { FreesThePanelAgain, FreesTheForm, MovesOntoThePanel };
+    for (const bool inADispatch : {false, true})
+        for (const auto& [how, name] : {std::pair{Then::FreesThePanelAgain, "frees the panel again"},
+                                        std::pair{Then::FreesTheForm, "frees the form"},
+                                        std::pair{Then::MovesOntoThePanel, "moves itself back onto the panel"}}) {
+            const Then then = how;
+            SCOPED_TRACE(std::string(inADispatch ? "freed while a handler runs, " : "freed at once, ") + name);
+            auto* form = new TForm(nullptr);
+            form->SetBounds(100, 100, 320, 220);
+            vcl::Alive formAlive(form);
+            auto* panel = new TPanel(form);
+            panel->SetParent(form);
+            panel->SetBounds(0, 0, 150, 200);
+            auto* child = new TCustomControl(nullptr);
+            child->SetParent(panel);
+            child->SetBounds(10, 10, 80, 40);
+            child->DragMode = dmAutomatic;
+            vcl::Alive childAlive(child);
+            int ends = 0;
+            child->OnEndDrag = [&](rtl::TObject*, rtl::TObject*, int, int) {
+                if (++ends > 1)
+                    return;
+                switch (then) {
+                case Then::FreesThePanelAgain: panel->Free(); break;
+                case Then::FreesTheForm: form->Free(); break;
+                case Then::MovesOntoThePanel: child->SetParent(panel); break;
+                }
+            };
+            ASSERT_TRUE(Activate(form));
+            QTest::mousePress(child->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+            ASSERT_TRUE(child->Dragging());
+            if (inADispatch) {
+                const rtl::DispatchScope dispatch;
+                panel->Free();
+            } else {
+                panel->Free();
+            }
+            vcl::DrainPostedMessages();
+            SpinUntil([] { return rtl::PendingFreeCount() == 0; });
+            EXPECT_EQ(ends, 1);
+            EXPECT_EQ(GetCapture(), nullptr);
+            if (childAlive) {
+                EXPECT_FALSE(child->Dragging());
+                if (then == Then::MovesOntoThePanel) {
+                    EXPECT_EQ(child->Parent(), nullptr) << "the child stands on a panel that went";
+                }
+            }
+            if (formAlive) {
+                QTest::mouseRelease(form->Peer(), Qt::LeftButton, {}, QPoint(200, 100));
+                form->Free();
+            } else {
+                QWidget elsewhere;   // the user's release, over a window that is not the freed form
+                QTest::mouseRelease(&elsewhere, Qt::LeftButton, {}, QPoint(5, 5));
+            }
+            Settle();
+            if (childAlive)
+                child->Free();
+            Settle();
+        }
+}
+
+} // namespace dragoverfreed
