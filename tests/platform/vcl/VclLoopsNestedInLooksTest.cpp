@@ -1,0 +1,305 @@
+// Loops started inside a look into the queue by roads beside a box of ours standing: the program's
+// ProcessMessages, a plain QEventLoop of Qt's that ends at its first event, calls handed by two
+// workers at once, and looks and boxes three deep. What the look held runs in the loop inside it;
+// what comes once that loop has ended waits again until the look is over, so nothing of the
+// program's runs inside the work that looked.
+#include "VclTestSupport.h"
+
+#include "platform/rtl/Threads.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "tests/common/LookWaits.h"
+
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace loopsnestedinlooks {
+
+class Handing : public rtl::TThread {
+public:
+    explicit Handing(std::function<void()> call) : rtl::TThread(true), call_(std::move(call)) {}
+
+protected:
+    void Execute() override { Synchronize(call_); }
+
+private:
+    std::function<void()> call_;
+};
+
+// Where the main thread stands: each look pushes true, each loop run inside one pushes false.
+// The program's code (a tick, a paint, a handed call) must never run where the top is true.
+struct Where {
+    std::vector<bool> stack;
+    int ranInsideALook = 0;
+    bool InsideALook() const { return !stack.empty() && stack.back(); }
+    void Ran()
+    {
+        if (InsideALook())
+            ++ranInsideALook;
+    }
+};
+
+class LoopsNestedInLooks : public ::testing::Test, public VclFixture {};
+
+// A form with a drawn control and a window timer, the program's code of both noted in `where`.
+struct Scene {
+    TForm* form = nullptr;
+    TCustomControl* drawn = nullptr;
+    TTimer* timer = nullptr;
+    int paints = 0, ticks = 0;
+    Where& where;
+
+    explicit Scene(Where& w) : where(w)
+    {
+        form = new TForm(nullptr);
+        form->SetBounds(40, 40, 320, 240);
+        drawn = new TCustomControl(form);
+        drawn->SetParent(form);
+        drawn->SetBounds(0, 0, 320, 200);
+        drawn->OnPaint = [this](rtl::TObject*) {
+            ++paints;
+            where.Ran();
+        };
+        timer = new TTimer(form);
+        timer->SetEnabled(false);
+        timer->SetInterval(1);
+        timer->SetOnTimer([this](rtl::TObject*) {
+            ++ticks;
+            where.Ran();
+        });
+    }
+    ~Scene()
+    {
+        form->Free();
+        Settle();
+    }
+};
+
+enum class Inner { ProcessMessagesOnce, QtLoopEndingAtItsFirstEvent };
+
+// Held by the program's look: a tick, a paint and a handed call; then the look lets Qt deliver
+// what runs the inner loop. The inner loop runs what was held (ProcessMessages at its one turn,
+// the tick asked of it only where `tickAtOnce`); back in the look, what comes waits again; after
+// the look, everything runs.
+void LoopInsideALook(Inner road, bool tickAtOnce)
+{
+    {
+        Where where;
+        Scene s(where);
+        ASSERT_TRUE(Activate(s.form));
+        Settle();
+        std::atomic<bool> called{false};
+        Handing worker([&] {
+            called = true;
+            where.Ran();
+        });
+        int paintsBefore = s.paints, ticksInTheLoop = -1, paintsInTheLoop = -1;
+        bool calledInTheLoop = false, innerRan = false;
+
+        where.stack.push_back(true);
+        s.timer->SetEnabled(true);
+        ASSERT_TRUE(lookwaits::LookUntilATickWaits([&] { return s.ticks > 0; }));
+        worker.Start();
+        ASSERT_TRUE(lookwaits::UntilACallIsHanded());
+        s.drawn->Invalidate();
+        MSG m;
+        for (int i = 0; i < 20; ++i)
+            (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+        ASSERT_EQ(s.paints, paintsBefore);
+        ASSERT_FALSE(called);
+
+        Arrival arrives;
+        arrives.Post([&] {
+            where.stack.push_back(false);
+            if (road == Inner::ProcessMessagesOnce) {
+                Application->ProcessMessages();
+            } else {
+                QEventLoop loop;
+                QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+                loop.exec();
+            }
+            where.stack.pop_back();
+            ticksInTheLoop = s.ticks;
+            paintsInTheLoop = s.paints - paintsBefore;
+            calledInTheLoop = called;
+            innerRan = true;
+        });
+        for (int i = 0; i < 100000 && !innerRan; ++i)
+            (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+        ASSERT_TRUE(innerRan);
+        // Back in the look: what comes now is held again.
+        s.drawn->Invalidate();
+        for (int i = 0; i < 50; ++i)
+            (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+        where.stack.pop_back();
+        EXPECT_EQ(where.ranInsideALook, 0) << "the program's code ran inside the work that looked";
+        if (road == Inner::ProcessMessagesOnce && tickAtOnce) {
+            EXPECT_GT(ticksInTheLoop, 0) << "ProcessMessages left the held tick waiting";
+        }
+        if (road == Inner::ProcessMessagesOnce) {
+            EXPECT_TRUE(calledInTheLoop) << "ProcessMessages left the held handed call waiting";
+            EXPECT_GT(paintsInTheLoop, 0) << "ProcessMessages left the held paint undrawn";
+        }
+        // After the look, whatever was held is run.
+        EXPECT_TRUE(SpinUntil([&] { return called && s.ticks > 0 && s.paints > paintsBefore; }))
+            << "after the look: called " << called << ", ticks " << s.ticks << ", paints " << s.paints - paintsBefore;
+        s.timer->SetEnabled(false);
+        worker.WaitFor();
+    }
+}
+
+TEST_F(LoopsNestedInLooks, ALoopInsideALookRunsWhatItHeldAndTheLookHoldsAgainAfterIt)
+{
+    {
+        SCOPED_TRACE("the program's ProcessMessages, once (its paint and its handed call)");
+        LoopInsideALook(Inner::ProcessMessagesOnce, false);
+    }
+    {
+        SCOPED_TRACE("a QEventLoop of Qt's that ends at its first event");
+        LoopInsideALook(Inner::QtLoopEndingAtItsFirstEvent, false);
+    }
+}
+
+// Seen: a window timer's tick the look held is not run by the program's ProcessMessages called
+// inside the look: its turn gives back the paints and the handed calls, but its drain comes after
+// the turn, at the look's own level, where the queue is the look's and is left as it is. The tick
+// waits until the look is over. Expected: the one ProcessMessages runs it, as it runs the rest the
+// look held (a box's loop does, its drain running inside its turns).
+TEST_F(LoopsNestedInLooks, DISABLED_ProcessMessagesInsideALookRunsTheTickTheLookHeld)
+{
+    LoopInsideALook(Inner::ProcessMessagesOnce, true);
+}
+
+// Two workers hand a call each, before the box opens (held by the look) or while it stands: the
+// box inside the look runs both.
+TEST_F(LoopsNestedInLooks, CallsHandedByTwoWorkersRunWhileABoxStandsInsideALook)
+{
+    for (const bool beforeTheBox : {true, false}) {
+        SCOPED_TRACE(beforeTheBox ? "handed while the look held them" : "handed while the box stands");
+        Where where;
+        std::atomic<int> calls{0};
+        Handing first([&] { ++calls; });
+        Handing second([&] { ++calls; });
+        auto* box = new TForm(nullptr);
+        box->SetBounds(80, 80, 200, 120);
+        bool started = false;
+        CloseOnceSeen(box, [&] {
+            if (!beforeTheBox && !started) {
+                started = true;
+                first.Start();
+                second.Start();
+            }
+        }, [&] { return calls == 2; });
+        bool sawIt = false;
+        ASSERT_TRUE(RunInsideALook([&] { sawIt = box->ShowModal() == mrOk; }, [&] {
+            if (!beforeTheBox)
+                return;
+            first.Start();
+            second.Start();
+            QElapsedTimer clock;
+            clock.start();
+            while (rtl::HandedCallsWaiting() < 2 && clock.elapsed() < testwait::kBound.count())
+                std::this_thread::yield();
+            EXPECT_EQ(rtl::HandedCallsWaiting(), 2u);
+            MSG m;
+            for (int i = 0; i < 50; ++i)
+                (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+        }));
+        EXPECT_TRUE(sawIt) << "the box stood with " << calls << " of the 2 calls run";
+        first.WaitFor();
+        second.WaitFor();
+        box->Free();
+        Settle();
+    }
+}
+
+// A look opens a box whose work looks and opens a box, three deep. Each box draws, ticks and runs
+// the call a worker handed while the look that opened it held it; none of it runs inside a look.
+struct Depth {
+    Depth(Where& w, int n) : where(w), depth(n) {}
+    Where& where;
+    int depth;
+    int paints = 0, ticks = 0;
+    std::atomic<bool> called{false};
+    bool innerDone = false;
+    std::unique_ptr<Handing> worker;
+};
+
+bool OpenABoxAt(Where& where, int depth, int deepest, std::vector<std::unique_ptr<Depth>>& depths)
+{
+    depths.push_back(std::unique_ptr<Depth>(new Depth(where, depth)));
+    Depth& d = *depths.back();
+    d.worker = std::make_unique<Handing>([&d] {
+        d.called = true;
+        d.where.Ran();
+    });
+    auto* box = new TForm(nullptr);
+    box->SetBounds(60 + 20 * depth, 60 + 20 * depth, 200, 120);
+    auto* drawn = new TCustomControl(box);
+    drawn->SetParent(box);
+    drawn->SetBounds(0, 0, 200, 100);
+    drawn->OnPaint = [&d](rtl::TObject*) {
+        ++d.paints;
+        d.where.Ran();
+    };
+    auto* ticker = new TTimer(box);
+    ticker->SetInterval(3);
+    ticker->SetOnTimer([&d](rtl::TObject*) {
+        ++d.ticks;
+        d.where.Ran();
+    });
+    bool opened = false;
+    CloseOnceSeen(box, [&, depth, deepest, drawn] {
+        if (opened)
+            return;
+        opened = true;
+        if (depth == deepest) {
+            d.innerDone = true;
+            return;
+        }
+        // The box's own work looks, and what it lets Qt deliver opens the next box.
+        where.stack.push_back(true);
+        drawn->Invalidate();
+        d.innerDone = RunInsideALook([&] {
+            where.stack.push_back(false);
+            OpenABoxAt(where, depth + 1, deepest, depths);
+            where.stack.pop_back();
+        });
+        where.stack.pop_back();
+    }, [&d] { return d.innerDone && d.paints > 0 && d.ticks > 2 && d.called; });
+    bool sawIt = false;
+    // The call is handed while the look that opens this box holds it.
+    d.worker->Start();
+    EXPECT_TRUE(lookwaits::UntilACallIsHanded());
+    sawIt = box->ShowModal() == mrOk;
+    EXPECT_TRUE(sawIt) << "the box at depth " << depth << " stood: paints " << d.paints << ", ticks " << d.ticks
+                       << ", the call " << (d.called ? "ran" : "waited") << ", the box inside "
+                       << (d.innerDone ? "closed" : "stood");
+    d.worker->WaitFor();
+    box->Free();
+    return sawIt;
+}
+
+TEST_F(LoopsNestedInLooks, BoxesThreeDeepInsideLooksEachDrawTickAndRunTheirCalls)
+{
+    Where where;
+    std::vector<std::unique_ptr<Depth>> depths;
+    where.stack.push_back(true);
+    bool closed = false;
+    ASSERT_TRUE(RunInsideALook([&] {
+        where.stack.push_back(false);
+        closed = OpenABoxAt(where, 1, 3, depths);
+        where.stack.pop_back();
+    }));
+    where.stack.pop_back();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(depths.size(), 3u);
+    EXPECT_EQ(where.ranInsideALook, 0) << "the program's code ran inside the work that looked";
+    Settle();
+}
+
+} // namespace loopsnestedinlooks
