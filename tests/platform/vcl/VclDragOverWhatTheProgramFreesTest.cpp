@@ -351,4 +351,67 @@ TEST_F(DragOverWhatTheProgramFrees, AnOutlivingChildsEndHandlerThatFreesItsPanel
         }
 }
 
+// A press held on a child the panel does not own (no drag: the left button's capture, or a right
+// press) when the program frees the panel, at once, while a handler runs or from a timer's tick:
+// the child outlives the panel and is given its release once, before anything counts as going;
+// the user's real release later gives it nothing more. A child the panel owns goes untold.
+TEST_F(DragOverWhatTheProgramFrees, APanelFreedUnderAHeldPressGivesTheOutlivingChildItsReleaseOnce)
+{
+    enum class Frees { AtOnce, InAHandler, ByATimer };
+    for (const bool panelOwnsIt : {false, true})
+        for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton})
+            for (const auto& [how, name] : {std::pair{Frees::AtOnce, "at once"}, std::pair{Frees::InAHandler, "while a handler runs"},
+                                            std::pair{Frees::ByATimer, "by a timer's tick"}}) {
+                const Frees frees = how;
+                SCOPED_TRACE(std::string(panelOwnsIt ? "owned by the panel, " : "owned by nobody, ") +
+                             (button == Qt::LeftButton ? "left press, " : "right press, ") + name);
+                auto* form = new TForm(nullptr);
+                form->SetBounds(100, 100, 320, 220);
+                auto* panel = new TPanel(form);
+                panel->SetParent(form);
+                panel->SetBounds(0, 0, 150, 200);
+                auto* child = new TCustomControl(panelOwnsIt ? panel : nullptr);
+                child->SetParent(panel);
+                child->SetBounds(10, 10, 80, 40);
+                vcl::Alive childAlive(child);
+                int ups = 0;
+                child->OnMouseUp = [&](rtl::TObject*, TMouseButton, TShiftState, int, int) { ++ups; };
+                ASSERT_TRUE(Activate(form));
+                QTest::mousePress(child->Peer(), button, {}, QPoint(5, 5));
+                switch (frees) {
+                case Frees::AtOnce: panel->Free(); break;
+                case Frees::InAHandler: {
+                    const rtl::DispatchScope dispatch;
+                    panel->Free();
+                    break;
+                }
+                case Frees::ByATimer: {
+                    auto* timer = new TTimer(nullptr);
+                    timer->SetInterval(1);
+                    bool ticked = false;
+                    timer->SetOnTimer([&, timer](rtl::TObject*) {
+                        timer->SetEnabled(false);
+                        ticked = true;
+                        panel->Free();
+                    });
+                    EXPECT_TRUE(SpinUntil([&] { return ticked; })) << "the timer never ticked";
+                    timer->Free();
+                    break;
+                }
+                }
+                vcl::DrainPostedMessages();
+                SpinUntil([] { return rtl::PendingFreeCount() == 0; });
+                EXPECT_EQ(bool(childAlive), !panelOwnsIt);
+                EXPECT_EQ(GetCapture(), nullptr);
+                EXPECT_EQ(ups, panelOwnsIt ? 0 : 1) << "the release given to the child";
+                QTest::mouseRelease(form->Peer(), button, {}, QPoint(200, 100));
+                EXPECT_EQ(ups, panelOwnsIt ? 0 : 1) << "after the user's release";
+                form->Free();
+                Settle();
+                if (childAlive)
+                    child->Free();
+                Settle();
+            }
+}
+
 } // namespace dragoverfreed
