@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -300,6 +301,74 @@ TEST_F(LoopsNestedInLooks, BoxesThreeDeepInsideLooksEachDrawTickAndRunTheirCalls
     EXPECT_EQ(depths.size(), 3u);
     EXPECT_EQ(where.ranInsideALook, 0) << "the program's code ran inside the work that looked";
     Settle();
+}
+
+// A window timer's tick held by the look, then a loop that stands inside it until the timer has
+// ticked (bounded): a box of ours, the program's ProcessMessages or HandleMessage called in turn,
+// a QEventLoop of Qt's. Each ticks while it stands; none runs the tick inside the look proper.
+enum class Stands { ABox, ProcessMessages, HandleMessage, AQtLoop };
+
+void ATickHeldThenALoopThatStands(Stands road)
+{
+    Where where;
+    Scene s(where);
+    ASSERT_TRUE(Activate(s.form));
+    Settle();
+    where.stack.push_back(true);
+    s.timer->SetEnabled(true);
+    ASSERT_TRUE(lookwaits::LookUntilATickWaits([&] { return s.ticks > 0; }));
+    int ticksWhileItStood = 0;
+    const auto ticked = [&] { return s.ticks > 0; };
+    ASSERT_TRUE(RunInsideALook([&] {
+        where.stack.push_back(false);
+        QElapsedTimer clock;
+        clock.start();
+        switch (road) {
+        case Stands::ABox: {
+            auto* box = new TForm(nullptr);
+            box->SetBounds(80, 80, 200, 120);
+            CloseOnceSeen(box, [] {}, ticked);
+            (void)box->ShowModal();
+            box->Free();
+            break;
+        }
+        case Stands::ProcessMessages:
+            while (!ticked() && clock.elapsed() < kBoxBound.count())
+                Application->ProcessMessages();
+            break;
+        case Stands::HandleMessage:
+            while (!ticked() && clock.elapsed() < kBoxBound.count())
+                Application->HandleMessage();
+            break;
+        case Stands::AQtLoop: {
+            QEventLoop loop;
+            QTimer step;
+            QObject::connect(&step, &QTimer::timeout, &loop, [&] {
+                if (ticked() || clock.elapsed() > kBoxBound.count())
+                    loop.quit();
+            });
+            step.start(5);
+            loop.exec();
+            break;
+        }
+        }
+        ticksWhileItStood = s.ticks;
+        where.stack.pop_back();
+    }));
+    where.stack.pop_back();
+    s.timer->SetEnabled(false);
+    EXPECT_GT(ticksWhileItStood, 0) << "the timer never ticked while the loop stood inside the look";
+    EXPECT_EQ(where.ranInsideALook, 0) << "the program's code ran inside the work that looked";
+}
+
+TEST_F(LoopsNestedInLooks, ALoopStandingInsideALookTicksTheTimerTheLookHeld)
+{
+    for (const auto& [road, name] : {std::pair{Stands::ABox, "a box"}, std::pair{Stands::AQtLoop, "a QEventLoop"},
+                                    std::pair{Stands::ProcessMessages, "ProcessMessages in turn"},
+                                    std::pair{Stands::HandleMessage, "HandleMessage in turn"}}) {
+        SCOPED_TRACE(name);
+        ATickHeldThenALoopThatStands(road);
+    }
 }
 
 } // namespace loopsnestedinlooks
