@@ -110,9 +110,10 @@ struct Scene {
 // drag ends as a cancel at that step, over nothing freed, its source told once with no target.
 TEST_F(DragOverWhatTheProgramFrees, AnObjectFreedByATimerEndsTheDragAtEscapeOrTheCapturesLoss)
 {
-    enum class End { Escape, ReleaseCapture, ABoxOpens };
+    enum class End { Escape, ReleaseCapture, ABoxOpens, TheProgramsEndDrag };
     for (const auto& [end, name] : {std::pair{End::Escape, "Escape"}, std::pair{End::ReleaseCapture, "ReleaseCapture"},
-                                    std::pair{End::ABoxOpens, "a box opening"}}) {
+                                    std::pair{End::ABoxOpens, "a box opening"},
+                                    std::pair{End::TheProgramsEndDrag, "the program's EndDrag(true)"}}) {
         SCOPED_TRACE(name);
         Scene s;
         ASSERT_TRUE(s.DragOverTheTarget());
@@ -132,6 +133,7 @@ TEST_F(DragOverWhatTheProgramFrees, AnObjectFreedByATimerEndsTheDragAtEscapeOrTh
             break;
         }
         case End::ReleaseCapture: ReleaseCapture(); break;
+        case End::TheProgramsEndDrag: s.source->EndDrag(true); break;
         case End::ABoxOpens: {
             auto* box = new TForm(nullptr);
             box->SetBounds(120, 120, 100, 60);
@@ -412,6 +414,39 @@ TEST_F(DragOverWhatTheProgramFrees, APanelFreedUnderAHeldPressGivesTheOutlivingC
                     child->Free();
                 Settle();
             }
+}
+
+// The control a control's drag object carries is the target itself, and it frees itself in its
+// OnDragOver (at its enter or at a move): the drag ends there as a cancel, the source told once
+// with no target, and the release drops nothing.
+TEST_F(DragOverWhatTheProgramFrees, ACarriedControlThatIsTheTargetFreeingItselfEndsTheDrag)
+{
+    for (const TDragState at : {dsDragEnter, dsDragMove}) {
+        SCOPED_TRACE(at == dsDragEnter ? "at its enter" : "at a move");
+        Scene s;
+        s.source->OnStartDrag = [&](rtl::TObject*, TDragObject*& object) {
+            s.made = new TDragControlObject(s.target);
+            object = s.made;
+        };
+        Spot* target = s.target;
+        s.target->OnDragOver = [&, target](rtl::TObject*, rtl::TObject*, int, int, TDragState state, bool& accept) {
+            accept = true;
+            if (state == at && s.target) {
+                s.target = nullptr;
+                target->Free();
+            }
+        };
+        ASSERT_TRUE(Activate(s.form));
+        QTest::mousePress(s.source->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseMove(s.form->Peer(), QPoint(120, 30));
+        QTest::mouseMove(s.form->Peer(), QPoint(220, 30));
+        QTest::mouseMove(s.form->Peer(), QPoint(224, 31));
+        EXPECT_EQ(s.target, nullptr) << "the target was never asked";
+        EXPECT_FALSE(s.source->Dragging());
+        QTest::mouseRelease(s.form->Peer(), Qt::LeftButton, {}, QPoint(224, 31));
+        EXPECT_EQ(s.ends, std::vector<rtl::TObject*>{nullptr});
+        EXPECT_EQ(s.drops, 0);
+    }
 }
 
 } // namespace dragoverfreed

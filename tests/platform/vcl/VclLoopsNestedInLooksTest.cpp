@@ -371,4 +371,51 @@ TEST_F(LoopsNestedInLooks, ALoopStandingInsideALookTicksTheTimerTheLookHeld)
     }
 }
 
+// Many workers hand calls at once, over and over, while the main thread looks into its queue and
+// turns its loop in between (a look holds the calls, the turn runs them): every call runs, none
+// inside a look, and no worker is left waiting for a check that was never posted.
+TEST_F(LoopsNestedInLooks, CallsHandedByManyWorkersBetweenLooksAllRun)
+{
+    constexpr int kWorkers = 6, kCalls = 40;
+    Where where;
+    std::atomic<int> calls{0};
+    class Many : public rtl::TThread {
+    public:
+        Many(std::atomic<int>& calls, Where& where) : rtl::TThread(true), calls_(calls), where_(where) {}
+
+    protected:
+        void Execute() override
+        {
+            for (int i = 0; i < kCalls; ++i)
+                Synchronize([this] {
+                    ++calls_;
+                    where_.Ran();
+                });
+        }
+
+    private:
+        std::atomic<int>& calls_;
+        Where& where_;
+    };
+    std::vector<std::unique_ptr<Many>> workers;
+    for (int i = 0; i < kWorkers; ++i)
+        workers.push_back(std::make_unique<Many>(calls, where));
+    for (auto& w : workers)
+        w->Start();
+    QElapsedTimer clock;
+    clock.start();
+    while (calls < kWorkers * kCalls && clock.elapsed() < testwait::kBound.count()) {
+        where.stack.push_back(true);
+        MSG m;
+        for (int i = 0; i < 3; ++i)
+            (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+        where.stack.pop_back();
+        Application->ProcessMessages();
+    }
+    EXPECT_EQ(calls, kWorkers * kCalls) << "calls left waiting";
+    EXPECT_EQ(where.ranInsideALook, 0) << "a handed call ran inside a look";
+    for (auto& w : workers)
+        w->WaitFor();
+}
+
 } // namespace loopsnestedinlooks
