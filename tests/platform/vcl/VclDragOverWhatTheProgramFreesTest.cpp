@@ -449,4 +449,53 @@ TEST_F(DragOverWhatTheProgramFrees, ACarriedControlThatIsTheTargetFreeingItselfE
     }
 }
 
+// A drop side's handler ends the drag and the source begins another while the user still holds
+// the button (the program restarts the drag with another object): at the target's enter, at a
+// move, and at the old target's leave. The first drag's session is over; the step that asked must
+// not go on writing it, and the new drag goes on to its drop.
+// Seen, on each of the three: a heap use after free in the move's step. It asks whether the drag
+// goes on after the notice, and a drag does (the new one), but the step goes on writing the
+// session it began with, which the handler's EndDrag freed. Expected: the step ends with the
+// drag it served; the new drag takes the next move.
+TEST_F(DragOverWhatTheProgramFrees, DISABLED_AHandlerThatEndsTheDragAndBeginsAnotherMidStep)
+{
+    for (const TDragState at : {dsDragEnter, dsDragMove, dsDragLeave}) {
+        SCOPED_TRACE(at == dsDragEnter ? "at the target's enter" : at == dsDragMove ? "at a move" : "at the old target's leave");
+        Scene s;
+        auto* first = new Spot(s.form);   // the old target, left for the next one
+        first->SetParent(s.form);
+        first->SetBounds(110, 10, 40, 40);
+        bool restarted = false;
+        const auto restart = [&](TDragState state) {
+            if (restarted || state != at)
+                return;
+            restarted = true;
+            s.source->EndDrag(false);
+            s.FreeTheObject();
+            s.source->BeginDrag(true);
+        };
+        first->OnDragOver = [&](rtl::TObject*, rtl::TObject*, int, int, TDragState state, bool& accept) {
+            accept = true;
+            if (at == dsDragLeave)
+                restart(state);
+        };
+        s.target->OnDragOver = [&](rtl::TObject*, rtl::TObject*, int, int, TDragState state, bool& accept) {
+            accept = true;
+            if (at != dsDragLeave)
+                restart(state);
+        };
+        ASSERT_TRUE(Activate(s.form));
+        QTest::mousePress(s.source->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseMove(s.form->Peer(), QPoint(120, 30));
+        QTest::mouseMove(s.form->Peer(), QPoint(220, 30));
+        QTest::mouseMove(s.form->Peer(), QPoint(224, 31));
+        EXPECT_TRUE(restarted);
+        QTest::mouseMove(s.form->Peer(), QPoint(226, 32));
+        QTest::mouseRelease(s.form->Peer(), Qt::LeftButton, {}, QPoint(226, 32));
+        EXPECT_FALSE(s.source->Dragging());
+        ASSERT_FALSE(s.ends.empty());
+        EXPECT_EQ(s.ends.front(), nullptr) << "the first drag, ended by the program";
+    }
+}
+
 } // namespace dragoverfreed
