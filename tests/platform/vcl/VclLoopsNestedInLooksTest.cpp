@@ -303,8 +303,8 @@ TEST_F(LoopsNestedInLooks, BoxesThreeDeepInsideLooksEachDrawTickAndRunTheirCalls
     Settle();
 }
 
-// A window timer's tick held by the look, then a loop that stands inside it until the timer has
-// ticked (bounded): a box of ours, the program's ProcessMessages or HandleMessage called in turn,
+// A window timer's tick and the platform's owed work held by the look, then a loop that stands
+// inside it until both have run (bounded): a box of ours, the program's ProcessMessages or HandleMessage called in turn,
 // a QEventLoop of Qt's. Each ticks while it stands; none runs the tick inside the look proper.
 enum class Stands { ABox, ProcessMessages, HandleMessage, AQtLoop };
 
@@ -317,8 +317,25 @@ void ATickHeldThenALoopThatStands(Stands road)
     where.stack.push_back(true);
     s.timer->SetEnabled(true);
     ASSERT_TRUE(lookwaits::LookUntilATickWaits([&] { return s.ticks > 0; }));
-    int ticksWhileItStood = 0;
-    const auto ticked = [&] { return s.ticks > 0; };
+    // The platform's own work that runs the program's code (as the hint's pause does), owed.
+    // Asked for by what the look lets Qt deliver.
+    int owedRuns = 0;
+    bool asked = false;
+    Arrival asks;
+    asks.Post([&] {
+        vcl::WhenNotLooking([&] {
+            ++owedRuns;
+            where.Ran();
+        });
+        asked = true;
+    });
+    MSG look;
+    for (int i = 0; i < 100000 && !asked; ++i)
+        (void)vcl::PeekMessage(look, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    ASSERT_TRUE(asked);
+    ASSERT_EQ(owedRuns, 0) << "the owed work ran inside the look";
+    int ticksWhileItStood = 0, owedWhileItStood = 0;
+    const auto ticked = [&] { return s.ticks > 0 && owedRuns > 0; };
     ASSERT_TRUE(RunInsideALook([&] {
         where.stack.push_back(false);
         QElapsedTimer clock;
@@ -353,11 +370,13 @@ void ATickHeldThenALoopThatStands(Stands road)
         }
         }
         ticksWhileItStood = s.ticks;
+        owedWhileItStood = owedRuns;
         where.stack.pop_back();
     }));
     where.stack.pop_back();
     s.timer->SetEnabled(false);
     EXPECT_GT(ticksWhileItStood, 0) << "the timer never ticked while the loop stood inside the look";
+    EXPECT_EQ(owedWhileItStood, 1) << "the owed work did not run (once) while the loop stood inside the look";
     EXPECT_EQ(where.ranInsideALook, 0) << "the program's code ran inside the work that looked";
 }
 
