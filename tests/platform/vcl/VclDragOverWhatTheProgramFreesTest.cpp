@@ -354,26 +354,35 @@ TEST_F(DragOverWhatTheProgramFrees, AnOutlivingChildsEndHandlerThatFreesItsPanel
 }
 
 // A press held on a child the panel does not own (no drag: the left button's capture, or a right
-// press) when the program frees the panel, at once, while a handler runs or from a timer's tick:
+// press), on the panel or inside a box of the panel's, when the program frees the panel, at once, while a handler runs or from a timer's tick:
 // the child outlives the panel and is given its release once, before anything counts as going;
 // the user's real release later gives it nothing more. A child the panel owns goes untold.
 TEST_F(DragOverWhatTheProgramFrees, APanelFreedUnderAHeldPressGivesTheOutlivingChildItsReleaseOnce)
 {
     enum class Frees { AtOnce, InAHandler, ByATimer };
+    for (const bool deeper : {false, true})
     for (const bool panelOwnsIt : {false, true})
         for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton})
             for (const auto& [how, name] : {std::pair{Frees::AtOnce, "at once"}, std::pair{Frees::InAHandler, "while a handler runs"},
                                             std::pair{Frees::ByATimer, "by a timer's tick"}}) {
                 const Frees frees = how;
-                SCOPED_TRACE(std::string(panelOwnsIt ? "owned by the panel, " : "owned by nobody, ") +
+                SCOPED_TRACE(std::string(deeper ? "inside a box the panel owns, " : "on the panel, ") +
+                             (panelOwnsIt ? "owned by the panel, " : "owned by nobody, ") +
                              (button == Qt::LeftButton ? "left press, " : "right press, ") + name);
                 auto* form = new TForm(nullptr);
                 form->SetBounds(100, 100, 320, 220);
                 auto* panel = new TPanel(form);
                 panel->SetParent(form);
                 panel->SetBounds(0, 0, 150, 200);
+                TWinControl* holder = panel;
+                if (deeper) {
+                    auto* box = new TPanel(panel);   // goes with the panel
+                    box->SetParent(panel);
+                    box->SetBounds(5, 5, 120, 120);
+                    holder = box;
+                }
                 auto* child = new TCustomControl(panelOwnsIt ? panel : nullptr);
-                child->SetParent(panel);
+                child->SetParent(holder);
                 child->SetBounds(10, 10, 80, 40);
                 vcl::Alive childAlive(child);
                 int ups = 0;
