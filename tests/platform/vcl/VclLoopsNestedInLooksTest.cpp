@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <atomic>
@@ -435,6 +436,61 @@ TEST_F(LoopsNestedInLooks, CallsHandedByManyWorkersBetweenLooksAllRun)
     EXPECT_EQ(where.ranInsideALook, 0) << "a handed call ran inside a look";
     for (auto& w : workers)
         w->WaitFor();
+}
+
+// A key the user typed while the program looked was taken by the look for its own loop; a loop
+// begun inside the look afterwards (the program's ProcessMessages, a QEventLoop) leaves it queued
+// for that loop, and it is handled once, after the look, at the focused control.
+TEST_F(LoopsNestedInLooks, AKeyTheLookTookWaitsThroughALoopInsideIt)
+{
+    for (const bool qtLoop : {false, true}) {
+        SCOPED_TRACE(qtLoop ? "a QEventLoop" : "ProcessMessages");
+        Where where;
+        Scene s(where);
+        s.drawn->TabStop = true;
+        int keys = 0, keysInTheLoop = -1;
+        s.drawn->OnKeyDown = [&](rtl::TObject*, std::uint16_t&, TShiftState) {
+            ++keys;
+            where.Ran();
+        };
+        ASSERT_TRUE(Activate(s.form));
+        s.drawn->SetFocus();
+        Settle();
+        QWidget* focused = s.drawn->Peer();
+        where.stack.push_back(true);
+        QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+        QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a"));
+        MSG m;
+        bool queued = false;
+        for (int i = 0; i < 100000 && !queued; ++i)
+            queued = vcl::PeekMessage(m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE);
+        ASSERT_TRUE(queued) << "the look never found the key";
+        bool ran = false;
+        Arrival arrives;
+        arrives.Post([&] {
+            where.stack.push_back(false);
+            if (qtLoop) {
+                QEventLoop loop;
+                QTimer::singleShot(20, &loop, [&loop] { loop.quit(); });
+                loop.exec();
+            } else {
+                for (int i = 0; i < 5; ++i)
+                    Application->ProcessMessages();
+            }
+            keysInTheLoop = keys;
+            where.stack.pop_back();
+            ran = true;
+        });
+        for (int i = 0; i < 100000 && !ran; ++i)
+            (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+        ASSERT_TRUE(ran);
+        where.stack.pop_back();
+        EXPECT_EQ(keysInTheLoop, 0) << "the loop inside the look handled the key the look took";
+        EXPECT_TRUE(SpinUntil([&] { return keys > 0; })) << "the key was never handled";
+        Settle();
+        EXPECT_EQ(keys, 1);
+        EXPECT_EQ(where.ranInsideALook, 0);
+    }
 }
 
 } // namespace loopsnestedinlooks
