@@ -27,12 +27,16 @@
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/Peer.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
 namespace {
 
 struct DragSession {
+    // Which drag this is: a handler may end the drag a step serves and begin another, and the
+    // step must not go on writing the one that went.
+    std::uint64_t serial = 0;
     TControl* source = nullptr;
     vcl::Alive sourceAlive;
     TDragObject* object = nullptr;
@@ -57,6 +61,10 @@ struct DragSession {
 };
 
 std::unique_ptr<DragSession> session;
+std::uint64_t lastSerial = 0;
+
+// Whether the drag a step began with is still the one running.
+bool Still(std::uint64_t serial) { return session && session->serial == serial; }
 
 TControl* LiveTarget()
 {
@@ -113,10 +121,11 @@ void ShowCursor(TCursor c)
 
 void DragDone(bool drop, const TPoint& screen, bool sourceGoing = false);
 
-// Whether the drag goes on: a session that lost what it stands on ends here, as a cancel.
-bool Goes()
+// Whether the drag a step serves goes on: not when it ended (another may have begun in its
+// place, which takes the next step); a session that lost what it stands on ends here, as a cancel.
+bool Goes(std::uint64_t serial)
 {
-    if (!session)
+    if (!Still(serial))
         return false;
     if (Holds(*session))
         return true;
@@ -126,7 +135,10 @@ bool Goes()
 
 void DragTo(const TPoint& screen)
 {
-    if (!Goes())
+    if (!session)
+        return;
+    const std::uint64_t serial = session->serial;
+    if (!Goes(serial))
         return;
     auto& s = *session;
     if (!s.started) {
@@ -143,21 +155,21 @@ void DragTo(const TPoint& screen)
     if (now != old) {
         if (old)
             DragMessage(s.object, old, dmDragLeave, screen);
-        if (!Goes())
+        if (!Goes(serial))
             return;
         s.target = now;
         s.targetAlive = vcl::Alive(now);
         s.object->DragTarget = now;
         if (now)
             DragMessage(s.object, now, dmDragEnter, screen);
-        if (!Goes())
+        if (!Goes(serial))
             return;
     }
     TControl* target = LiveTarget();
     // The target's answer may end the drag (a handler freed its source or its object): the
     // session is asked again before it is written.
     const bool accepted = target && DragMessage(s.object, target, dmDragMove, screen) != 0;
-    if (!Goes())
+    if (!Goes(serial))
         return;
     s.accepted = accepted;
     target = LiveTarget();
@@ -335,6 +347,8 @@ void TControl::BeginDrag(bool immediate, int threshold)
     s->object->DragPos = s->start;
     s->images = ended ? nullptr : s->object->GetDragImages();
     s->imagesAlive = vcl::Alive(s->images);
+    s->serial = ++lastSerial;
+    const std::uint64_t serial = s->serial;
     session = std::move(s);
     // The press is over: the drag ends before it began, as a cancel (its end told with no target),
     // instead of capturing for a control that takes no input, following a pointer with no button
@@ -344,7 +358,7 @@ void TControl::BeginDrag(bool immediate, int threshold)
         return;
     }
     SetMouseCapture(true);
-    if (!session)
+    if (!Still(serial))
         return;   // taking the mouse ended it (the old holder's handler took it back)
     session->mouseHook = vcl::SetWindowsHookEx(WH_MOUSE, &DragMouseHook);
     session->messageHook = vcl::SetWindowsHookEx(WH_GETMESSAGE, &DragMessageHook);
@@ -353,7 +367,7 @@ void TControl::BeginDrag(bool immediate, int threshold)
     if (immediate)
         DragTo(session->start);
     // What ran since (the old holder's handlers, the first move's) may have ended the press too.
-    if (session && session->source == this && !start.Stands())
+    if (Still(serial) && !start.Stands())
         DragDone(false, session->start);
 }
 

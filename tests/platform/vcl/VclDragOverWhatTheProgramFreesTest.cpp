@@ -462,11 +462,8 @@ TEST_F(DragOverWhatTheProgramFrees, ACarriedControlThatIsTheTargetFreeingItselfE
 // the button (the program restarts the drag with another object): at the target's enter, at a
 // move, and at the old target's leave. The first drag's session is over; the step that asked must
 // not go on writing it, and the new drag goes on to its drop.
-// Seen, on each of the three: a heap use after free in the move's step. It asks whether the drag
-// goes on after the notice, and a drag does (the new one), but the step goes on writing the
-// session it began with, which the handler's EndDrag freed. Expected: the step ends with the
-// drag it served; the new drag takes the next move.
-TEST_F(DragOverWhatTheProgramFrees, DISABLED_AHandlerThatEndsTheDragAndBeginsAnotherMidStep)
+// (A step that asked only whether some drag goes on wrote the freed session of the first.)
+TEST_F(DragOverWhatTheProgramFrees, AHandlerThatEndsTheDragAndBeginsAnotherMidStep)
 {
     for (const TDragState at : {dsDragEnter, dsDragMove, dsDragLeave}) {
         SCOPED_TRACE(at == dsDragEnter ? "at the target's enter" : at == dsDragMove ? "at a move" : "at the old target's leave");
