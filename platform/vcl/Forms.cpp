@@ -805,8 +805,7 @@ void TApplication::ProcessMessages()
 {
     {
         const rtl::DispatchScope pumping;
-        vcl::RunLoopTurn(QEventLoop::AllEvents);
-        vcl::DrainPostedMessages();
+        vcl::RunLoopTurnAndDrain(QEventLoop::AllEvents);
     }
     rtl::FinishAtTheProgramsOwnTurn();
 }

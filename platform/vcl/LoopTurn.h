@@ -16,6 +16,10 @@ namespace vcl {
 // One turn of a loop: Qt delivers what it holds (waiting for it first with WaitForMoreEvents),
 // one level deeper than the code that turns it.
 void RunLoopTurn(QEventLoop::ProcessEventsFlags flags);
+// A turn, then the posted messages drained (ProcessMessages). Taken inside a look, the turn is a
+// loop of its own: it drains what the program posted inside the turn, so it runs what the look
+// held back (a timer's tick), and leaves the input the look took for the loop that looked.
+void RunLoopTurnAndDrain(QEventLoop::ProcessEventsFlags flags);
 
 // The level of the innermost loop running now: the turns of ours running, nested, and Qt's own
 // loops running (QThread::loopLevel).

@@ -514,7 +514,12 @@ void QueueInput(const MSG& msg, std::function<void(MSG&)> handle)
     Enqueue({msg, {}, System().Keys(), std::move(handle), LookingAhead() ? LoopLevel() : -1});
 }
 
-void RunLoopTurn(QEventLoop::ProcessEventsFlags flags)
+namespace {
+// The queue drained for the loop running now; without input, only what the program posted (a
+// turn inside a look leaves the user's input the look took for the loop that looked).
+void Drain(bool inputToo);
+
+void Turn(QEventLoop::ProcessEventsFlags flags, bool drainWithin)
 {
     if (!QCoreApplication::instance())
         return;
@@ -523,6 +528,19 @@ void RunLoopTurn(QEventLoop::ProcessEventsFlags flags)
     const UndoScope turned(Unwatched(), [&s] { --s.turns; });
     GiveBackToTheLoopInside();
     QCoreApplication::processEvents(flags);
+    if (drainWithin)
+        Drain(false);
+}
+} // namespace
+
+void RunLoopTurn(QEventLoop::ProcessEventsFlags flags) { Turn(flags, false); }
+
+void RunLoopTurnAndDrain(QEventLoop::ProcessEventsFlags flags)
+{
+    const bool insideALook = LookingAhead();
+    Turn(flags, insideALook);
+    if (!insideALook)
+        DrainPostedMessages();
 }
 
 int LoopLevel()
@@ -531,7 +549,10 @@ int LoopLevel()
     return S().turns + (thread ? thread->loopLevel() : 0);
 }
 
-void DrainPostedMessages()
+void DrainPostedMessages() { Drain(true); }
+
+namespace {
+void Drain(bool inputToo)
 {
     // What is queued now, taken in the order the system retrieves it: the messages the program
     // posted before the input that waits. A message posted by these handlers waits for the next
@@ -550,7 +571,7 @@ void DrainPostedMessages()
         const auto end = s.fifo.end();
         auto posted = end, input = end;
         for (auto it = s.fifo.begin(); it != end; ++it) {
-            if (!Visible(*it, level))
+            if (!Visible(*it, level) || (it->IsInput() && !inputToo))
                 continue;
             auto& first = it->IsInput() ? input : posted;
             if (first == end)
@@ -579,8 +600,12 @@ void DrainPostedMessages()
         else
             GuardQtEntry(nullptr, [&] { ProcessRetrievedMessage(q.msg, q.translate); });
     }
-    ScheduleDrain();
+    // A drain that leaves the input to the loop that looked asks for no later drain: that one
+    // would take the input at this loop's level.
+    if (inputToo)
+        ScheduleDrain();
 }
+} // namespace
 
 void SetMessagePreprocessor(std::function<bool(MSG&)> preprocess) { S().preprocess = std::move(preprocess); }
 

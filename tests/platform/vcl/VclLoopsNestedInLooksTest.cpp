@@ -166,12 +166,9 @@ TEST_F(LoopsNestedInLooks, ALoopInsideALookRunsWhatItHeldAndTheLookHoldsAgainAft
     }
 }
 
-// Seen: a window timer's tick the look held is not run by the program's ProcessMessages called
-// inside the look: its turn gives back the paints and the handed calls, but its drain comes after
-// the turn, at the look's own level, where the queue is the look's and is left as it is. The tick
-// waits until the look is over. Expected: the one ProcessMessages runs it, as it runs the rest the
-// look held (a box's loop does, its drain running inside its turns).
-TEST_F(LoopsNestedInLooks, DISABLED_ProcessMessagesInsideALookRunsTheTickTheLookHeld)
+// The program's ProcessMessages called once inside a look runs the window timer's tick the look
+// held, as it runs the rest the look held: its drain runs inside its turn, as a box's loop's does.
+TEST_F(LoopsNestedInLooks, ProcessMessagesInsideALookRunsTheTickTheLookHeld)
 {
     LoopInsideALook(Inner::ProcessMessagesOnce, true);
 }
