@@ -467,9 +467,24 @@ TEST_F(LoopsNestedInLooks, AKeyTheLookTookWaitsThroughALoopInsideIt)
         arrives.Post([&] {
             where.stack.push_back(false);
             if (qtLoop) {
+                // The loop ends at the third of a chain of Qt's events, each posting the next:
+                // three turns of its own, in which it delivers whatever Qt held before them. Its
+                // bound only fails a loop that never turns.
                 QEventLoop loop;
-                QTimer::singleShot(20, &loop, [&loop] { loop.quit(); });
+                int turns = 0;
+                std::function<void()> turn = [&] {
+                    if (++turns < 3)
+                        QMetaObject::invokeMethod(&loop, turn, Qt::QueuedConnection);
+                    else
+                        loop.quit();
+                };
+                QMetaObject::invokeMethod(&loop, turn, Qt::QueuedConnection);
+                QTimer bound;
+                bound.setSingleShot(true);
+                QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+                bound.start(testwait::kBound);
                 loop.exec();
+                EXPECT_EQ(turns, 3) << "the loop inside the look never turned";
             } else {
                 for (int i = 0; i < 5; ++i)
                     Application->ProcessMessages();
