@@ -3,6 +3,7 @@
 // handler of the program frees one of them while the drag goes on (the target's OnDragOver, a
 // timer of the program's): its going must reach the drag, so that the pointer's next moves and the
 // drop run over nothing freed, and the drop is made as if the picture had never been there.
+#include "DragStage.h"
 #include "VclTestSupport.h"
 
 #include "platform/vcl/ExtCtrls.h"
@@ -17,17 +18,7 @@
 
 namespace dragimagesfreed {
 
-class Source : public TCustomControl {
-public:
-    using TCustomControl::TCustomControl;
-    TDragImageList* images = nullptr;
-    TDragImageList* GetDragImages() override { return images; }
-};
-
-class Spot : public TGraphicControl {
-public:
-    using TGraphicControl::TGraphicControl;
-};
+using dragstage::Spot;
 
 enum class Frees { TheTargetsDragOver, AProgramsTimer };
 
@@ -42,14 +33,10 @@ TEST_F(DragImagesFreedMidDrag, TheDragGoesOnAndDropsOverNothingFreed)
                                      std::pair{Frees::AProgramsTimer, "a timer of the program's"}}) {
         SCOPED_TRACE(name);
         const Frees frees = road;
-        auto* form = new TForm(nullptr);
-        form->SetBounds(100, 100, 300, 200);
-        auto* source = new Source(form);
-        source->SetParent(form);
-        source->SetBounds(10, 10, 60, 40);
-        auto* target = new Spot(form);
-        target->SetParent(form);
-        target->SetBounds(200, 10, 60, 40);
+        const dragstage::Stage stage;
+        auto* const form = stage.form;
+        auto* const source = stage.source;
+        auto* const target = stage.target;
         auto* images = new TDragImageList(nullptr);
         images->SetWidth(8);
         images->SetHeight(8);
@@ -75,11 +62,9 @@ TEST_F(DragImagesFreedMidDrag, TheDragGoesOnAndDropsOverNothingFreed)
         };
         target->OnDragDrop = [&](rtl::TObject*, rtl::TObject*, int, int) { ++drops; };
         ASSERT_TRUE(Activate(form));
-        QTest::mousePress(source->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
-        ASSERT_TRUE(source->Dragging());
-        QTest::mouseMove(form->Peer(), QPoint(120, 30));
-        ASSERT_NE(images->DragWindow(), nullptr) << "the drag shows no picture";
-        QTest::mouseMove(form->Peer(), QPoint(220, 30));
+        ASSERT_TRUE(stage.Press());
+        stage.MoveOverTheTarget([&] { ASSERT_NE(images->DragWindow(), nullptr) << "the drag shows no picture"; });
+        ASSERT_FALSE(HasFatalFailure());
         if (frees == Frees::AProgramsTimer) {
             auto* timer = new TTimer(nullptr);
             timer->SetInterval(1);
@@ -122,14 +107,10 @@ TEST_F(DragImagesFreedMidDrag, ADragObjectOfTheProgramsFreedByTheTargetEndsTheDr
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* form = new TForm(nullptr);
-        form->SetBounds(100, 100, 300, 200);
-        auto* source = new Source(form);
-        source->SetParent(form);
-        source->SetBounds(10, 10, 60, 40);
-        auto* target = new Spot(form);
-        target->SetParent(form);
-        target->SetBounds(200, 10, 60, 40);
+        const dragstage::Stage stage;
+        auto* const form = stage.form;
+        auto* const source = stage.source;
+        auto* const target = stage.target;
         // The control the object carries, when it is not the source: an item's owner, say.
         auto* carried = new Spot(form);
         carried->SetParent(form);
@@ -164,10 +145,8 @@ TEST_F(DragImagesFreedMidDrag, ADragObjectOfTheProgramsFreedByTheTargetEndsTheDr
                 freeTheObject();
         };
         ASSERT_TRUE(Activate(form));
-        QTest::mousePress(source->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
-        ASSERT_TRUE(source->Dragging());
-        QTest::mouseMove(form->Peer(), QPoint(120, 30));
-        QTest::mouseMove(form->Peer(), QPoint(220, 30));
+        ASSERT_TRUE(stage.Press());
+        stage.MoveOverTheTarget();
         if (c.road == Road::ProgramBetweenMoves)
             freeTheObject();
         if (c.road == Road::CarriedControlBetweenMoves) {

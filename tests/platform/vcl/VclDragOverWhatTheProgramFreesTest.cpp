@@ -3,6 +3,7 @@
 // roads beside the plain ones: the end reached by Escape or by the loss of the capture after the
 // object went, the object and the source freed in one handler, a new image list given after the
 // old one went, an end handler that frees the panel whose Free told it.
+#include "DragStage.h"
 #include "VclTestSupport.h"
 
 #include "platform/rtl/FreeDeferral.h"
@@ -20,17 +21,8 @@
 
 namespace dragoverfreed {
 
-class Source : public TCustomControl {
-public:
-    using TCustomControl::TCustomControl;
-    TDragImageList* images = nullptr;
-    TDragImageList* GetDragImages() override { return images; }
-};
-
-class Spot : public TGraphicControl {
-public:
-    using TGraphicControl::TGraphicControl;
-};
+using dragstage::Source;
+using dragstage::Spot;
 
 class DragOverWhatTheProgramFrees : public ::testing::Test, public VclFixture {};
 
@@ -48,24 +40,13 @@ TDragImageList* APicture()
 
 // A form with a source on the left and a target that accepts on the right; the source's drag
 // object is the program's own (made in OnStartDrag), its ends counted.
-struct Scene {
-    TForm* form = nullptr;
-    Source* source = nullptr;
-    Spot* target = nullptr;
+struct Scene : dragstage::Stage {
     TDragObject* made = nullptr;
     std::vector<rtl::TObject*> ends;
     int drops = 0;
 
     Scene()
     {
-        form = new TForm(nullptr);
-        form->SetBounds(100, 100, 300, 200);
-        source = new Source(form);
-        source->SetParent(form);
-        source->SetBounds(10, 10, 60, 40);
-        target = new Spot(form);
-        target->SetParent(form);
-        target->SetBounds(200, 10, 60, 40);
         source->OnStartDrag = [this](rtl::TObject*, TDragObject*& object) {
             made = new TDragControlObject(source);
             object = made;
@@ -89,11 +70,9 @@ struct Scene {
         if (!Activate(form))
             return false;
         source->SetFocus();
-        QTest::mousePress(source->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
-        if (!source->Dragging())
+        if (!Press())
             return false;
-        QTest::mouseMove(form->Peer(), QPoint(120, 30));
-        QTest::mouseMove(form->Peer(), QPoint(220, 30));
+        MoveOverTheTarget();
         return source->Dragging();
     }
     ~Scene()
@@ -179,10 +158,8 @@ TEST_F(DragOverWhatTheProgramFrees, TheSourceAndTheObjectFreedTogetherEndTheDrag
                     freeBoth();
                 };
             ASSERT_TRUE(Activate(s.form));
-            QTest::mousePress(s.source->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
-            ASSERT_TRUE(s.source->Dragging());
-            QTest::mouseMove(s.form->Peer(), QPoint(120, 30));
-            QTest::mouseMove(s.form->Peer(), QPoint(220, 30));
+            ASSERT_TRUE(s.Press());
+            s.MoveOverTheTarget();
             if (!inTheTarget)
                 freeBoth();
             ASSERT_TRUE(freed);
@@ -217,9 +194,8 @@ TEST_F(DragOverWhatTheProgramFrees, AnEndHandlerThatFreesTheObjectFreesItOnce)
             };
         ASSERT_TRUE(Activate(s.form));
         s.source->SetFocus();
-        QTest::mousePress(s.source->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseMove(s.form->Peer(), QPoint(120, 30));
-        QTest::mouseMove(s.form->Peer(), QPoint(220, 30));
+        (void)s.Press();
+        s.MoveOverTheTarget();
         if (end == End::Escape) {
             QWidget* focused = QApplication::focusWidget();
             ASSERT_NE(focused, nullptr);
@@ -446,9 +422,8 @@ TEST_F(DragOverWhatTheProgramFrees, ACarriedControlThatIsTheTargetFreeingItselfE
             }
         };
         ASSERT_TRUE(Activate(s.form));
-        QTest::mousePress(s.source->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseMove(s.form->Peer(), QPoint(120, 30));
-        QTest::mouseMove(s.form->Peer(), QPoint(220, 30));
+        (void)s.Press();
+        s.MoveOverTheTarget();
         QTest::mouseMove(s.form->Peer(), QPoint(224, 31));
         EXPECT_EQ(s.target, nullptr) << "the target was never asked";
         EXPECT_FALSE(s.source->Dragging());
@@ -491,9 +466,8 @@ TEST_F(DragOverWhatTheProgramFrees, AHandlerThatEndsTheDragAndBeginsAnotherMidSt
                 restart(state);
         };
         ASSERT_TRUE(Activate(s.form));
-        QTest::mousePress(s.source->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseMove(s.form->Peer(), QPoint(120, 30));
-        QTest::mouseMove(s.form->Peer(), QPoint(220, 30));
+        (void)s.Press();
+        s.MoveOverTheTarget();
         QTest::mouseMove(s.form->Peer(), QPoint(224, 31));
         EXPECT_TRUE(restarted);
         QTest::mouseMove(s.form->Peer(), QPoint(226, 32));

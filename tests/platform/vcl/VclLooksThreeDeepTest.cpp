@@ -6,6 +6,7 @@
 // that look, and is drawn at the next turn of the loop below it (the box under it, or the
 // program's loop under the outermost look). The pointer resting on a box's control after the box's
 // own look shows the control's hint.
+#include "HandedCall.h"
 #include "VclTestSupport.h"
 
 #include "platform/rtl/Threads.h"
@@ -21,17 +22,7 @@
 
 namespace looksthreedeep {
 
-class Handing : public rtl::TThread {
-public:
-    Handing() : rtl::TThread(true) {}
-    std::atomic<bool> ran{false};
-
-protected:
-    void Execute() override
-    {
-        Synchronize([this] { ran = true; });
-    }
-};
+using handedcall::Handing;
 
 // How long a box stands waiting for what it should see, and how many more times a look looks once
 // its box has closed: the bounds that fail a case by name.

@@ -2,6 +2,7 @@
 // is a loop of its own: while it stands, windows draw, timers tick and the calls a worker hands
 // the main thread run, whatever the look held before the loop began and whether or not the box's
 // own work looks into the queue in its turn.
+#include "HandedCall.h"
 #include "VclTestSupport.h"
 
 #include "platform/rtl/Threads.h"
@@ -18,17 +19,7 @@
 
 namespace loopsinsidealook {
 
-class Handing : public rtl::TThread {
-public:
-    Handing() : rtl::TThread(true) {}
-    std::atomic<bool> ran{false};
-
-protected:
-    void Execute() override
-    {
-        Synchronize([this] { ran = true; });
-    }
-};
+using handedcall::Handing;
 
 enum class Road {
     Plain,                  // the box only stands
