@@ -66,11 +66,21 @@ public:
     // as a user would (a greyed item cannot be chosen). Answers whether the item was there to choose.
     static bool ChooseInMenuAt(QWidget* w, QPoint at, const std::string& caption)
     {
+        return ChooseInMenuWhere(w, at, [&caption](const TMenuItem* item) { return item->Caption == caption; });
+    }
+    // The same, for the item with this tag (a menu whose items the program tells by their tags).
+    static bool ChooseTaggedInMenuAt(QWidget* w, QPoint at, int tag)
+    {
+        return ChooseInMenuWhere(w, at, [tag](const TMenuItem* item) { return item->Tag == tag; });
+    }
+    // The same, for the first item that `which` picks.
+    static bool ChooseInMenuWhere(QWidget* w, QPoint at, const std::function<bool(const TMenuItem*)>& which)
+    {
         bool chosen = false;
         const TMenuPresenter old = SetMenuPresenter([&](TPopupMenu* menu, TPoint) -> TMenuItem* {
             for (int i = 0; i < menu->Items()->Count(); ++i) {
                 TMenuItem* item = menu->Items()->Items(i);
-                if (item->Caption == caption && item->Enabled) {
+                if (which(item) && item->Enabled) {
                     chosen = true;
                     return item;
                 }

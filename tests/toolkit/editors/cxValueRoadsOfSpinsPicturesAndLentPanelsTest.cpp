@@ -256,22 +256,7 @@ protected:
         vcl::DrainPostedMessages();
     }
     // The item of the context menu with this tag, chosen as a user would (a greyed one cannot be).
-    bool ChooseInMenu(int tag)
-    {
-        bool chosen = false;
-        SetMenuPresenter([&](TPopupMenu* menu, TPoint) -> TMenuItem* {
-            for (int i = 0; i < menu->Items()->Count(); ++i)
-                if (menu->Items()->Items(i)->Tag == tag && menu->Items()->Items(i)->Enabled) {
-                    chosen = true;
-                    return menu->Items()->Items(i);
-                }
-            return nullptr;
-        });
-        QTest::mouseClick(image->Peer(), Qt::RightButton, {}, QPoint(30, 30));
-        vcl::DrainPostedMessages();
-        SetMenuPresenter(nullptr);
-        return chosen;
-    }
+    bool ChooseInMenu(int tag) { return TextInputTest::ChooseTaggedInMenuAt(image->Peer(), QPoint(30, 30), tag); }
     enum PasteRoad { ByCtrlV, ByShiftInsert, ByMenu };
     static const char* PasteName(PasteRoad r)
     {

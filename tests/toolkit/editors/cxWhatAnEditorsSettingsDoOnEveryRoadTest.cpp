@@ -801,22 +801,7 @@ protected:
         }
     }
     // The menu's item with the tag, chosen as a user would (a greyed one cannot be).
-    bool Choose(int tag)
-    {
-        bool chosen = false;
-        SetMenuPresenter([&](TPopupMenu* menu, TPoint) -> TMenuItem* {
-            for (int i = 0; i < menu->Items()->Count(); ++i)
-                if (menu->Items()->Items(i)->Tag == tag && menu->Items()->Items(i)->Enabled) {
-                    chosen = true;
-                    return menu->Items()->Items(i);
-                }
-            return nullptr;
-        });
-        QTest::mouseClick(image->Peer(), Qt::RightButton, {}, QPoint(30, 30));
-        vcl::DrainPostedMessages();
-        SetMenuPresenter(nullptr);
-        return chosen;
-    }
+    bool Choose(int tag) { return TextInputTest::ChooseTaggedInMenuAt(image->Peer(), QPoint(30, 30), tag); }
     void Key(Qt::Key key, Qt::KeyboardModifiers m)
     {
         image->SetFocus();

@@ -2,7 +2,7 @@
 // one of two records side by side): an amount with group separators, full-width digits, a Chinese
 // date, by Ctrl+V, the field menu's 粘贴 and an input method's words; one Ctrl+Z gives the text
 // before it back, and Enter stores the text read whole in the focused record only.
-#include "tests/toolkit/grid/OneCellGrid.h"
+#include "tests/toolkit/grid/InplaceHostGrid.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 
 #include "platform/vcl/Clipbrd.h"
@@ -21,59 +21,15 @@ using namespace kindtest;
 enum class Road { CtrlV, MenuPaste, CommitWords };
 const char* const kRoadNames[] = {"Ctrl+V", "the menu's 粘贴", "a commit a word"};
 
-class InplaceTextHostsTest : public StillClockGridTest {
+class InplaceTextHostsTest : public InplaceHostGridTest {
 protected:
-    InplaceTextHostsTest() : StillClockGridTest(INPLACE_KIND_UNITS) {}
-    void SetUp() override
-    {
-        StillClockGridTest::SetUp();
-        form->SetBounds(100, 100, 520, 700);
-    }
-    void TearDown() override
-    {
-        if (host && host->GetIsEditing())
-            host->CancelEdit();
-        StillClockGridTest::TearDown();
-    }
+    InplaceTextHostsTest() : InplaceHostGridTest(700) {}
 
 public:
-    // A grid of the host's kind with one row of the properties' kind holding the value in every
-    // record, shown, the last record focused.
     template <class P>
     TcxEditorRow* MakeHost(GridHost h, const Variant& value)
     {
-        if (host)
-            host->Free();
-        TcxCustomVerticalGrid* g = NewGridHost(form, h);
-        host = g;
-        TcxEditorRow* row = AddKindRow<P>(g, "row");
-        if (TwoRecordsTheLastFocused(g))
-            row->Properties()->EditContainer()->SetValue(0, value);
-        row->Properties()->EditContainer()->SetValue(g->DataController()->GetFocusedRowIndex(), value);
-        EXPECT_TRUE(ShowGridHost(form, g, 300));
-        return row;
-    }
-    Variant Value(TcxEditorRow* row, int record = -1)
-    {
-        return row->Properties()->EditContainer()->GetValue(record < 0 ? host->DataController()->GetFocusedRowIndex()
-                                                                        : record);
-    }
-    // The row's editor opened by F2, all of it selected by Ctrl+A.
-    TcxCustomTextEdit* Open(TcxEditorRow* row)
-    {
-        host->SetFocus();
-        Turn();
-        host->FocusRow(row, 0);
-        Turn();
-        KeyToFocus(Qt::Key_F2);
-        auto* e = host->GetIsEditing() ? dynamic_cast<TcxCustomTextEdit*>(host->GetInplaceEditor()) : nullptr;
-        if (e)
-            KeyToFocus(Qt::Key_A, Qt::ControlModifier);
-        return e;
-    }
-    static std::string FieldText(TcxCustomTextEdit* e)
-    {
-        return static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text();
+        return InplaceHostGridTest::MakeHost<P>(h, value, 300);
     }
     // The text given to the focused field by the road.
     static void Give(const QString& text, Road road)
@@ -106,7 +62,6 @@ public:
             break;
         }
     }
-    TcxCustomVerticalGrid* host = nullptr;
 };
 
 // One kind's row in every host, given its text by every road.

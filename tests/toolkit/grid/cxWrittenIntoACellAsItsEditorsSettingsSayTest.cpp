@@ -2,7 +2,7 @@
 // letter case, read-only; in every host the vertical grid has (one record, bands, records side by
 // side) and in the filter builder's value editor. Enter stores what the field held; one Ctrl+Z
 // gives back the text before.
-#include "tests/toolkit/grid/OneCellGrid.h"
+#include "tests/toolkit/grid/InplaceHostGrid.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 #include "tests/toolkit/grid/FilterBuilderTestSupport.h"
 
@@ -24,55 +24,13 @@ using namespace kindtest;
 enum class Road { Keys, CtrlV, ShiftInsert, MenuPaste, OneCommit, CommitWords };
 const char* const kRoadNames[] = {"keys", "Ctrl+V", "Shift+Insert", "the menu's 粘贴", "one commit", "a commit a word"};
 
-class CellSettingsRoadsTest : public StillClockGridTest {
+class CellSettingsRoadsTest : public InplaceHostGridTest {
 protected:
-    CellSettingsRoadsTest() : StillClockGridTest(INPLACE_KIND_UNITS) {}
-    void SetUp() override
-    {
-        StillClockGridTest::SetUp();
-        form->SetBounds(100, 100, 520, 400);
-    }
-    void TearDown() override
-    {
-        if (host && host->GetIsEditing())
-            host->CancelEdit();
-        StillClockGridTest::TearDown();
-    }
+    CellSettingsRoadsTest() : InplaceHostGridTest(400) {}
     template <class P = TcxTextEditProperties>
     TcxEditorRow* MakeHost(GridHost h, const std::function<void(P*)>& set)
     {
-        if (host)
-            host->Free();
-        TcxCustomVerticalGrid* g = NewGridHost(form, h);
-        host = g;
-        TcxEditorRow* row = AddKindRow<P>(g, "row");
-        set(PropertiesOf<P>(row));
-        const Variant before(std::string("旧值"));
-        if (TwoRecordsTheLastFocused(g))
-            row->Properties()->EditContainer()->SetValue(0, before);
-        row->Properties()->EditContainer()->SetValue(g->DataController()->GetFocusedRowIndex(), before);
-        EXPECT_TRUE(ShowGridHost(form, g, 200));
-        return row;
-    }
-    Variant Value(TcxEditorRow* row)
-    {
-        return row->Properties()->EditContainer()->GetValue(host->DataController()->GetFocusedRowIndex());
-    }
-    TcxCustomTextEdit* Open(TcxEditorRow* row)
-    {
-        host->SetFocus();
-        Turn();
-        host->FocusRow(row, 0);
-        Turn();
-        KeyToFocus(Qt::Key_F2);
-        auto* e = host->GetIsEditing() ? dynamic_cast<TcxCustomTextEdit*>(host->GetInplaceEditor()) : nullptr;
-        if (e)
-            KeyToFocus(Qt::Key_A, Qt::ControlModifier);
-        return e;
-    }
-    static std::string FieldText(TcxCustomTextEdit* e)
-    {
-        return static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text();
+        return InplaceHostGridTest::MakeHost<P>(h, Variant(std::string("旧值")), 200, set);
     }
     static void Give(const QString& text, Road road)
     {
@@ -114,7 +72,6 @@ protected:
             break;
         }
     }
-    TcxCustomVerticalGrid* host = nullptr;
 };
 
 TEST_F(CellSettingsRoadsTest, ACellsEditorKeepsItsRowsLimitCaseAndReadOnlyByEveryRoad)
