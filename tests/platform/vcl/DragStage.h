@@ -1,13 +1,15 @@
 #pragma once
 // The stage of the drag tests: a form with a source on the left, whose drag shows the image list
 // it is given, and a target on the right, and the user's press and moves that carry a drag from
-// one to the other.
+// one to the other, and a picture for the drag to show.
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Peer.h"
 
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -24,6 +26,19 @@ class Spot : public TGraphicControl {
 public:
     using TGraphicControl::TGraphicControl;
 };
+
+// A drag picture of 8 by 8 pixels, held at (2, 3): the program's image list, its to free.
+inline TDragImageList* APicture()
+{
+    auto* images = new TDragImageList(nullptr);
+    images->SetWidth(8);
+    images->SetHeight(8);
+    TBitmap picture;
+    picture.SetSize(8, 8);
+    images->Add(&picture, nullptr);
+    EXPECT_TRUE(images->SetDragImage(0, 2, 3));
+    return images;
+}
 
 // The form is the test's to free (it owns the source and the target).
 struct Stage {

@@ -37,13 +37,7 @@ TEST_F(DragImagesFreedMidDrag, TheDragGoesOnAndDropsOverNothingFreed)
         auto* const form = stage.form;
         auto* const source = stage.source;
         auto* const target = stage.target;
-        auto* images = new TDragImageList(nullptr);
-        images->SetWidth(8);
-        images->SetHeight(8);
-        TBitmap picture;
-        picture.SetSize(8, 8);
-        images->Add(&picture, nullptr);
-        ASSERT_TRUE(images->SetDragImage(0, 2, 3));
+        auto* images = dragstage::APicture();
         source->images = images;
         source->OnMouseDown = [source](rtl::TObject*, TMouseButton, TShiftState, int, int) { source->BeginDrag(false, 5); };
         int drops = 0;

@@ -21,22 +21,11 @@
 
 namespace dragoverfreed {
 
+using dragstage::APicture;
 using dragstage::Source;
 using dragstage::Spot;
 
 class DragOverWhatTheProgramFrees : public ::testing::Test, public VclFixture {};
-
-TDragImageList* APicture()
-{
-    auto* images = new TDragImageList(nullptr);
-    images->SetWidth(8);
-    images->SetHeight(8);
-    TBitmap picture;
-    picture.SetSize(8, 8);
-    images->Add(&picture, nullptr);
-    EXPECT_TRUE(images->SetDragImage(0, 2, 3));
-    return images;
-}
 
 // A form with a source on the left and a target that accepts on the right; the source's drag
 // object is the program's own (made in OnStartDrag), its ends counted.
