@@ -16,6 +16,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <string>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -436,72 +438,189 @@ TEST_F(LoopsNestedInLooks, CallsHandedByManyWorkersBetweenLooksAllRun)
 }
 
 // A key the user typed while the program looked was taken by the look for its own loop; a loop
-// begun inside the look afterwards (the program's ProcessMessages, a QEventLoop) leaves it queued
-// for that loop, and it is handled once, after the look, at the focused control.
+// begun inside the look afterwards (`loopInside`) leaves it queued for that loop, and it is
+// handled once, after the look, at the focused control.
+void AKeyTheLookTookWaitsThrough(const std::function<void(Scene&)>& loopInside)
+{
+    Where where;
+    Scene s(where);
+    s.drawn->TabStop = true;
+    int keys = 0, keysInTheLoop = -1;
+    s.drawn->OnKeyDown = [&](rtl::TObject*, std::uint16_t&, TShiftState) {
+        ++keys;
+        where.Ran();
+    };
+    ASSERT_TRUE(Activate(s.form));
+    s.drawn->SetFocus();
+    Settle();
+    QWidget* focused = s.drawn->Peer();
+    where.stack.push_back(true);
+    QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+    QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a"));
+    MSG m;
+    bool queued = false;
+    for (int i = 0; i < 100000 && !queued; ++i)
+        queued = vcl::PeekMessage(m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE);
+    ASSERT_TRUE(queued) << "the look never found the key";
+    bool ran = false;
+    Arrival arrives;
+    arrives.Post([&] {
+        where.stack.push_back(false);
+        loopInside(s);
+        keysInTheLoop = keys;
+        where.stack.pop_back();
+        ran = true;
+    });
+    for (int i = 0; i < 100000 && !ran; ++i)
+        (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    ASSERT_TRUE(ran);
+    where.stack.pop_back();
+    EXPECT_EQ(keysInTheLoop, 0) << "the loop inside the look handled the key the look took";
+    // Taken by a loop that sent it nowhere (a box whose modality blocked its window), it is gone.
+    const bool stillQueued = vcl::PeekMessage(m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE);
+    EXPECT_TRUE(stillQueued) << "the key the look took was gone after the loop inside the look";
+    if (!stillQueued)
+        return;
+    EXPECT_TRUE(SpinUntil([&] { return keys > 0; })) << "the key was never handled";
+    Settle();
+    EXPECT_EQ(keys, 1);
+    EXPECT_EQ(where.ranInsideALook, 0);
+}
+
 TEST_F(LoopsNestedInLooks, AKeyTheLookTookWaitsThroughALoopInsideIt)
 {
-    for (const bool qtLoop : {false, true}) {
-        SCOPED_TRACE(qtLoop ? "a QEventLoop" : "ProcessMessages");
-        Where where;
-        Scene s(where);
-        s.drawn->TabStop = true;
-        int keys = 0, keysInTheLoop = -1;
-        s.drawn->OnKeyDown = [&](rtl::TObject*, std::uint16_t&, TShiftState) {
-            ++keys;
-            where.Ran();
-        };
-        ASSERT_TRUE(Activate(s.form));
-        s.drawn->SetFocus();
-        Settle();
-        QWidget* focused = s.drawn->Peer();
-        where.stack.push_back(true);
-        QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
-        QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a"));
-        MSG m;
-        bool queued = false;
-        for (int i = 0; i < 100000 && !queued; ++i)
-            queued = vcl::PeekMessage(m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE);
-        ASSERT_TRUE(queued) << "the look never found the key";
-        bool ran = false;
-        Arrival arrives;
-        arrives.Post([&] {
-            where.stack.push_back(false);
-            if (qtLoop) {
-                // The loop ends at the third of a chain of Qt's events, each posting the next:
-                // three turns of its own, in which it delivers whatever Qt held before them. Its
-                // bound only fails a loop that never turns.
-                QEventLoop loop;
-                int turns = 0;
-                std::function<void()> turn = [&] {
-                    if (++turns < 3)
-                        QMetaObject::invokeMethod(&loop, turn, Qt::QueuedConnection);
-                    else
-                        loop.quit();
-                };
-                QMetaObject::invokeMethod(&loop, turn, Qt::QueuedConnection);
-                QTimer bound;
-                bound.setSingleShot(true);
-                QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-                bound.start(testwait::kBound);
-                loop.exec();
-                EXPECT_EQ(turns, 3) << "the loop inside the look never turned";
-            } else {
-                for (int i = 0; i < 5; ++i)
-                    Application->ProcessMessages();
-            }
-            keysInTheLoop = keys;
-            where.stack.pop_back();
-            ran = true;
+    {
+        SCOPED_TRACE("ProcessMessages");
+        AKeyTheLookTookWaitsThrough([](Scene&) {
+            for (int i = 0; i < 5; ++i)
+                Application->ProcessMessages();
         });
-        for (int i = 0; i < 100000 && !ran; ++i)
-            (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
-        ASSERT_TRUE(ran);
-        where.stack.pop_back();
-        EXPECT_EQ(keysInTheLoop, 0) << "the loop inside the look handled the key the look took";
-        EXPECT_TRUE(SpinUntil([&] { return keys > 0; })) << "the key was never handled";
-        Settle();
-        EXPECT_EQ(keys, 1);
-        EXPECT_EQ(where.ranInsideALook, 0);
+    }
+    {
+        SCOPED_TRACE("a QEventLoop");
+        AKeyTheLookTookWaitsThrough([](Scene&) {
+            // The loop ends at the third of a chain of Qt's events, each posting the next: three
+            // turns of its own, in which it delivers whatever Qt held before them. Its bound only
+            // fails a loop that never turns.
+            QEventLoop loop;
+            int turns = 0;
+            std::function<void()> turn = [&] {
+                if (++turns < 3)
+                    QMetaObject::invokeMethod(&loop, turn, Qt::QueuedConnection);
+                else
+                    loop.quit();
+            };
+            QMetaObject::invokeMethod(&loop, turn, Qt::QueuedConnection);
+            QTimer bound;
+            bound.setSingleShot(true);
+            QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+            bound.start(testwait::kBound);
+            loop.exec();
+            EXPECT_EQ(turns, 3) << "the loop inside the look never turned";
+        });
+    }
+}
+
+// The loop begun inside the look runs something the program posts inside it, and ends once it
+// has run: whatever drain that starts inside the loop, the key the look took still waits for the
+// loop that looked.
+enum class LoopInside { AQtLoop, ABox, ProcessMessages };
+enum class PostedInside { AMessage, AQueuedCall, AHandedCall, ATimerTick };
+
+void PostThenLoopUntilItRan(Scene& s, LoopInside loopKind, PostedInside what)
+{
+    bool postedRan = false;
+    std::function<void()> endTheLoop;
+    const auto ranIt = [&] {
+        postedRan = true;
+        if (endTheLoop)
+            endTheLoop();
+    };
+    constexpr UINT kPosted = WM_USER + 41;
+    const HWND wnd = vcl::AllocateHWnd([&](TMessage& msg) {
+        if (msg.Msg == kPosted)
+            ranIt();
+    });
+    std::unique_ptr<Handing> worker;
+    auto* ticker = new TTimer(s.form);
+    ticker->SetEnabled(false);
+    ticker->SetInterval(1);
+    ticker->SetOnTimer([&, ticker](rtl::TObject*) {
+        ticker->SetEnabled(false);
+        ranIt();
+    });
+    bool posted = false;
+    const auto post = [&] {
+        if (std::exchange(posted, true))
+            return;
+        switch (what) {
+        case PostedInside::AMessage:
+            vcl::PostMessage(wnd, kPosted, 0, 0);
+            break;
+        case PostedInside::AQueuedCall:
+            QMetaObject::invokeMethod(qApp, ranIt, Qt::QueuedConnection);
+            break;
+        case PostedInside::AHandedCall:
+            worker = std::make_unique<Handing>(ranIt);
+            worker->Start();
+            break;
+        case PostedInside::ATimerTick:
+            ticker->SetEnabled(true);
+            break;
+        }
+    };
+    switch (loopKind) {
+    case LoopInside::AQtLoop: {
+        QEventLoop loop;
+        endTheLoop = [&loop] { loop.quit(); };
+        QTimer bound;
+        bound.setSingleShot(true);
+        QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+        bound.start(testwait::kBound);
+        QMetaObject::invokeMethod(&loop, post, Qt::QueuedConnection);
+        loop.exec();
+        endTheLoop = nullptr;
+        break;
+    }
+    case LoopInside::ABox: {
+        auto* box = new TForm(nullptr);
+        box->SetBounds(80, 80, 200, 120);
+        CloseOnceSeen(box, post, [&] { return postedRan; });
+        (void)box->ShowModal();
+        box->Free();
+        break;
+    }
+    case LoopInside::ProcessMessages: {
+        post();
+        QElapsedTimer clock;
+        clock.start();
+        while (!postedRan && clock.elapsed() < testwait::kBound.count())
+            Application->ProcessMessages();
+        break;
+    }
+    }
+    EXPECT_TRUE(postedRan) << "what the program posted never ran in the loop";
+    if (worker)
+        worker->WaitFor();
+    ticker->SetEnabled(false);
+    vcl::DeallocateHWnd(wnd);
+}
+
+TEST_F(LoopsNestedInLooks, AKeyTheLookTookWaitsThroughALoopInsideItThatRunsWhatTheProgramPosts)
+{
+    const std::pair<LoopInside, const char*> loops[] = {{LoopInside::AQtLoop, "a QEventLoop"},
+                                                         {LoopInside::ABox, "a box"},
+                                                         {LoopInside::ProcessMessages, "ProcessMessages"}};
+    const std::pair<PostedInside, const char*> posts[] = {{PostedInside::AMessage, "a posted message"},
+                                                           {PostedInside::AQueuedCall, "a queued call"},
+                                                           {PostedInside::AHandedCall, "a handed call"},
+                                                           {PostedInside::ATimerTick, "a timer's tick"}};
+    for (const auto& [loopKind, loopName] : loops) {
+        for (const auto& [what, postName] : posts) {
+            SCOPED_TRACE(std::string(loopName) + " ended by " + postName);
+            AKeyTheLookTookWaitsThrough(
+                [l = loopKind, w = what](Scene& s) { PostThenLoopUntilItRan(s, l, w); });
+        }
     }
 }
 
