@@ -61,9 +61,9 @@ struct Queued {
     std::optional<SystemFacade::KeyStates> keys;
     // Input the translator handles itself when the drain takes it out (QueueInput).
     std::function<void(MSG&)> handle;
-    // The level of the loop whose look-ahead took the input, while that look-ahead runs: a loop
-    // started inside it neither takes nor drains it; the loop that read ahead does, in order.
-    // -1: anybody's.
+    // The level of the loop whose look-ahead took the input, until that loop goes on with its
+    // queue (ReleaseHeldInput): a loop started inside its work neither takes nor drains it; the
+    // loop that read ahead does, in order. -1: anybody's.
     int heldFor = -1;
     // The order it was queued in (Enqueue).
     std::uint64_t seq = 0;
@@ -515,6 +515,25 @@ void QueueInput(const MSG& msg, std::function<void(MSG&)> handle)
 }
 
 namespace {
+// Input a look took is held for the loop that looked until that loop goes on with its queue
+// again (its next turn begins, or it drains the queue itself), not merely until the look ends: a
+// look ends many times within one piece of work (each PeekMessage is one), and a loop begun
+// inside a later look (a loop of Qt's, a box, the program's ProcessMessages) may drain for a
+// message posted inside it. Only the loop's own turn or drain, outside any look of its own, means
+// the work that looked is over; a deeper loop's drain leaves the input alone. Called at the level
+// of the loop going on; asks for a drain for what it lets go.
+void ReleaseHeldInput(int level)
+{
+    bool released = false;
+    for (Queued& q : S().fifo)
+        if (q.heldFor >= level) {
+            q.heldFor = -1;
+            released = true;
+        }
+    if (released)
+        ScheduleDrain();
+}
+
 // The queue drained for the loop running now; without input, only what the program posted (a
 // turn inside a look leaves the user's input the look took for the loop that looked).
 void Drain(bool inputToo);
@@ -524,6 +543,10 @@ void Turn(QEventLoop::ProcessEventsFlags flags, bool drainWithin)
     if (!QCoreApplication::instance())
         return;
     auto& s = S();
+    // A turn begun at the level of a look that is over is that loop's next turn (a popup's loop
+    // reads ahead between its turns); begun inside the look, it is the work's own (ProcessMessages).
+    if (!LookingAhead())
+        ReleaseHeldInput(LoopLevel());
     ++s.turns;
     const UndoScope turned(Unwatched(), [&s] { --s.turns; });
     GiveBackToTheLoopInside();
@@ -565,6 +588,7 @@ void Drain(bool inputToo)
     if (LookingAhead())
         return;
     const int level = LoopLevel();
+    ReleaseHeldInput(level);
     const std::uint64_t drainBegan = s.nextSeq;
     for (;;) {
         // The first posted message and the first input this loop may take.
@@ -669,15 +693,8 @@ void CollectPendingInput(bool wait)
         if (!wait)
             held.emplace(level);
         s.lookAheads.push_back({level, wait, held ? &*held : nullptr});
-        const UndoScope collected(Unwatched(), [&s, level] {
-            s.lookAheads.pop_back();
-            // Over, the input it held is the loop's to drain, or to take out in a look of its own.
-            const auto sameLoop = [level](const LookAhead& a) { return a.level == level; };
-            if (std::none_of(s.lookAheads.begin(), s.lookAheads.end(), sameLoop))
-                for (Queued& q : s.fifo)
-                    if (q.heldFor >= level)
-                        q.heldFor = -1;
-        });
+        // Over, the look leaves the input it took held for its loop (ReleaseHeldInput).
+        const UndoScope collected(Unwatched(), [&s] { s.lookAheads.pop_back(); });
         QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
     }
     ScheduleDrain();
