@@ -1,0 +1,234 @@
+// The program ends a drag and begins another from each place its code runs while the user holds
+// (or has just let go of) the button: the source's end handler, its start handler, a timer of its
+// own between moves, a call a worker handed the main thread, and the drop side's drop handler.
+// Wherever it comes from, the drag that stands is the new one: it takes the next moves and drops
+// at the release; one begun once the button is up ends at once instead of following a pointer
+// with no button down.
+#include "VclTestSupport.h"
+
+#include "platform/rtl/Threads.h"
+#include "platform/vcl/ExtCtrls.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace dragrestarted {
+
+class Spot : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+};
+
+class Handing : public rtl::TThread {
+public:
+    explicit Handing(std::function<void()> call) : rtl::TThread(true), call_(std::move(call)) {}
+
+protected:
+    void Execute() override { Synchronize(call_); }
+
+private:
+    std::function<void()> call_;
+};
+
+class DragRestartedFromEveryEntry : public ::testing::Test, public VclFixture {};
+
+// A source on the left that makes its own object per drag (freed in its end handler, as is the
+// custom), a target that accepts on the right; ends and drops counted.
+struct Scene {
+    TForm* form = nullptr;
+    TCustomControl* source = nullptr;
+    Spot* target = nullptr;
+    std::vector<rtl::TObject*> ends;
+    int drops = 0, starts = 0;
+    std::function<void()> onStart, onEnd, onDrop;
+
+    Scene()
+    {
+        form = new TForm(nullptr);
+        form->SetBounds(100, 100, 300, 200);
+        source = new TCustomControl(form);
+        source->SetParent(form);
+        source->SetBounds(10, 10, 60, 40);
+        target = new Spot(form);
+        target->SetParent(form);
+        target->SetBounds(200, 10, 60, 40);
+        source->OnStartDrag = [this](rtl::TObject*, TDragObject*&) {
+            ++starts;
+            if (onStart)
+                onStart();
+        };
+        source->OnMouseDown = [this](rtl::TObject*, TMouseButton, TShiftState, int, int) { source->BeginDrag(false, 5); };
+        source->OnEndDrag = [this](rtl::TObject*, rtl::TObject* to, int, int) {
+            ends.push_back(to);
+            if (onEnd)
+                onEnd();
+        };
+        target->OnDragOver = [](rtl::TObject*, rtl::TObject*, int, int, TDragState, bool& accept) { accept = true; };
+        target->OnDragDrop = [this](rtl::TObject*, rtl::TObject*, int, int) {
+            ++drops;
+            if (onDrop)
+                onDrop();
+        };
+    }
+    void PressAndMoveOver()
+    {
+        QTest::mousePress(source->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseMove(form->Peer(), QPoint(120, 30));
+        QTest::mouseMove(form->Peer(), QPoint(220, 30));
+    }
+    void Restart()
+    {
+        source->EndDrag(false);
+        source->BeginDrag(true);
+    }
+    ~Scene()
+    {
+        if (source->Dragging())
+            source->EndDrag(false);
+        form->Free();
+        Settle();
+    }
+};
+
+// The user still holds the button: the new drag takes the next moves and drops at the release.
+TEST_F(DragRestartedFromEveryEntry, ANewDragBegunWhileTheButtonIsHeldDropsAtTheRelease)
+{
+    enum class From { EndHandlerAfterEscape, ATimer, AHandedCall, StartHandler };
+    for (const auto& [from, name] :
+         {std::pair{From::EndHandlerAfterEscape, "the end handler of a drag Escape ended"},
+          std::pair{From::ATimer, "a timer of the program's between moves"},
+          std::pair{From::AHandedCall, "a call a worker handed between moves"},
+          std::pair{From::StartHandler, "the start handler (a nested BeginDrag)"}}) {
+        SCOPED_TRACE(name);
+        Scene s;
+        ASSERT_TRUE(Activate(s.form));
+        s.source->SetFocus();
+        bool restarted = false;
+        const auto once = [&] {
+            if (restarted)
+                return;
+            restarted = true;
+            s.Restart();
+        };
+        if (from == From::EndHandlerAfterEscape)
+            s.onEnd = once;
+        if (from == From::StartHandler)
+            s.onStart = once;
+        s.PressAndMoveOver();
+        ASSERT_TRUE(s.source->Dragging());
+        switch (from) {
+        case From::EndHandlerAfterEscape: {
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            // Held down while the new drag runs (its release: the test below).
+            QTest::keyPress(focused, Qt::Key_Escape);
+            break;
+        }
+        case From::ATimer: {
+            auto* timer = new TTimer(nullptr);
+            timer->SetInterval(1);
+            timer->SetOnTimer([&, timer](rtl::TObject*) {
+                timer->SetEnabled(false);
+                once();
+            });
+            EXPECT_TRUE(SpinUntil([&] { return restarted; })) << "the timer never ticked";
+            timer->Free();
+            break;
+        }
+        case From::AHandedCall: {
+            Handing worker(once);
+            worker.Start();
+            EXPECT_TRUE(SpinUntil([&] { return restarted; })) << "the handed call never ran";
+            worker.WaitFor();
+            break;
+        }
+        case From::StartHandler: break;
+        }
+        EXPECT_TRUE(restarted);
+        EXPECT_TRUE(s.source->Dragging()) << "the new drag did not stand";
+        QTest::mouseMove(s.form->Peer(), QPoint(222, 31));
+        QTest::mouseMove(s.form->Peer(), QPoint(224, 32));
+        QTest::mouseRelease(s.form->Peer(), Qt::LeftButton, {}, QPoint(224, 32));
+        EXPECT_FALSE(s.source->Dragging());
+        EXPECT_EQ(s.drops, 1) << "the new drag did not drop at the release";
+        ASSERT_FALSE(s.ends.empty());
+        EXPECT_EQ(s.ends.back(), s.target) << "the new drag's end";
+        EXPECT_EQ(GetCapture(), nullptr);
+        if (from == From::EndHandlerAfterEscape) {
+            QTest::keyRelease(s.source->Peer(), Qt::Key_Escape);
+        }
+    }
+}
+
+// The user presses and lets go of Escape once; the program's end handler begins a new drag at
+// the press (the button still held). The release of that same key ends the new drag too, so a
+// program can never restart a drag at Escape, and one keystroke ends two drags.
+// Seen: the new drag stands after the key's press and ends, as a cancel, at its release (the
+// drag's key hook takes Escape's key up as a cancel as well as its key down). Expected: the
+// keystroke that ended the first drag is spent; the new one drops at the button's release.
+TEST_F(DragRestartedFromEveryEntry, DISABLED_TheReleaseOfTheEscapeThatEndedADragEndsTheOneBegunAtItsPress)
+{
+    Scene s;
+    ASSERT_TRUE(Activate(s.form));
+    s.source->SetFocus();
+    bool restarted = false;
+    s.onEnd = [&] {
+        if (restarted)
+            return;
+        restarted = true;
+        s.Restart();
+    };
+    s.PressAndMoveOver();
+    ASSERT_TRUE(s.source->Dragging());
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, Qt::Key_Escape);
+    ASSERT_TRUE(restarted);
+    EXPECT_TRUE(s.source->Dragging()) << "Escape's release ended the drag begun at its press";
+    QTest::mouseMove(s.form->Peer(), QPoint(224, 32));
+    QTest::mouseRelease(s.form->Peer(), Qt::LeftButton, {}, QPoint(224, 32));
+    EXPECT_EQ(s.drops, 1);
+}
+
+// The button is up (the release dropped): a drag begun from the drop's handlers ends at once, as
+// a cancel, and holds neither the mouse nor the next click (nobody keeps the mouse with no button
+// down).
+// Seen, from both: the new drag stands with the button up, holds the capture, follows the pointer
+// and drops on the target at the user's next click, a drop the user never made. The start's
+// check of its press asks only whether a button held at the start went up since; none was held.
+// Expected: Dragging() false and no capture after the release; the next click drops nothing.
+TEST_F(DragRestartedFromEveryEntry, DISABLED_ADragBegunAtTheDropEndsAtOnce)
+{
+    for (const bool fromTheEnd : {true, false}) {
+        SCOPED_TRACE(fromTheEnd ? "the source's end handler after the drop" : "the target's drop handler");
+        Scene s;
+        ASSERT_TRUE(Activate(s.form));
+        bool restarted = false;
+        const auto once = [&] {
+            if (restarted)
+                return;
+            restarted = true;
+            s.Restart();
+        };
+        (fromTheEnd ? s.onEnd : s.onDrop) = once;
+        s.PressAndMoveOver();
+        ASSERT_TRUE(s.source->Dragging());
+        QTest::mouseRelease(s.form->Peer(), Qt::LeftButton, {}, QPoint(220, 30));
+        EXPECT_TRUE(restarted);
+        EXPECT_EQ(s.drops, 1);
+        EXPECT_FALSE(s.source->Dragging()) << "a drag stands with no button down";
+        EXPECT_EQ(GetCapture(), nullptr);
+        // A click on the target after it drops nothing more.
+        QTest::mouseMove(s.form->Peer(), QPoint(225, 30));
+        QTest::mouseClick(s.target->Parent()->Peer(), Qt::LeftButton, {}, QPoint(225, 30));
+        EXPECT_EQ(s.drops, 1) << "the next click dropped a drag begun with no button down";
+    }
+}
+
+} // namespace dragrestarted
