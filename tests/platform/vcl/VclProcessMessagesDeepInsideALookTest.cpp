@@ -1,0 +1,302 @@
+// The program's ProcessMessages run inside a look into the queue by roads beside a single call:
+// a ProcessMessages inside the one the look let run (from the tick it ran, from a call a worker
+// handed), a box opened by a handed call that such a ProcessMessages runs, a form freed there, and
+// a worker's call handed while ProcessMessages drains. What the look held runs there; the key the
+// user typed while the program looked is the looking loop's, handled once after the look and
+// never inside it.
+#include "VclTestSupport.h"
+
+#include "platform/rtl/Threads.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "tests/common/LookWaits.h"
+
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace processmessagesdeep {
+
+class Handing : public rtl::TThread {
+public:
+    explicit Handing(std::function<void()> call) : rtl::TThread(true), call_(std::move(call)) {}
+
+protected:
+    void Execute() override { Synchronize(call_); }
+
+private:
+    std::function<void()> call_;
+};
+
+class ProcessMessagesDeepInsideALook : public ::testing::Test, public VclFixture {};
+
+// A form with a focused control that counts keys and a window timer (off until asked).
+struct Scene {
+    TForm* form = nullptr;
+    TCustomControl* field = nullptr;
+    TTimer* timer = nullptr;
+    int keys = 0, ticks = 0;
+    bool insideTheLook = false;   // true while the test's own work looks (no loop of its own)
+    int ranInsideTheLook = 0;
+    std::function<void()> onTick;
+
+    Scene()
+    {
+        form = new TForm(nullptr);
+        form->SetBounds(40, 40, 320, 240);
+        field = new TCustomControl(form);
+        field->SetParent(form);
+        field->SetBounds(0, 0, 320, 200);
+        field->TabStop = true;
+        field->OnKeyDown = [this](rtl::TObject*, std::uint16_t&, TShiftState) {
+            ++keys;
+            Ran();
+        };
+        timer = new TTimer(form);
+        timer->SetEnabled(false);
+        timer->SetInterval(1);
+        timer->SetOnTimer([this](rtl::TObject*) {
+            ++ticks;
+            Ran();
+            if (onTick) {
+                auto once = std::move(onTick);
+                onTick = nullptr;
+                once();
+            }
+        });
+    }
+    void Ran()
+    {
+        if (insideTheLook)
+            ++ranInsideTheLook;
+    }
+    // The user types a key while the program looks; the look takes it for its own loop.
+    bool AKeyTheLookTook()
+    {
+        QWidget* focused = field->Peer();
+        QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+        QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a"));
+        MSG m;
+        for (int i = 0; i < 100000; ++i)
+            if (vcl::PeekMessage(m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE))
+                return true;
+        return false;
+    }
+    ~Scene()
+    {
+        if (form)
+            form->Free();
+        Settle();
+    }
+};
+
+// Runs `inner` as what the look lets Qt deliver, with the test's look marked around it.
+bool InsideTheLook(Scene& s, const std::function<void()>& inner, const char* file = __builtin_FILE(),
+                   int line = __builtin_LINE())
+{
+    return RunInsideALook([&] {
+        s.insideTheLook = false;
+        inner();
+        s.insideTheLook = true;
+    }, {}, file, line);
+}
+
+// The look holds the timer's tick and a key; ProcessMessages runs inside it, and a second
+// ProcessMessages runs inside the first: from the held tick's handler, or from a call a worker
+// handed while the look held it. Both run what is theirs; neither handles the key, which is
+// handled once after the look.
+// Seen, from both: the second ProcessMessages handles the key the look took, inside the work that
+// looked (the first alone leaves it, as it should). Expected: the key waits for the loop that
+// looked and is handled once after the look.
+TEST_F(ProcessMessagesDeepInsideALook, DISABLED_ProcessMessagesInsideProcessMessagesLeavesTheLooksKey)
+{
+    enum class From { TheHeldTick, AHandedCall };
+    for (const auto& [from, name] : {std::pair{From::TheHeldTick, "the held tick's handler"},
+                                    std::pair{From::AHandedCall, "a call a worker handed"}}) {
+        SCOPED_TRACE(name);
+        Scene s;
+        ASSERT_TRUE(Activate(s.form));
+        s.field->SetFocus();
+        Settle();
+        bool innerRan = false;
+        int keysInside = -1;
+        const auto inner = [&] {
+            Application->ProcessMessages();
+            Application->ProcessMessages();
+            keysInside = s.keys;
+            innerRan = true;
+        };
+        std::atomic<bool> called{false};
+        Handing worker([&] {
+            called = true;
+            inner();
+        });
+        s.insideTheLook = true;
+        s.timer->SetEnabled(true);
+        if (from == From::TheHeldTick)
+            s.onTick = inner;
+        ASSERT_TRUE(lookwaits::LookUntilATickWaits([&] { return s.ticks > 0; }));
+        if (from == From::AHandedCall) {
+            worker.Start();
+            ASSERT_TRUE(lookwaits::UntilACallIsHanded());
+        }
+        ASSERT_TRUE(s.AKeyTheLookTook()) << "the look never found the key";
+        ASSERT_TRUE(InsideTheLook(s, [&] { Application->ProcessMessages(); }));
+        s.insideTheLook = false;
+        s.timer->SetEnabled(false);
+        EXPECT_TRUE(innerRan) << "the ProcessMessages inside the look left its held work waiting";
+        EXPECT_EQ(keysInside, 0) << "a ProcessMessages inside the look handled the key the look took";
+        EXPECT_EQ(s.ranInsideTheLook, 0) << "the program's code ran inside the work that looked";
+        EXPECT_TRUE(SpinUntil([&] { return s.keys > 0; })) << "the key was never handled";
+        Settle();
+        EXPECT_EQ(s.keys, 1);
+        if (from == From::AHandedCall)
+            worker.WaitFor();
+    }
+}
+
+// A call a worker handed while the look held it opens a box, run by the program's ProcessMessages
+// inside the look. The box stands: it ticks, and closes by its own timer; the key the look took
+// stays for the loop that looked, handled once after it.
+TEST_F(ProcessMessagesDeepInsideALook, ABoxFromAHandedCallThatProcessMessagesRunsStands)
+{
+    Scene s;
+    ASSERT_TRUE(Activate(s.form));
+    s.field->SetFocus();
+    Settle();
+    int boxTicks = 0, keysInTheBox = -1;
+    TModalResult answer = mrNone;
+    Handing worker([&] {
+        auto* box = new TForm(nullptr);
+        box->SetBounds(80, 80, 200, 120);
+        CloseOnceSeen(box, [&] { ++boxTicks; }, [&] { return boxTicks > 2; });
+        answer = box->ShowModal();
+        keysInTheBox = s.keys;
+        box->Free();
+    });
+    s.insideTheLook = true;
+    worker.Start();
+    ASSERT_TRUE(lookwaits::UntilACallIsHanded());
+    ASSERT_TRUE(s.AKeyTheLookTook()) << "the look never found the key";
+    ASSERT_TRUE(InsideTheLook(s, [&] {
+        for (int i = 0; i < 3 && answer == mrNone; ++i)
+            Application->ProcessMessages();
+    }));
+    s.insideTheLook = false;
+    worker.WaitFor();
+    EXPECT_EQ(answer, mrOk) << "the box stood with " << boxTicks << " ticks";
+    EXPECT_EQ(keysInTheBox, 0) << "the box inside the look handled the key the look took";
+    EXPECT_EQ(s.ranInsideTheLook, 0);
+    EXPECT_TRUE(SpinUntil([&] { return s.keys > 0; })) << "the key was never handled";
+    Settle();
+    EXPECT_EQ(s.keys, 1);
+}
+
+// The held tick's handler frees the form the key the look took was typed into, inside the
+// program's ProcessMessages inside the look (at once, or with a ProcessMessages of its own after
+// the free). The key goes nowhere; nothing freed is touched by the look's end. (A ProcessMessages
+// before the free handles the key: the test above.)
+TEST_F(ProcessMessagesDeepInsideALook, AFormFreedInsideItTakesItsHeldKeyAlong)
+{
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "a second ProcessMessages after the free" : "freed by the tick at once");
+        Scene s;
+        ASSERT_TRUE(Activate(s.form));
+        s.field->SetFocus();
+        Settle();
+        bool freed = false;
+        const auto freeTheForm = [&] {
+            TForm* f = s.form;
+            s.form = nullptr;
+            f->Free();
+            freed = true;
+        };
+        s.onTick = [&] {
+            freeTheForm();
+            if (nested) {
+                Application->ProcessMessages();
+            }
+        };
+        s.insideTheLook = true;
+        s.timer->SetEnabled(true);
+        ASSERT_TRUE(lookwaits::LookUntilATickWaits([&] { return s.ticks > 0; }));
+        ASSERT_TRUE(s.AKeyTheLookTook()) << "the look never found the key";
+        const int keysBefore = s.keys;
+        ASSERT_TRUE(InsideTheLook(s, [&] { Application->ProcessMessages(); }));
+        s.insideTheLook = false;
+        EXPECT_TRUE(freed) << "the held tick never ran";
+        Settle();
+        EXPECT_EQ(s.keys, keysBefore) << "a key reached a control of the freed form";
+        EXPECT_EQ(s.ranInsideTheLook, 0);
+        MSG m;
+        EXPECT_FALSE(vcl::PeekMessage(m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE)) << "the key still waits";
+    }
+}
+
+// A worker hands its call while the program's ProcessMessages drains (inside a posted message's
+// handler), outside a look and inside one. The call runs at the program's next turn at the
+// latest, never inside the look, and the worker is not left waiting.
+TEST_F(ProcessMessagesDeepInsideALook, ACallHandedWhileProcessMessagesDrainsRuns)
+{
+    for (const bool inALook : {false, true}) {
+        SCOPED_TRACE(inALook ? "inside a look" : "outside any look");
+        Scene s;
+        ASSERT_TRUE(Activate(s.form));
+        Settle();
+        std::atomic<bool> called{false};
+        bool calledInsideTheLook = false;
+        Handing worker([&] {
+            called = true;
+            if (s.insideTheLook)
+                calledInsideTheLook = true;
+        });
+        bool posted = false;
+        // The posted message's handler runs in the drain; it starts the worker and waits, without
+        // turning any loop, until the call is handed.
+        const auto drainWork = [&] {
+            posted = true;
+            worker.Start();
+            (void)lookwaits::UntilACallIsHanded();
+        };
+        struct Poster : TCustomControl {
+            using TCustomControl::TCustomControl;
+            std::function<void()> atUser;
+            void WndProc(TMessage& m) override
+            {
+                if (m.Msg == WM_USER + 7 && atUser) {
+                    atUser();
+                    return;
+                }
+                TCustomControl::WndProc(m);
+            }
+        };
+        auto* poster = new Poster(s.form);
+        poster->SetParent(s.form);
+        poster->SetBounds(0, 200, 20, 20);
+        poster->atUser = drainWork;
+        poster->HandleNeeded();
+        const auto run = [&] {
+            vcl::PostMessage(poster->Handle(), WM_USER + 7, 0, 0);
+            for (int i = 0; i < 5 && !called; ++i)
+                Application->ProcessMessages();
+        };
+        if (inALook) {
+            s.insideTheLook = true;
+            ASSERT_TRUE(InsideTheLook(s, run));
+            s.insideTheLook = false;
+        } else {
+            run();
+        }
+        EXPECT_TRUE(posted) << "the posted message was never drained";
+        EXPECT_TRUE(SpinUntil([&] { return called.load(); })) << "the call handed while draining never ran";
+        EXPECT_FALSE(calledInsideTheLook);
+        worker.WaitFor();
+    }
+}
+
+} // namespace processmessagesdeep
