@@ -300,3 +300,60 @@ TEST_F(ProcessMessagesDeepInsideALook, ACallHandedWhileProcessMessagesDrainsRuns
 }
 
 } // namespace processmessagesdeep
+
+namespace processmessagesdeep {
+
+// A form whose OnDestroy raises (its settings cannot be saved), freed inside the look's work: by
+// the held tick inside the program's ProcessMessages, or by what the look lets Qt deliver. Its
+// teardown is the program's code: it runs once, never inside the work that looked, and its failure
+// is told once to the application, not thrown out of the program's look.
+TEST_F(ProcessMessagesDeepInsideALook, ATeardownThatRaisesInsideTheLookIsToldOnceAfterIt)
+{
+    for (const bool byTheTick : {true, false}) {
+        SCOPED_TRACE(byTheTick ? "freed by the held tick in ProcessMessages" : "freed by what the look let through");
+        Scene s;
+        std::vector<std::string> told;
+        Application->OnException = [&told](rtl::TObject*, rtl::Exception& e) { told.push_back(e.Message); };
+        auto* doomed = new TForm(nullptr);
+        doomed->SetBounds(400, 40, 200, 120);
+        int destroys = 0, destroysInside = 0;
+        doomed->OnDestroy = [&](rtl::TObject*) {
+            ++destroys;
+            if (s.insideTheLook)
+                ++destroysInside;
+            throw rtl::Exception("设置无法保存");
+        };
+        doomed->Show();
+        ASSERT_TRUE(Activate(s.form));
+        Settle();
+        bool escaped = false;
+        s.insideTheLook = true;
+        try {
+            if (byTheTick) {
+                s.onTick = [&] { doomed->Free(); };
+                s.timer->SetEnabled(true);
+                ASSERT_TRUE(lookwaits::LookUntilATickWaits([&] { return s.ticks > 0; }));
+                ASSERT_TRUE(InsideTheLook(s, [&] { Application->ProcessMessages(); }));
+            } else {
+                ASSERT_TRUE(InsideTheLook(s, [&] { doomed->Free(); }));
+            }
+            // The work that looked goes on looking.
+            MSG m;
+            for (int i = 0; i < 20; ++i)
+                (void)vcl::PeekMessage(m, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+        } catch (const rtl::Exception&) {
+            escaped = true;
+        }
+        s.insideTheLook = false;
+        s.timer->SetEnabled(false);
+        EXPECT_FALSE(escaped) << "the teardown's failure was thrown out of the program's look";
+        EXPECT_TRUE(SpinUntil([&] { return destroys > 0; })) << "the form never went";
+        Settle();
+        EXPECT_EQ(destroys, 1);
+        EXPECT_EQ(destroysInside, 0) << "the form's teardown ran inside the work that looked";
+        EXPECT_EQ(told, std::vector<std::string>{"设置无法保存"});
+        Application->OnException = nullptr;
+    }
+}
+
+} // namespace processmessagesdeep
