@@ -6,6 +6,7 @@
 // with no button down.
 #include "VclTestSupport.h"
 
+#include "platform/rtl/FreeDeferral.h"
 #include "platform/rtl/Threads.h"
 #include "platform/vcl/ExtCtrls.h"
 
@@ -89,9 +90,10 @@ struct Scene {
     }
     ~Scene()
     {
-        if (source->Dragging())
+        if (source && source->Dragging())
             source->EndDrag(false);
-        form->Free();
+        if (form)
+            form->Free();
         Settle();
     }
 };
@@ -229,6 +231,106 @@ TEST_F(DragRestartedFromEveryEntry, DISABLED_ADragBegunAtTheDropEndsAtOnce)
         QTest::mouseClick(s.target->Parent()->Peer(), Qt::LeftButton, {}, QPoint(225, 30));
         EXPECT_EQ(s.drops, 1) << "the next click dropped a drag begun with no button down";
     }
+}
+
+} // namespace dragrestarted
+
+namespace dragrestarted {
+
+// The program ends the drag with a drop itself (EndDrag(true)) from its own code: outside any
+// event, from a timer, from a call a worker handed. The drop side's handler frees what it is
+// handed (the target, its sender), or the source's end handler frees the source (its sender) or
+// the whole form. The drop is made and the end told once; nothing freed is touched before the
+// program's call returns, and all of it goes after.
+TEST_F(DragRestartedFromEveryEntry, TheProgramsDropWhoseHandlersFreeTheirSender)
+{
+    enum class Entry { Outside, ATimer, AHandedCall };
+    enum class Frees { TheTarget, TheSource, TheForm };
+    for (const auto& [entry, entryName] : {std::pair{Entry::Outside, "outside any event"}, std::pair{Entry::ATimer, "a timer"},
+                                          std::pair{Entry::AHandedCall, "a handed call"}})
+        for (const auto& [frees, freesName] :
+             {std::pair{Frees::TheTarget, "the drop frees the target"}, std::pair{Frees::TheSource, "the end frees the source"},
+              std::pair{Frees::TheForm, "the end frees the form"}}) {
+            SCOPED_TRACE(std::string(entryName) + ", " + freesName);
+            const Frees what = frees;
+            auto* s = new Scene;
+            ASSERT_TRUE(Activate(s->form));
+            vcl::Alive targetAlive(s->target), sourceAlive(s->source), formAlive(s->form);
+            bool freed = false;
+            if (frees == Frees::TheTarget)
+                s->onDrop = [&] {
+                    if (!freed) {
+                        freed = true;
+                        s->target->Free();
+                    }
+                };
+            else
+                s->onEnd = [&] {
+                    if (freed)
+                        return;
+                    freed = true;
+                    if (what == Frees::TheSource)
+                        s->source->Free();
+                    else
+                        s->form->Free();
+                };
+            s->PressAndMoveOver();
+            ASSERT_TRUE(s->source->Dragging());
+            bool called = false;
+            const auto drop = [&] {
+                if (called)
+                    return;
+                called = true;
+                s->source->EndDrag(true);
+            };
+            switch (entry) {
+            case Entry::Outside: drop(); break;
+            case Entry::ATimer: {
+                auto* timer = new TTimer(nullptr);
+                timer->SetInterval(1);
+                timer->SetOnTimer([&, timer](rtl::TObject*) {
+                    timer->SetEnabled(false);
+                    drop();
+                });
+                EXPECT_TRUE(SpinUntil([&] { return called; })) << "the timer never ticked";
+                timer->Free();
+                break;
+            }
+            case Entry::AHandedCall: {
+                Handing worker(drop);
+                worker.Start();
+                EXPECT_TRUE(SpinUntil([&] { return called; })) << "the handed call never ran";
+                worker.WaitFor();
+                break;
+            }
+            }
+            EXPECT_TRUE(freed);
+            EXPECT_EQ(s->drops, 1);
+            EXPECT_EQ(s->ends.size(), 1u);
+            SpinUntil([] { return rtl::PendingFreeCount() == 0; });
+            EXPECT_EQ(rtl::PendingFreeCount(), 0);
+            EXPECT_EQ(GetCapture(), nullptr);
+            if (formAlive) {
+                QTest::mouseRelease(s->form->Peer(), Qt::LeftButton, {}, QPoint(224, 32));
+            } else {
+                // The user lets go over the desktop where the form was.
+                QWidget elsewhere;
+                elsewhere.setGeometry(100, 100, 300, 200);
+                elsewhere.show();
+                QTest::mouseRelease(&elsewhere, Qt::LeftButton, {}, QPoint(224, 32));
+            }
+            EXPECT_EQ(s->drops, 1);
+            if (!formAlive) {
+                s->form = nullptr;
+            }
+            if (!sourceAlive) {
+                s->source = nullptr;
+            }
+            if (!targetAlive) {
+                s->target = nullptr;
+            }
+            delete s;
+        }
 }
 
 } // namespace dragrestarted
