@@ -15,6 +15,8 @@
 #include <QKeyEvent>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <functional>
 #include <thread>
@@ -354,6 +356,59 @@ TEST_F(ProcessMessagesDeepInsideALook, ATeardownThatRaisesInsideTheLookIsToldOnc
         EXPECT_EQ(told, std::vector<std::string>{"设置无法保存"});
         Application->OnException = nullptr;
     }
+}
+
+} // namespace processmessagesdeep
+
+namespace processmessagesdeep {
+
+// The held tick, run by the program's ProcessMessages inside a look, ends the application
+// (Terminate) and frees the form the key the look took was typed into. The look ends, the key goes
+// nowhere, a box the program opens next returns at once, and the application's loop ends at
+// once. Run in a child process: the application cannot be told to go on after its end.
+TEST_F(ProcessMessagesDeepInsideALook, TerminateAndAFormFreedInsideItEndTheApplicationCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::thread([] {
+                std::this_thread::sleep_for(testwait::kBound);
+                std::fprintf(stderr, "hung after Terminate\n");
+                std::_Exit(3);
+            }).detach();
+            auto* s = new Scene;
+            if (!Activate(s->form))
+                std::_Exit(4);
+            s->field->SetFocus();
+            Settle();
+            s->onTick = [s] {
+                Application->Terminate();
+                TForm* f = s->form;
+                s->form = nullptr;
+                f->Free();
+            };
+            s->insideTheLook = true;
+            s->timer->SetEnabled(true);
+            if (!lookwaits::LookUntilATickWaits([s] { return s->ticks > 0; }) || !s->AKeyTheLookTook())
+                std::_Exit(5);
+            const int keys = s->keys;
+            if (!InsideTheLook(*s, [] { Application->ProcessMessages(); }))
+                std::_Exit(6);
+            s->insideTheLook = false;
+            if (!Application->Terminated() || s->form)
+                std::_Exit(7);
+            auto* box = new TForm(nullptr);
+            box->SetBounds(80, 80, 200, 120);
+            (void)box->ShowModal();
+            box->Free();
+            Application->Run();
+            Settle();
+            if (s->keys != keys)
+                std::_Exit(8);
+            std::fprintf(stderr, "ended cleanly\n");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "ended cleanly");
 }
 
 } // namespace processmessagesdeep
