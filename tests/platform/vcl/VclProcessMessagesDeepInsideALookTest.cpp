@@ -112,9 +112,12 @@ bool InsideTheLook(Scene& s, const std::function<void()>& inner, const char* fil
 // ProcessMessages runs inside the first: from the held tick's handler, or from a call a worker
 // handed while the look held it. Both run what is theirs; neither handles the key, which is
 // handled once after the look.
-// Seen, from both: the second ProcessMessages handles the key the look took, inside the work that
-// looked (the first alone leaves it, as it should). Expected: the key waits for the loop that
-// looked and is handled once after the look.
+// The key is found by the program's look before the one that lets the first ProcessMessages in
+// (its loop looks over and over, as a long piece of work looking for Escape does).
+// Seen, from both: the second ProcessMessages handles that key inside the work that looked; the
+// first alone leaves it, as it should, and so do both when the key came in the same look as the
+// first ProcessMessages. Expected: the key waits for the loop that looked and is handled once
+// after the look.
 TEST_F(ProcessMessagesDeepInsideALook, DISABLED_ProcessMessagesInsideProcessMessagesLeavesTheLooksKey)
 {
     enum class From { TheHeldTick, AHandedCall };
