@@ -12,13 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -108,60 +111,99 @@ bool InsideTheLook(Scene& s, const std::function<void()>& inner, const char* fil
     }, {}, file, line);
 }
 
-// The look holds the timer's tick and a key; ProcessMessages runs inside it, and a second
-// ProcessMessages runs inside the first: from the held tick's handler, or from a call a worker
-// handed while the look held it. Both run what is theirs; neither handles the key, which is
-// handled once after the look.
-// The key is found by the program's look before the one that lets the first ProcessMessages in
-// (its loop looks over and over, as a long piece of work looking for Escape does).
-// Seen, from both: the second ProcessMessages handles that key inside the work that looked; the
-// first alone leaves it, as it should, and so do both when the key came in the same look as the
-// first ProcessMessages. Expected: the key waits for the loop that looked and is handled once
-// after the look.
+// The look holds the timer's tick and a key; the program's ProcessMessages runs inside it, and a
+// loop runs inside that one: from the held tick's handler, or from a call a worker handed while
+// the look held it. Each runs what is its own; none handles the key, which is handled once after
+// the look. The key is found by the program's look before the one that lets the first
+// ProcessMessages in (its loop looks over and over, as a long piece of work looking for Escape
+// does).
+enum class Inner { ProcessMessagesAgain, ABox, AQtLoop, HandleMessage };
+enum class From { TheHeldTick, AHandedCall };
+
+void ALoopInsideTheLooksProcessMessages(From from, Inner kind)
+{
+    Scene s;
+    ASSERT_TRUE(Activate(s.form));
+    s.field->SetFocus();
+    Settle();
+    bool innerRan = false;
+    int keysInside = -1;
+    const auto inner = [&] {
+        switch (kind) {
+        case Inner::ProcessMessagesAgain:
+            Application->ProcessMessages();
+            Application->ProcessMessages();
+            break;
+        case Inner::ABox: {
+            auto* box = new TForm(nullptr);
+            box->SetBounds(80, 80, 100, 60);
+            int ticks = 0;
+            CloseOnceSeen(box, [&] { ++ticks; }, [&] { return ticks > 2; });
+            EXPECT_EQ(box->ShowModal(), mrOk);
+            box->Free();
+            break;
+        }
+        case Inner::AQtLoop: {
+            QEventLoop loop;
+            QTimer::singleShot(20, &loop, [&loop] { loop.quit(); });
+            loop.exec();
+            break;
+        }
+        case Inner::HandleMessage: Application->HandleMessage(); break;
+        }
+        keysInside = s.keys;
+        innerRan = true;
+    };
+    std::atomic<bool> called{false};
+    Handing worker([&] {
+        called = true;
+        inner();
+    });
+    s.insideTheLook = true;
+    s.timer->SetEnabled(true);
+    if (from == From::TheHeldTick)
+        s.onTick = inner;
+    ASSERT_TRUE(lookwaits::LookUntilATickWaits([&] { return s.ticks > 0; }));
+    if (from == From::AHandedCall) {
+        worker.Start();
+        ASSERT_TRUE(lookwaits::UntilACallIsHanded());
+    }
+    ASSERT_TRUE(s.AKeyTheLookTook()) << "the look never found the key";
+    ASSERT_TRUE(InsideTheLook(s, [&] { Application->ProcessMessages(); }));
+    s.insideTheLook = false;
+    s.timer->SetEnabled(false);
+    EXPECT_TRUE(innerRan) << "the ProcessMessages inside the look left its held work waiting";
+    EXPECT_EQ(keysInside, 0) << "a loop inside the look handled the key the look took";
+    EXPECT_EQ(s.ranInsideTheLook, 0) << "the program's code ran inside the work that looked";
+    EXPECT_TRUE(SpinUntil([&] { return s.keys > 0; })) << "the key was never handled";
+    Settle();
+    EXPECT_EQ(s.keys, 1);
+    if (from == From::AHandedCall)
+        worker.WaitFor();
+}
+
+const std::pair<From, const char*> kFroms[] = {{From::TheHeldTick, "the held tick's handler"},
+                                               {From::AHandedCall, "a call a worker handed"}};
+
+TEST_F(ProcessMessagesDeepInsideALook, ALoopInsideTheLooksProcessMessagesLeavesTheLooksKey)
+{
+    for (const auto& [kind, name] : {std::pair{Inner::ABox, "a box"}, std::pair{Inner::AQtLoop, "a QEventLoop"},
+                                     std::pair{Inner::HandleMessage, "HandleMessage"}})
+        for (const auto& [from, fromName] : kFroms) {
+            SCOPED_TRACE(std::string(name) + " from " + fromName);
+            ALoopInsideTheLooksProcessMessages(from, kind);
+        }
+}
+
+// Seen, from both: the second ProcessMessages handles the key inside the work that looked; the
+// first alone leaves it, as it should, and so do a box, a QEventLoop and HandleMessage in its
+// place (above), and both ProcessMessages when the key came in the same look as the first.
+// Expected: the key waits for the loop that looked and is handled once after the look.
 TEST_F(ProcessMessagesDeepInsideALook, DISABLED_ProcessMessagesInsideProcessMessagesLeavesTheLooksKey)
 {
-    enum class From { TheHeldTick, AHandedCall };
-    for (const auto& [from, name] : {std::pair{From::TheHeldTick, "the held tick's handler"},
-                                    std::pair{From::AHandedCall, "a call a worker handed"}}) {
-        SCOPED_TRACE(name);
-        Scene s;
-        ASSERT_TRUE(Activate(s.form));
-        s.field->SetFocus();
-        Settle();
-        bool innerRan = false;
-        int keysInside = -1;
-        const auto inner = [&] {
-            Application->ProcessMessages();
-            Application->ProcessMessages();
-            keysInside = s.keys;
-            innerRan = true;
-        };
-        std::atomic<bool> called{false};
-        Handing worker([&] {
-            called = true;
-            inner();
-        });
-        s.insideTheLook = true;
-        s.timer->SetEnabled(true);
-        if (from == From::TheHeldTick)
-            s.onTick = inner;
-        ASSERT_TRUE(lookwaits::LookUntilATickWaits([&] { return s.ticks > 0; }));
-        if (from == From::AHandedCall) {
-            worker.Start();
-            ASSERT_TRUE(lookwaits::UntilACallIsHanded());
-        }
-        ASSERT_TRUE(s.AKeyTheLookTook()) << "the look never found the key";
-        ASSERT_TRUE(InsideTheLook(s, [&] { Application->ProcessMessages(); }));
-        s.insideTheLook = false;
-        s.timer->SetEnabled(false);
-        EXPECT_TRUE(innerRan) << "the ProcessMessages inside the look left its held work waiting";
-        EXPECT_EQ(keysInside, 0) << "a ProcessMessages inside the look handled the key the look took";
-        EXPECT_EQ(s.ranInsideTheLook, 0) << "the program's code ran inside the work that looked";
-        EXPECT_TRUE(SpinUntil([&] { return s.keys > 0; })) << "the key was never handled";
-        Settle();
-        EXPECT_EQ(s.keys, 1);
-        if (from == From::AHandedCall)
-            worker.WaitFor();
+    for (const auto& [from, fromName] : kFroms) {
+        SCOPED_TRACE(fromName);
+        ALoopInsideTheLooksProcessMessages(from, Inner::ProcessMessagesAgain);
     }
 }
 
