@@ -11,6 +11,7 @@
 #include "platform/vcl/ExtCtrls.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -331,6 +332,51 @@ TEST_F(DragRestartedFromEveryEntry, TheProgramsDropWhoseHandlersFreeTheirSender)
             }
             delete s;
         }
+}
+
+} // namespace dragrestarted
+
+namespace dragrestarted {
+
+// The user presses Escape while the program's own work looks into the queue (a long step that
+// watches for keys) during a drag. The look handles nothing of the program's: the drag's end, and
+// its end handler, wait until the key is taken from the queue after the look; the look sees the
+// key that waits. Then the drag ends once, as a cancel.
+// Seen: the drag's key hook acts on the look (it is run for a look that leaves the message as for
+// one that takes it): the drag ends inside the look, its source's OnEndDrag runs there, and the
+// look is handed WM_NULL instead of the Escape, so a program that watches for Escape to stop its
+// work never sees it. Expected: the look sees WM_KEYDOWN; the end comes after the look.
+TEST_F(DragRestartedFromEveryEntry, DISABLED_EscapeSeenByTheProgramsLookEndsTheDragAfterTheLook)
+{
+    Scene s;
+    ASSERT_TRUE(Activate(s.form));
+    s.source->SetFocus();
+    bool looking = false;
+    int endsInsideTheLook = 0;
+    s.onEnd = [&] {
+        if (looking)
+            ++endsInsideTheLook;
+    };
+    s.PressAndMoveOver();
+    ASSERT_TRUE(s.source->Dragging());
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+    looking = true;
+    MSG m{};
+    bool seen = false;
+    for (int i = 0; i < 100000 && !seen; ++i)
+        seen = vcl::PeekMessage(m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE);
+    looking = false;
+    EXPECT_TRUE(seen) << "the look never found the key";
+    EXPECT_EQ(m.message, UINT(WM_KEYDOWN)) << "the look was handed something else than the key that waits";
+    EXPECT_EQ(endsInsideTheLook, 0) << "the drag's end handler ran inside the program's look";
+    EXPECT_TRUE(SpinUntil([&] { return !s.source->Dragging(); })) << "Escape never ended the drag";
+    Settle();
+    EXPECT_EQ(s.ends, std::vector<rtl::TObject*>{nullptr});
+    QTest::mouseRelease(s.form->Peer(), Qt::LeftButton, {}, QPoint(220, 30));
+    EXPECT_EQ(s.drops, 0);
 }
 
 } // namespace dragrestarted
