@@ -380,3 +380,60 @@ TEST_F(DragRestartedFromEveryEntry, DISABLED_EscapeSeenByTheProgramsLookEndsTheD
 }
 
 } // namespace dragrestarted
+
+namespace dragrestarted {
+
+// A box of the program's opens mid-drag (the user still holds the button) and the program begins
+// a drag again while it stands: from the end handler of the drag the box ended, or from the box's
+// own timer. The source's form takes no input while the box stands: the new drag ends at once,
+// as a cancel, holding nothing; the user's release after the box drops nothing.
+// Seen, from both: the new drag stands while the box does, its source (on the form the box
+// disabled) holding the capture and its hook taking every mouse message, the box's own among
+// them; begun from the box's timer, it drops on the target at the release after the box closed.
+// Expected: Dragging() false and no capture while the box stands; no drop.
+TEST_F(DragRestartedFromEveryEntry, DISABLED_ADragBegunWhileABoxStandsEndsAtOnce)
+{
+    for (const bool fromTheEnd : {true, false}) {
+        SCOPED_TRACE(fromTheEnd ? "the end handler of the drag the box ended" : "the box's timer");
+        Scene s;
+        ASSERT_TRUE(Activate(s.form));
+        bool restarted = false, draggingInTheBox = true;
+        HWND captureInTheBox = nullptr;
+        const auto once = [&] {
+            if (restarted)
+                return;
+            restarted = true;
+            s.Restart();
+            draggingInTheBox = s.source->Dragging();
+            captureInTheBox = GetCapture();
+        };
+        auto* box = new TForm(nullptr);
+        box->SetBounds(120, 120, 100, 60);
+        bool boxOpen = false;
+        if (fromTheEnd)
+            s.onEnd = [&] {
+                if (boxOpen)
+                    once();
+            };
+        CloseOnceSeen(box, [&] {
+            if (!fromTheEnd)
+                once();
+        }, [&] { return restarted; });
+        s.PressAndMoveOver();
+        ASSERT_TRUE(s.source->Dragging());
+        boxOpen = true;
+        EXPECT_EQ(box->ShowModal(), mrOk) << "the drag was never begun again while the box stood";
+        boxOpen = false;
+        box->Free();
+        EXPECT_TRUE(restarted);
+        EXPECT_FALSE(draggingInTheBox) << "a drag stood on a form the box disabled";
+        EXPECT_EQ(captureInTheBox, nullptr);
+        QTest::mouseMove(s.form->Peer(), QPoint(224, 32));
+        QTest::mouseRelease(s.form->Peer(), Qt::LeftButton, {}, QPoint(224, 32));
+        EXPECT_FALSE(s.source->Dragging());
+        EXPECT_EQ(s.drops, 0);
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
+}
+
+} // namespace dragrestarted
