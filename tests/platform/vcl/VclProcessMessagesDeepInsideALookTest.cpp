@@ -6,6 +6,7 @@
 // never inside it.
 #include "VclTestSupport.h"
 
+#include "platform/rtl/FreeDeferral.h"
 #include "platform/rtl/Threads.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "tests/common/LookWaits.h"
@@ -454,6 +455,59 @@ TEST_F(ProcessMessagesDeepInsideALook, TerminateAndAFormFreedInsideItEndTheAppli
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "ended cleanly");
+}
+
+} // namespace processmessagesdeep
+
+namespace processmessagesdeep {
+
+// A press held on a child its panel does not own when the program frees the panel from a call a
+// worker handed, or from the held tick inside the look's ProcessMessages: the child outlives the
+// panel and is given its release once; the user's real release later gives it nothing more.
+TEST_F(ProcessMessagesDeepInsideALook, APanelFreedUnderAHeldPressByAHandedCallOrInsideTheLook)
+{
+    for (const bool insideALook : {false, true}) {
+        SCOPED_TRACE(insideALook ? "the held tick inside the look's ProcessMessages" : "a call a worker handed");
+        Scene s;
+        auto* panel = new TPanel(s.form);
+        panel->SetParent(s.form);
+        panel->SetBounds(0, 0, 150, 200);
+        auto* child = new TCustomControl(nullptr);
+        child->SetParent(panel);
+        child->SetBounds(10, 10, 80, 40);
+        vcl::Alive childAlive(child);
+        int ups = 0;
+        child->OnMouseUp = [&](rtl::TObject*, TMouseButton, TShiftState, int, int) { ++ups; };
+        ASSERT_TRUE(Activate(s.form));
+        QTest::mousePress(child->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+        bool freed = false;
+        const auto freeThePanel = [&] {
+            panel->Free();
+            freed = true;
+        };
+        if (insideALook) {
+            s.onTick = freeThePanel;
+            s.timer->SetEnabled(true);
+            ASSERT_TRUE(lookwaits::LookUntilATickWaits([&] { return s.ticks > 0; }));
+            ASSERT_TRUE(InsideTheLook(s, [&] { Application->ProcessMessages(); }));
+            s.timer->SetEnabled(false);
+        } else {
+            Handing worker(freeThePanel);
+            worker.Start();
+            EXPECT_TRUE(SpinUntil([&] { return freed; })) << "the handed call never ran";
+            worker.WaitFor();
+        }
+        ASSERT_TRUE(freed);
+        vcl::DrainPostedMessages();
+        SpinUntil([] { return rtl::PendingFreeCount() == 0; });
+        EXPECT_TRUE(bool(childAlive));
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_EQ(ups, 1) << "the release given to the child";
+        QTest::mouseRelease(s.form->Peer(), Qt::LeftButton, {}, QPoint(200, 100));
+        EXPECT_EQ(ups, 1) << "after the user's release";
+        if (childAlive)
+            child->Free();
+    }
 }
 
 } // namespace processmessagesdeep
