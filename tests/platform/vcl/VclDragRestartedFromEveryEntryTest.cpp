@@ -234,6 +234,44 @@ TEST_F(DragRestartedFromEveryEntry, DISABLED_ADragBegunAtTheDropEndsAtOnce)
     }
 }
 
+// The same with no press at all: the program begins a drag (BeginDrag(true)) from its own code
+// while no button is held, outside any event or from its timer, over the target. The drag ends at
+// once as a cancel; the user's next click on the target drops nothing.
+// Seen, on both: the drag stands with no button down, holds the capture, and the next click on
+// the target (its press taken by the drag's hook) drops on it. Expected: Dragging() false, no
+// capture, no drop.
+TEST_F(DragRestartedFromEveryEntry, DISABLED_ADragTheProgramBeginsWithNoButtonDownEndsAtOnce)
+{
+    for (const bool byATimer : {false, true}) {
+        SCOPED_TRACE(byATimer ? "from a timer" : "outside any event");
+        Scene s;
+        ASSERT_TRUE(Activate(s.form));
+        QTest::mouseMove(s.form->Peer(), QPoint(220, 30));
+        bool begun = false;
+        const auto begin = [&] {
+            begun = true;
+            s.source->BeginDrag(true);
+        };
+        if (byATimer) {
+            auto* timer = new TTimer(nullptr);
+            timer->SetInterval(1);
+            timer->SetOnTimer([&, timer](rtl::TObject*) {
+                timer->SetEnabled(false);
+                begin();
+            });
+            EXPECT_TRUE(SpinUntil([&] { return begun; })) << "the timer never ticked";
+            timer->Free();
+        } else {
+            begin();
+        }
+        EXPECT_FALSE(s.source->Dragging()) << "a drag stands with no button down";
+        EXPECT_EQ(GetCapture(), nullptr);
+        QTest::mouseMove(s.form->Peer(), QPoint(225, 30));
+        QTest::mouseClick(s.form->Peer(), Qt::LeftButton, {}, QPoint(225, 30));
+        EXPECT_EQ(s.drops, 0) << "the next click dropped a drag begun with no button down";
+    }
+}
+
 } // namespace dragrestarted
 
 namespace dragrestarted {
