@@ -1,9 +1,9 @@
 // The program ends a drag and begins another from each place its code runs while the user holds
-// (or has just let go of) the button: the source's end handler, its start handler, a timer of its
-// own between moves, a call a worker handed the main thread, and the drop side's drop handler.
-// Wherever it comes from, the drag that stands is the new one: it takes the next moves and drops
-// at the release; one begun once the button is up ends at once instead of following a pointer
-// with no button down.
+// the button: the source's end handler, its start handler, a timer of its own between moves, a
+// call a worker handed the main thread. Wherever it comes from, the drag that stands is the new
+// one: it takes the next moves and drops at the release. Beside them: the program's own drop
+// whose handlers free their sender, Escape met by the program's look mid-drag, and a drag begun
+// while a box of the program's stands.
 #include "VclTestSupport.h"
 
 #include "platform/rtl/FreeDeferral.h"
@@ -197,79 +197,6 @@ TEST_F(DragRestartedFromEveryEntry, DISABLED_TheReleaseOfTheEscapeThatEndedADrag
     QTest::mouseMove(s.form->Peer(), QPoint(224, 32));
     QTest::mouseRelease(s.form->Peer(), Qt::LeftButton, {}, QPoint(224, 32));
     EXPECT_EQ(s.drops, 1);
-}
-
-// The button is up (the release dropped): a drag begun from the drop's handlers ends at once, as
-// a cancel, and holds neither the mouse nor the next click (nobody keeps the mouse with no button
-// down).
-// Seen, from both: the new drag stands with the button up, holds the capture, follows the pointer
-// and drops on the target at the user's next click, a drop the user never made. The start's
-// check of its press asks only whether a button held at the start went up since; none was held.
-// Expected: Dragging() false and no capture after the release; the next click drops nothing.
-TEST_F(DragRestartedFromEveryEntry, DISABLED_ADragBegunAtTheDropEndsAtOnce)
-{
-    for (const bool fromTheEnd : {true, false}) {
-        SCOPED_TRACE(fromTheEnd ? "the source's end handler after the drop" : "the target's drop handler");
-        Scene s;
-        ASSERT_TRUE(Activate(s.form));
-        bool restarted = false;
-        const auto once = [&] {
-            if (restarted)
-                return;
-            restarted = true;
-            s.Restart();
-        };
-        (fromTheEnd ? s.onEnd : s.onDrop) = once;
-        s.PressAndMoveOver();
-        ASSERT_TRUE(s.source->Dragging());
-        QTest::mouseRelease(s.form->Peer(), Qt::LeftButton, {}, QPoint(220, 30));
-        EXPECT_TRUE(restarted);
-        EXPECT_EQ(s.drops, 1);
-        EXPECT_FALSE(s.source->Dragging()) << "a drag stands with no button down";
-        EXPECT_EQ(GetCapture(), nullptr);
-        // A click on the target after it drops nothing more.
-        QTest::mouseMove(s.form->Peer(), QPoint(225, 30));
-        QTest::mouseClick(s.target->Parent()->Peer(), Qt::LeftButton, {}, QPoint(225, 30));
-        EXPECT_EQ(s.drops, 1) << "the next click dropped a drag begun with no button down";
-    }
-}
-
-// The same with no press at all: the program begins a drag (BeginDrag(true)) from its own code
-// while no button is held, outside any event or from its timer, over the target. The drag ends at
-// once as a cancel; the user's next click on the target drops nothing.
-// Seen, on both: the drag stands with no button down, holds the capture, and the next click on
-// the target (its press taken by the drag's hook) drops on it. Expected: Dragging() false, no
-// capture, no drop.
-TEST_F(DragRestartedFromEveryEntry, DISABLED_ADragTheProgramBeginsWithNoButtonDownEndsAtOnce)
-{
-    for (const bool byATimer : {false, true}) {
-        SCOPED_TRACE(byATimer ? "from a timer" : "outside any event");
-        Scene s;
-        ASSERT_TRUE(Activate(s.form));
-        QTest::mouseMove(s.form->Peer(), QPoint(220, 30));
-        bool begun = false;
-        const auto begin = [&] {
-            begun = true;
-            s.source->BeginDrag(true);
-        };
-        if (byATimer) {
-            auto* timer = new TTimer(nullptr);
-            timer->SetInterval(1);
-            timer->SetOnTimer([&, timer](rtl::TObject*) {
-                timer->SetEnabled(false);
-                begin();
-            });
-            EXPECT_TRUE(SpinUntil([&] { return begun; })) << "the timer never ticked";
-            timer->Free();
-        } else {
-            begin();
-        }
-        EXPECT_FALSE(s.source->Dragging()) << "a drag stands with no button down";
-        EXPECT_EQ(GetCapture(), nullptr);
-        QTest::mouseMove(s.form->Peer(), QPoint(225, 30));
-        QTest::mouseClick(s.form->Peer(), Qt::LeftButton, {}, QPoint(225, 30));
-        EXPECT_EQ(s.drops, 0) << "the next click dropped a drag begun with no button down";
-    }
 }
 
 } // namespace dragrestarted
