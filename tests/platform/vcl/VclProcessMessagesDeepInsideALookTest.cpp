@@ -118,7 +118,7 @@ bool InsideTheLook(Scene& s, const std::function<void()>& inner, const char* fil
 // the look. The key is found by the program's look before the one that lets the first
 // ProcessMessages in (its loop looks over and over, as a long piece of work looking for Escape
 // does).
-enum class Inner { ProcessMessagesAgain, ABox, AQtLoop, HandleMessage };
+enum class Inner { ProcessMessagesAgain, ABox, AQtLoop, HandleMessage, ProcessMessagesInABox };
 enum class From { TheHeldTick, AHandedCall };
 
 void ALoopInsideTheLooksProcessMessages(From from, Inner kind)
@@ -151,6 +151,18 @@ void ALoopInsideTheLooksProcessMessages(From from, Inner kind)
             break;
         }
         case Inner::HandleMessage: Application->HandleMessage(); break;
+        case Inner::ProcessMessagesInABox: {
+            auto* box = new TForm(nullptr);
+            box->SetBounds(80, 80, 100, 60);
+            int ticks = 0;
+            CloseOnceSeen(box, [&] {
+                if (++ticks == 1)
+                    Application->ProcessMessages();
+            }, [&] { return ticks > 2; });
+            EXPECT_EQ(box->ShowModal(), mrOk);
+            box->Free();
+            break;
+        }
         }
         keysInside = s.keys;
         innerRan = true;
@@ -196,16 +208,21 @@ TEST_F(ProcessMessagesDeepInsideALook, ALoopInsideTheLooksProcessMessagesLeavesT
         }
 }
 
-// Seen, from both: the second ProcessMessages handles the key inside the work that looked; the
-// first alone leaves it, as it should, and so do a box, a QEventLoop and HandleMessage in its
-// place (above), and both ProcessMessages when the key came in the same look as the first.
+// The program's ProcessMessages again inside the first, or inside a box the first runs.
+// Seen, from both (the held tick, the handed call): the second ProcessMessages handles the key
+// inside the work that looked; the first alone leaves it, as it should, and so do a box, a
+// QEventLoop and HandleMessage in its place (above), and both ProcessMessages when the key came in
+// the same look as the first. Inside a box, ProcessMessages takes the key, which then reaches no
+// window (the box blocks its form): the user's key is lost, never handled even after the look.
 // Expected: the key waits for the loop that looked and is handled once after the look.
-TEST_F(ProcessMessagesDeepInsideALook, DISABLED_ProcessMessagesInsideProcessMessagesLeavesTheLooksKey)
+TEST_F(ProcessMessagesDeepInsideALook, DISABLED_ProcessMessagesInsideTheLooksProcessMessagesLeavesTheLooksKey)
 {
-    for (const auto& [from, fromName] : kFroms) {
-        SCOPED_TRACE(fromName);
-        ALoopInsideTheLooksProcessMessages(from, Inner::ProcessMessagesAgain);
-    }
+    for (const auto& [kind, name] : {std::pair{Inner::ProcessMessagesAgain, "ProcessMessages again"},
+                                     std::pair{Inner::ProcessMessagesInABox, "ProcessMessages inside a box"}})
+        for (const auto& [from, fromName] : kFroms) {
+            SCOPED_TRACE(std::string(name) + " from " + fromName);
+            ALoopInsideTheLooksProcessMessages(from, kind);
+        }
 }
 
 // A call a worker handed while the look held it opens a box, run by the program's ProcessMessages
