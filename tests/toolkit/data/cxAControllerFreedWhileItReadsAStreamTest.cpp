@@ -3,7 +3,8 @@
 // puts back the records it found before it raises, which fires the handlers again. Nothing freed
 // is touched by any of it, a failure reaches the program's call once, and the controller goes
 // once that call has returned: with the application running, and in a host with no application
-// object at all (a program that keeps records without showing them).
+// object at all (a program that keeps records without showing them), where other calls whose
+// handler frees the controller are tried beside the load.
 #include <gtest/gtest.h>
 
 #include "platform/rtl/FreeDeferral.h"
@@ -16,7 +17,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace cx;
@@ -145,6 +148,61 @@ TEST(AControllerFreedWhileItReadsAStream, DISABLED_InAHostWithNoApplication)
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "every row held");
+}
+
+
+// Each call in turn; ends the process with what went wrong (it runs in a child process).
+void OtherCallsWhoseHandlerFreesTheController()
+{
+    if (QCoreApplication::instance())
+        std::_Exit(4);
+    const std::pair<const char*, std::function<void(TTestDataController&, int)>> calls[] = {
+        {"Append", [](TTestDataController& dc, int) { dc.Append(); }},
+        {"SetEditValue", [](TTestDataController& dc, int item) { dc.SetEditValue(item, Variant(5), evsValue); }},
+        {"DeleteFocused", [](TTestDataController& dc, int) { dc.DeleteFocused(); }},
+    };
+    for (const auto& [name, call] : calls) {
+        std::fprintf(stderr, "call: %s\n", name);
+        auto* dc = new TTestDataController;
+        const int item = dc->AddColumn(TcxIntegerValueType::Class());
+        Fill(*dc, item, {7, 8, 9});
+        dc->ChangeFocusedRecordIndex(1);
+        const vcl::Alive alive(dc);
+        bool freed = false;
+        dc->OnDataChanged = [&](TcxCustomDataController*) {
+            if (!freed) {
+                freed = true;
+                dc->Free();
+            }
+        };
+        try {
+            call(*dc, item);
+        } catch (const Exception& e) {
+            std::fprintf(stderr, "%s raised: %s\n", name, e.Message.c_str());
+            std::_Exit(1);
+        }
+        rtl::FinishAtTheProgramsOwnTurn();
+        if (!freed || alive) {
+            std::fprintf(stderr, "%s: freed %d, still alive %d\n", name, int(freed), int(bool(alive)));
+            std::_Exit(2);
+        }
+    }
+}
+
+// The same host with no application, and other calls of the program's whose OnDataChanged frees
+// the controller outside any event: a record appended, a value set, the focused record deleted.
+// Seen: the first (Append) already ends in a memory error (the controller goes as the handler
+// returns, under the call). Expected: each call returns over a whole controller, which goes after.
+TEST(AControllerFreedWhileItReadsAStream, DISABLED_OtherCallsInAHostWithNoApplication)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            OtherCallsWhoseHandlerFreesTheController();
+            std::fprintf(stderr, "every call held\n");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "every call held");
 }
 
 } // namespace freedwhilereading
