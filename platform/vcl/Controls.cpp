@@ -168,6 +168,8 @@ void TControl::BeforeDestruction()
     // as alive: a control without a window captures through its parent's).
     if (GetCaptureControl() == this)
         SetCaptureControl(nullptr);
+    // Freed at once (no dispatch ran to withdraw it): a drag that carries it is over now.
+    vcl::input::DragParticipantGoing(this);
     life_.Expire();
     // The link goes with the control (it sees the client as no longer alive).
     SetAction(nullptr);

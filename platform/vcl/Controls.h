@@ -103,6 +103,8 @@ enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 
 class TDragObject : public rtl::TObject {
     RTL_CLASS(TDragObject, rtl::TObject)
+    // A drag whose object goes (the program frees it, from a timer as well) is over from then on.
+    ~TDragObject() override;
     TPoint DragPos;            // screen
     TControl* DragTarget = nullptr;
     TPoint DragTargetPos;      // client coordinates of the target
@@ -123,6 +125,8 @@ private:
 class TBaseDragControlObject : public TDragObject {
     RTL_CLASS(TBaseDragControlObject, TDragObject)
     explicit TBaseDragControlObject(TControl* control) : Control(control) {}
+    // The program may hand the object another control mid-drag: the drag watches the one it
+    // carries at each moment.
     TControl* Control;
 };
 

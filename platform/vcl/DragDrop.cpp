@@ -14,10 +14,14 @@
 // list that shows the picture. It keeps a vcl::Alive of each and reads them only through the
 // Live* helpers below, so it never reaches for one that went, however it went (a handler of the
 // drag's own notices, a timer of the program's). An image list that goes takes its picture with
-// it and the drag goes on without one; a drag that lost its object, or the control its object
-// carries, ends as a cancel at its next step (the return of the notice whose handler freed it,
-// else the next move, release or Escape), its source told with no target if it lives; its target
-// hears no leave, since the drag has no source left to show it.
+// it and the drag goes on without one. A drag that lost its object, or the control its object
+// carries now, is over at once: it answers to no one as a drag any more (Dragging, IsDragging),
+// and its end (the capture given back, the cursor, the source told with no target if it lives)
+// runs at its next step: the return of the notice whose handler freed it, else the next move,
+// release or Escape, else the loop's next turn, posted by the going itself (which must not run the
+// program's OnEndDrag inside the teardown of what went). Whichever comes first ends it; the
+// others find the drag ended (the session's serial). Its target hears no leave, since the drag
+// has no source left to show it.
 #include "platform/vcl/Controls.h"
 
 #include "platform/vcl/Desktop.h"
@@ -26,6 +30,9 @@
 #include "platform/vcl/Input.h"
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/Peer.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
 
 #include <cstdint>
 #include <cstdlib>
@@ -41,9 +48,11 @@ struct DragSession {
     vcl::Alive sourceAlive;
     TDragObject* object = nullptr;
     vcl::Alive objectAlive;
-    // The control a control's drag object carries (the drop side is shown it as the source).
-    vcl::Alive carriedAlive;
-    bool carries = false;
+    // The control the object carries (the drop side is shown it as the source) went: the one it
+    // carried then, read from the object, since the program may hand it another mid-drag.
+    bool carriedLost = false;
+    // Its end is posted to the loop's next turn (it lost what it stands on outside a step).
+    bool endPosted = false;
     bool ownsObject = false;
     bool started = false; // the threshold was passed (or the drag began at once)
     int threshold = 0;
@@ -77,7 +86,14 @@ TDragImageList* LiveImages(const DragSession& s) { return s.imagesAlive ? s.imag
 
 // The drag can still be shown to a drop side: its object lives, and so does the control it
 // carries.
-bool Holds(const DragSession& s) { return LiveObject(s) && (!s.carries || s.carriedAlive); }
+bool Holds(const DragSession& s) { return LiveObject(s) && !s.carriedLost; }
+
+// The control the object carries now: the program may set another mid-drag.
+TControl* Carried(const DragSession& s)
+{
+    auto* carrier = dynamic_cast<TBaseDragControlObject*>(LiveObject(s));
+    return carrier ? carrier->Control : nullptr;
+}
 
 // A drop is input: a control takes it only while it and every control it lies in are enabled.
 bool TakesDrop(const TControl* c)
@@ -120,6 +136,30 @@ void ShowCursor(TCursor c)
 }
 
 void DragDone(bool drop, const TPoint& screen, bool sourceGoing = false);
+
+// The drag lost what it stands on while no step of it runs (the program freed its object or the
+// control it carries, from a timer, a worker's handler or its own code): it is over already, and
+// its end runs at the loop's next turn unless a step (a move, the release, Escape, the capture's
+// loss, another drag's start) ends it first. Not here: this runs inside the teardown of what
+// went, where the source's OnEndDrag (the program's code) must not run.
+void EndLater()
+{
+    if (!session || session->endPosted)
+        return;
+    session->endPosted = true;
+    const std::uint64_t serial = session->serial;
+    if (!QCoreApplication::instance())
+        return;   // no loop to post to: the next step ends it
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [serial] {
+            vcl::GuardQtEntry(nullptr, [serial] {
+                if (Still(serial))
+                    DragDone(false, session->pos);
+            });
+        },
+        Qt::QueuedConnection);
+}
 
 // Whether the drag a step serves goes on: not when it ended (another may have begun in its
 // place, which takes the next step); a session that lost what it stands on ends here, as a cancel.
@@ -264,8 +304,16 @@ void vcl::input::DragParticipantGoing(const TControl* control)
             object->DragTarget = nullptr;
     }
     // The source that goes hears nothing more of its drag.
-    if (Inside(session->source, control))
+    if (Inside(session->source, control)) {
         DragDone(false, session->pos, true);
+        return;
+    }
+    // The control the object carries now (a child of a control that goes outlives it unless it
+    // is owned by it, and then it is told itself).
+    if (control == Carried(*session)) {
+        session->carriedLost = true;
+        EndLater();
+    }
 }
 
 // Anything that takes the mouse from the source (a modal window opening, the window losing the
@@ -282,6 +330,15 @@ void vcl::input::DragCaptureChanged()
 }
 
 // ---------------------------------------------------------------------------------------------
+TDragObject::~TDragObject()
+{
+    life_.Expire();
+    if (session && session->object == this) {
+        session->object = nullptr;
+        EndLater();
+    }
+}
+
 TCursor TDragObject::GetDragCursor(bool accepted, int, int) { return accepted ? crDrag : crNoDrop; }
 
 TCursor TDragControlObject::GetDragCursor(bool accepted, int, int) { return accepted ? Control->DragCursor : crNoDrop; }
@@ -295,14 +352,20 @@ void TControl::DragOver(rtl::TObject* source, int x, int y, TDragState state, bo
         (void)vcl::Fire(this, OnDragOver, this, source, x, y, state, accept);
 }
 
-bool TControl::Dragging() const { return session && session->source == this; }
+bool TControl::Dragging() const { return session && session->source == this && Holds(*session); }
+
+bool TMouse::IsDragging() const { return session && Holds(*session); }
 
 void TControl::BeginDrag(bool immediate, int threshold)
 {
-    if (session)
+    const vcl::Alive alive(this);
+    // A drag that lost what it stands on is over though its end waits: it ends before another
+    // begins (its handlers may free this control).
+    if (session && !Holds(*session))
+        DragDone(false, session->pos);
+    if (session || !alive)
         return;
     TDragObject* object = nullptr;
-    const vcl::Alive alive(this);
     // The start's handler may end the press the drag stands on (hide, disable or free the source,
     // take it out of its window, cancel the mouse mode, run a box that takes the release). That
     // end comes before the drag exists, so nothing would end it: it is judged once the handler
@@ -335,10 +398,6 @@ void TControl::BeginDrag(bool immediate, int threshold)
     s->ownsObject = object == nullptr;
     s->object = object ? object : new TDragControlObject(this);
     s->objectAlive = vcl::Alive(s->object);
-    if (auto* carrier = dynamic_cast<TBaseDragControlObject*>(s->object); carrier && carrier->Control) {
-        s->carries = true;
-        s->carriedAlive = vcl::Alive(carrier->Control);
-    }
     s->threshold = threshold < 0 ? Mouse->DragThreshold() : threshold;
     s->start = vcl::LastMousePoint();
     s->started = immediate;

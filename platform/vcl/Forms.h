@@ -278,7 +278,8 @@ public:
     void SetCapture(HWND wnd);
     int WheelScrollLines() const { return vcl::System().WheelScrollLines(); }
     int DragThreshold() const { return vcl::System().DragThreshold(); }
-    bool IsDragging() const { return false; }
+    // Whether a drag runs (one that lost its object or the control it carries does not).
+    bool IsDragging() const;
 };
 
 // The process-wide objects, made on first use of this unit.

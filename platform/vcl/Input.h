@@ -232,7 +232,8 @@ TControl* MouseControl();
 bool Inside(const TControl* control, const TControl* c);
 // A control that will not live on takes no further part in a drag: a drag it (or a control
 // inside it) is the source of is cancelled; a target inside it is dropped from the drag before
-// anything else asks it (DragDrop.cpp).
+// anything else asks it; a drag whose object carries it now is over, its end posted
+// (DragDrop.cpp).
 void DragParticipantGoing(const TControl* control);
 // The mouse capture changed hands: a drag whose source no longer holds it (a modal window took
 // it, the window lost the activation, a WM_CANCELMODE) ends without a drop (DragDrop.cpp).
