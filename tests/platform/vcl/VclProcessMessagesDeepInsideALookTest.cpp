@@ -208,14 +208,11 @@ TEST_F(ProcessMessagesDeepInsideALook, ALoopInsideTheLooksProcessMessagesLeavesT
         }
 }
 
-// The program's ProcessMessages again inside the first, or inside a box the first runs.
-// Seen, from both (the held tick, the handed call): the second ProcessMessages handles the key
-// inside the work that looked; the first alone leaves it, as it should, and so do a box, a
-// QEventLoop and HandleMessage in its place (above), and both ProcessMessages when the key came in
-// the same look as the first. Inside a box, ProcessMessages takes the key, which then reaches no
-// window (the box blocks its form): the user's key is lost, never handled even after the look.
-// Expected: the key waits for the loop that looked and is handled once after the look.
-TEST_F(ProcessMessagesDeepInsideALook, DISABLED_ProcessMessagesInsideTheLooksProcessMessagesLeavesTheLooksKey)
+// The program's ProcessMessages again inside the first, or inside a box the first runs (from
+// the held tick, from the handed call): the key waits for the loop that looked and is handled
+// once after the look; a deeper drain neither handles it inside the work that looked nor, inside
+// a box that blocks its form, takes it to no window.
+TEST_F(ProcessMessagesDeepInsideALook, ProcessMessagesInsideTheLooksProcessMessagesLeavesTheLooksKey)
 {
     for (const auto& [kind, name] : {std::pair{Inner::ProcessMessagesAgain, "ProcessMessages again"},
                                      std::pair{Inner::ProcessMessagesInABox, "ProcessMessages inside a box"}})
