@@ -187,7 +187,7 @@ TEST_F(ClosedCellMenuSiblingRoadsTest, ARowThatCannotBeEditedTakesNoPasteOnItsCl
 
 // Two records side by side, all in view (a grid with somewhere to scroll pans with the middle
 // button instead), the first focused: a middle click on the second record's value pastes
-// there (as a field takes the middle button's paste where it is clicked) or nowhere; never into
+// there (as Shift+Insert on it, the text replaced) or nowhere; never into
 // the focused record's value.
 TEST_F(ClosedCellMenuSiblingRoadsTest, AMiddleClickOnAnotherRecordsValueNeverPastesIntoTheFocusedOne)
 {
@@ -224,7 +224,7 @@ TEST_F(ClosedCellMenuSiblingRoadsTest, AMiddleClickOnAnotherRecordsValueNeverPas
     }
     const auto text = [&](int r) { return VarToStr(grid->DataController()->GetValue(r, item)); };
     EXPECT_EQ(text(0), "甲") << "the focused record's value took the paste aimed at another";
-    EXPECT_TRUE(text(1) == "乙" || text(1) == "乙电表") << text(1);
+    EXPECT_TRUE(text(1) == "乙" || text(1) == "电表") << text(1);
 }
 
 } // namespace closed_cell_menu_sibling_roads
