@@ -228,3 +228,54 @@ TEST_F(ClosedCellMenuSiblingRoadsTest, AMiddleClickOnAnotherRecordsValueNeverPas
 }
 
 } // namespace closed_cell_menu_sibling_roads
+
+#include "toolkit/editors/cxBlobEdit.h"
+
+namespace closed_cell_menu_sibling_roads {
+
+// A memo BLOB cell whose editor is open (the grid focused on it, its popup closed): a text dragged
+// from a field beside the grid and dropped on it goes to its memo as Ctrl+V on it does, kept by the
+// popup's OK; never emptied.
+TEST_F(ClosedCellMenuSiblingRoadsTest, ATextDroppedOnAnOpenMemoBlobCellGoesToItsMemoAsItsPaste)
+{
+    std::string reference;
+    for (bool drop : {false, true}) {
+        TcxEditorRow* row = MakeRow<TcxBlobEditProperties>(Variant(std::string("原")));
+        PropertiesOf<TcxBlobEditProperties>(row)->SetBlobEditKind(bekMemo);
+        host->ShowEdit();
+        Turn();
+        ASSERT_TRUE(host->GetIsEditing()) << "the cell's editor did not open";
+        auto* blob = dynamic_cast<TcxCustomBlobEdit*>(host->GetInplaceEditor());
+        ASSERT_NE(blob, nullptr);
+        if (blob->DroppedDown()) {
+            blob->SetDroppedDown(false);
+            Turn();
+        }
+        if (drop) {
+            source->SetText("电表");
+            source->SelectAll();
+            QTest::mousePress(source->Box()->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseMove(host->Peer(), OnTheValue() - QPoint(1, 0));
+            QTest::mouseMove(host->Peer(), OnTheValue());
+            QTest::mouseRelease(host->Peer(), Qt::LeftButton, {}, OnTheValue());
+        } else {
+            Clipboard()->SetAsText("电表");
+            KeyToFocus(Qt::Key_V, Qt::ControlModifier);
+        }
+        Turn();
+        if (host->GetIsEditing() && host->GetInplaceEditor() == blob && blob->DroppedDown()) {
+            KeyToFocus(Qt::Key_Return, Qt::ControlModifier);   // the popup's OK
+            Turn();
+        }
+        LeaveByAClick();
+        const std::string value = VarToStr(row->Properties()->GetValue());
+        EXPECT_FALSE(value.empty()) << (drop ? "the drop" : "Ctrl+V") << " emptied the value";
+        if (!drop) {
+            reference = value;
+        } else {
+            EXPECT_EQ(value, reference) << "the drop";
+        }
+    }
+}
+
+} // namespace closed_cell_menu_sibling_roads
