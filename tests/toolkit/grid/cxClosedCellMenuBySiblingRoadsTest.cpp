@@ -279,3 +279,45 @@ TEST_F(ClosedCellMenuSiblingRoadsTest, ATextDroppedOnAnOpenMemoBlobCellGoesToIts
 }
 
 } // namespace closed_cell_menu_sibling_roads
+
+#include "toolkit/editors/cxDropDownEdit.h"
+
+namespace closed_cell_menu_sibling_roads {
+
+// A closed combo cell whose list opens as the user types: a text given by a paste road opens its
+// list as a typed character does.
+TEST_F(ClosedCellMenuSiblingRoadsTest, APasteOnAClosedImmediateListCellOpensTheListAsTypingDoes)
+{
+    enum Road { Typed, CtrlV, ShiftInsert, Middle, MenuPaste };
+    const char* names[] = {"a typed character", "Ctrl+V", "Shift+Insert", "the middle button", "the menu's 粘贴"};
+    bool reference = false;
+    for (Road road : {Typed, CtrlV, ShiftInsert, Middle, MenuPaste}) {
+        TcxEditorRow* row = MakeRow<TcxComboBoxProperties>(Variant(std::string("原")));
+        auto* p = PropertiesOf<TcxComboBoxProperties>(row);
+        p->SetImmediateDropDown(true);
+        p->SetItems({"电表甲", "电表乙"});
+        Clipboard()->SetAsText("电");
+        switch (road) {
+        case Typed: KeyToFocus(Qt::Key_unknown, Qt::NoModifier, QStringLiteral("电")); break;
+        case CtrlV: KeyToFocus(Qt::Key_V, Qt::ControlModifier); break;
+        case ShiftInsert: KeyToFocus(Qt::Key_Insert, Qt::ShiftModifier); break;
+        case Middle: QTest::mouseClick(host->Peer(), Qt::MiddleButton, {}, OnTheValue()); break;
+        case MenuPaste: (void)TextInputTest::ChooseInMenuAt(host->Peer(), OnTheValue(), "粘贴(&P)"); break;
+        }
+        Turn();
+        auto* list = host->GetIsEditing() ? dynamic_cast<TcxCustomDropDownEdit*>(host->GetInplaceEditor()) : nullptr;
+        const bool open = list && list->DroppedDown();
+        if (road == Typed) {
+            reference = open;
+            EXPECT_TRUE(open) << "a typed character opened no list";
+        } else {
+            EXPECT_EQ(open, reference) << names[road];
+        }
+        if (list && list->DroppedDown())
+            list->SetDroppedDown(false);
+        if (host->GetIsEditing())
+            host->CancelEdit();
+    }
+}
+
+} // namespace closed_cell_menu_sibling_roads
