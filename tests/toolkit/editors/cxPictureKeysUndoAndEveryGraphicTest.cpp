@@ -26,6 +26,9 @@ protected:
         image = new TcxImage(form);
         image->SetParent(form);
         image->SetBounds(10, 10, 140, 100);
+        other = new TcxImage(form);
+        other->SetParent(form);
+        other->SetBounds(160, 10, 60, 60);
     }
     void TearDown() override
     {
@@ -51,6 +54,9 @@ protected:
     // text "clip" or a 20 x 6 bitmap.
     void Ready(Graphic g, bool filled, bool readOnly, bool pictureOnClipboard)
     {
+        // The user comes to the editor after its picture is there, as to any value.
+        other->SetFocus();
+        vcl::DrainPostedMessages();
         props()->SetReadOnly(false);
         const TGraphicClass classes[] = {TGraphicClass::Of<TBitmap>(), TGraphicClass::Of<TIcon>(),
                                          TGraphicClass::Of<TJPEGImage>(), TGraphicClass::Of<TdxPNGImage>(),
@@ -150,6 +156,7 @@ protected:
         {"Shift+Insert", pmiPaste, Qt::Key_Insert, Qt::ShiftModifier},
     };
     TcxImage* image = nullptr;
+    TcxImage* other = nullptr;
 };
 
 // Every key beside its item, for every graphic, filled, empty and read-only, with a picture or a
@@ -233,8 +240,6 @@ TEST_F(PictureKeysUndoTest, EscGivesThePictureBeforeAChangeBack)
     for (Graphic g : {Bitmap, Jpeg, Png})
         for (const auto& [name, make] : changes) {
             Ready(g, true, false, true);
-            image->SetEditValue(image->EditValue());   // the value the editor resets to
-            image->SetFocus();
             const std::string before = VarToStr(image->EditValue());
             make();
             Key(Qt::Key_Escape);
