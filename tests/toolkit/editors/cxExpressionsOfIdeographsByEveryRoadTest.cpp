@@ -1,0 +1,90 @@
+// Expression masks that hold ideographs (literal words, quoted words, alternatives, ranges of
+// ideographs, classes that refuse digits) given the texts a Chinese user writes by every road: keys,
+// an input method's commit whole, a character and a word at a time, Ctrl+V, Shift+Insert, the
+// middle button and the field menu's 粘贴. A whole text the expression takes is the value, as the
+// text read once; one the expression refuses leaves the value before; one Ctrl+Z after any road
+// gives back the text the field showed before.
+#include "tests/toolkit/editors/EditorKindMakers.h"
+#include "tests/toolkit/editors/TypedKindsTextTest.h"
+
+#include <string>
+#include <vector>
+
+using namespace cx;
+
+namespace expressions_of_ideographs {
+
+using namespace programtext;
+
+class ExpressionsOfIdeographsTest : public TypedKindsTextTest {};
+
+struct Case {
+    const char* mask;
+    const char* start;   // the value the editor holds before, one the expression takes
+    const char* given;
+    const char* value;   // the value the whole text gives: the text itself, or the value kept
+};
+
+// Both expression kinds: the plain one and the one that completes what the expression forces.
+std::vector<Case> Cases()
+{
+    return {
+        {"电表\\d{3}", "电表999", "电表123", "\"电表123\""},
+        {"'电表'-\\d+", "电表-9", "电表-42", "\"电表-42\""},
+        {"(电|水|气)表\\d{2}", "电表01", "水表12", "\"水表12\""},
+        {"(是|否)", "是", "否", "\"否\""},
+        {"[一-龥]{2}\\d", "水表9", "电表1", "\"电表1\""},
+        {"[^0-9]+", "旧值", "电表读数", "\"电表读数\""},
+        {"\\d+(\\.\\d\\d)?元", "7元", "12.50元", "\"12.50元\""},
+        {"[一-龥]{2}\\d", "水表9", "电表读数", "\"水表9\""},
+        {"(电|水|气)表\\d{2}", "电表01", "煤表12", "\"电表01\""},
+        {"\\d+(\\.\\d\\d)?元", "7元", "12.5元", "\"7元\""},
+    };
+}
+
+Kind MaskKind(TcxEditMaskKind kind, const Case& c)
+{
+    return {kind == emkRegExprEx ? "expression completing" : "expression", editorkinds::Mask(kind, c.mask),
+            Variant(std::string(c.start))};
+}
+
+TEST_F(ExpressionsOfIdeographsTest, AWholeTextIsTheValueItReadsByEveryRoad)
+{
+    for (TcxEditMaskKind mk : {emkRegExpr, emkRegExprEx})
+        for (const Case& c : Cases()) {
+            const Kind kind = MaskKind(mk, c);
+            const std::string reference = ValueOnly(ValueBy(kind, c.given, ByCtrlV));
+            for (TextInputTest::TextRoad road : TextInputTest::kEveryRoad) {
+                const std::string seen = ValueOnly(ValueBy(kind, c.given, ByUserRoad, road));
+                EXPECT_EQ(seen, reference) << kind.name << " " << c.mask << " given \"" << c.given << "\" by "
+                                           << TextInputTest::RoadName(road);
+            }
+        }
+}
+
+// The whole text read once: a text the expression takes is its value, one it refuses leaves the
+// value before (never the part of it the expression would take).
+TEST_F(ExpressionsOfIdeographsTest, APastedTextTheExpressionTakesIsThatText)
+{
+    for (TcxEditMaskKind mk : {emkRegExpr, emkRegExprEx})
+        for (const Case& c : Cases()) {
+            const Kind kind = MaskKind(mk, c);
+            EXPECT_EQ(ValueOnly(ValueBy(kind, c.given, ByCtrlV)), c.value) << kind.name << " " << c.mask;
+        }
+}
+
+TEST_F(ExpressionsOfIdeographsTest, OneUndoGivesTheTextBackAfterEveryRoad)
+{
+    for (TcxEditMaskKind mk : {emkRegExpr, emkRegExprEx})
+        for (const Case& c : Cases()) {
+            const Kind kind = MaskKind(mk, c);
+            for (TextInputTest::TextRoad road : TextInputTest::kEveryRoad) {
+                const Undone seen = GivenThenUndone(kind, c.given, road);
+                EXPECT_EQ(seen.after, seen.before) << kind.name << " " << c.mask << " given \"" << c.given << "\" by "
+                                                   << TextInputTest::RoadName(road) << " (it showed \"" << seen.given
+                                                   << "\"), then Ctrl+Z";
+            }
+        }
+}
+
+} // namespace expressions_of_ideographs
