@@ -39,6 +39,7 @@ std::vector<Case> Cases()
         {"[一-龥]{2}\\d", "水表9", "电表读数", "\"水表9\""},
         {"(电|水|气)表\\d{2}", "电表01", "煤表12", "\"电表01\""},
         {"\\d+(\\.\\d\\d)?元", "7元", "12.5元", "\"7元\""},
+        {"电表\\d{3}", "电表123", "45", "\"电表123\""},
     };
 }
 
@@ -85,6 +86,53 @@ TEST_F(ExpressionsOfIdeographsTest, OneUndoGivesTheTextBackAfterEveryRoad)
                                                    << "\"), then Ctrl+Z";
             }
         }
+}
+
+// Expected: a text the mask cannot hold whole, pasted over the whole field (by any of the four
+// paste roads or an input method's commit in one go), is refused whole and the field keeps its
+// value, or is that text: never another value. Seen: every mask kind keeps the characters that fit
+// and drops the rest without a word: "12345" becomes "1234", "12.345" an amount of 12.34,
+// "4567" over "电表123" in an expression that completes its literal "电表456", "1234-567" in
+// 0000-00 "1234-56". The user's number is silently changed.
+TEST_F(ExpressionsOfIdeographsTest, DISABLED_ATextAMaskCannotHoldWholeIsRefusedWholeByEveryWholeRoad)
+{
+    const struct {
+        TcxEditMaskKind kind;
+        const char* mask;
+        const char* start;
+        const char* given;
+    } rows[] = {{emkStandard, "0000;1;_", "1999", "12345"},
+                {emkStandard, "0000-00;1;_", "9999-99", "1234-567"},
+                {emkRegExpr, "[0-9]{4}", "1999", "12345"},
+                {emkRegExprEx, "[0-9]{4}", "1999", "88888888888888888888"},
+                {emkRegExpr, "[0-9]+(\\.[0-9]{1,2})?", "7", "12.345"},
+                {emkRegExprEx, "[0-9]+(\\.[0-9]{1,2})?", "7", "12.345"},
+                {emkRegExpr, "电表\\d{3}", "电表123", "电表4567"},
+                {emkRegExprEx, "电表\\d{3}", "电表123", "4567"}};
+    for (const auto& r : rows)
+        for (TextInputTest::TextRoad road : {TextInputTest::ByPaste, TextInputTest::ByShiftInsert, TextInputTest::ByMiddleButton,
+                                             TextInputTest::ByMenuPaste, TextInputTest::ByOneCommit}) {
+            const Kind kind{r.kind == emkRegExprEx ? "expression completing" : r.kind == emkRegExpr ? "expression" : "standard mask",
+                            editorkinds::Mask(r.kind, r.mask), Variant(std::string(r.start))};
+            const std::string seen = ValueOnly(ValueBy(kind, r.given, ByUserRoad, road));
+            EXPECT_TRUE(seen == "\"" + std::string(r.start) + "\"" || seen == "\"" + std::string(r.given) + "\"")
+                << kind.name << " " << r.mask << " holding \"" << r.start << "\" given \"" << r.given << "\" by "
+                << TextInputTest::RoadName(road) << ": " << seen;
+        }
+}
+
+// Expected: a text given by any road that leaves the field as it was (a word of an expression
+// that completes its literal, "9999-12-31" committed two characters at a time into 电表\d{3}
+// holding "电表999": the third 9 fits, the rest does not) is undone by one Ctrl+Z to that same
+// text. Seen: Ctrl+Z gives "电表99", a text the user had only half way through the commits.
+TEST_F(ExpressionsOfIdeographsTest, DISABLED_ARoadThatEndsWhereItStartedIsUndoneToTheSameText)
+{
+    const Kind kind{"expression completing", editorkinds::Mask(emkRegExprEx, "电表\\d{3}"), Variant(std::string("电表999"))};
+    for (TextInputTest::TextRoad road : TextInputTest::kEveryRoad) {
+        const Undone seen = GivenThenUndone(kind, "9999-12-31", road);
+        EXPECT_EQ(seen.after, seen.before) << "given by " << TextInputTest::RoadName(road) << " (it showed \"" << seen.given
+                                           << "\"), then Ctrl+Z";
+    }
 }
 
 } // namespace expressions_of_ideographs
