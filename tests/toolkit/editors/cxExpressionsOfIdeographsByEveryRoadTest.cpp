@@ -6,6 +6,10 @@
 // gives back the text the field showed before.
 #include "tests/toolkit/editors/EditorKindMakers.h"
 #include "tests/toolkit/editors/TypedKindsTextTest.h"
+#include "toolkit/editors/cxCurrencyEdit.h"
+#include "toolkit/editors/cxDateEdit.h"
+#include "toolkit/editors/cxMemo.h"
+#include "toolkit/editors/cxTimeEdit.h"
 
 #include <string>
 #include <vector>
@@ -132,6 +136,41 @@ TEST_F(ExpressionsOfIdeographsTest, DISABLED_ARoadThatEndsWhereItStartedIsUndone
         const Undone seen = GivenThenUndone(kind, "9999-12-31", road);
         EXPECT_EQ(seen.after, seen.before) << "given by " << TextInputTest::RoadName(road) << " (it showed \"" << seen.given
                                            << "\"), then Ctrl+Z";
+    }
+}
+
+// Expected: every typed kind, all of its text selected and given that same text again by any road
+// (the user types or pastes the value the field already shows), is undone by one Ctrl+Z to that
+// text. Seen: Ctrl+Z gives a text the field showed half way through the road, or one it never
+// showed: the memo "旧" after "旧值" typed over itself; the mask 0000 "199_" after "1999" by every
+// road, Ctrl+V included; the date mask "2023-01-0 " after its date typed; the time editor 10:00:00,
+// another valid time, after "10:30:00" typed or committed; the date editor and the expression
+// [0-9]{4} after a commit a word at a time. The text editor, the currency and the spin editors
+// hold. (A change that ends at the text it started from makes no step of its own, and the field's
+// last inner step is left to undo.)
+TEST_F(ExpressionsOfIdeographsTest, DISABLED_ATextGivenOverItselfIsUndoneToItselfInEveryKind)
+{
+    const Kind kinds[] = {
+        {"text editor", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxTextEdit(o); }, Variant(std::string("旧值"))},
+        {"memo", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxMemo(o); }, Variant(std::string("旧值"))},
+        {"mask 0000", editorkinds::Mask(emkStandard, "0000;1;_"), Variant(std::string("1999"))},
+        {"expression [0-9]{4}", editorkinds::Mask(emkRegExpr, "[0-9]{4}"), Variant(std::string("1999"))},
+        {"completing expression 电表\\d{3}", editorkinds::Mask(emkRegExprEx, "电表\\d{3}"), Variant(std::string("电表999"))},
+        {"date editor", editorkinds::Date(ikRegExpr), Variant::FromDate(rtl::EncodeDate(2023, 1, 1))},
+        {"date mask", editorkinds::Date(ikMask), Variant::FromDate(rtl::EncodeDate(2023, 1, 1))},
+        {"time", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxTimeEdit(o); }, Variant::FromDate(10.5 / 24)},
+        {"currency", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxCurrencyEdit(o); }, Variant(7.0)},
+        {"spin", editorkinds::Spin(vtInt), Variant(7)},
+    };
+    for (const Kind& kind : kinds) {
+        // The text the field shows when focused.
+        const Undone shown = GivenThenUndone(kind, "", TextInputTest::ByPaste);
+        for (TextInputTest::TextRoad road : TextInputTest::kEveryRoad) {
+            const Undone seen = GivenThenUndone(kind, shown.before, road);
+            EXPECT_EQ(seen.after, seen.before) << kind.name << " given its own \"" << shown.before << "\" by "
+                                               << TextInputTest::RoadName(road) << " (it showed \"" << seen.given
+                                               << "\"), then Ctrl+Z";
+        }
     }
 }
 
