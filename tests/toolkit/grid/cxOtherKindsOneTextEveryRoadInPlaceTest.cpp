@@ -285,4 +285,47 @@ TEST_F(OtherKindsInPlaceTest, DISABLED_ACommitThatEndsWhereItStartedIsUndoneToTh
     }
 }
 
+// Expected: a cell's open editor, all of its text selected, given that same text again by any road
+// is undone by one Ctrl+Z to that text, as the text cell is. Seen, as on a form: the memo cell
+// gives a part of its text back, the mask cell "199_", the time cell 10:00:00 for 10:30:00, the date
+// mask cell a date with a blank.
+TEST_F(OtherKindsInPlaceTest, DISABLED_ACellsTextGivenOverItselfIsUndoneToItself)
+{
+    const Variant day = Variant::FromDate(rtl::EncodeDate(2023, 1, 1));
+    const CellKind kinds[] = {
+        {"text", [](TcxCustomVerticalGrid* g) { return AddKindRow<TcxTextEditProperties>(g, "text"); }, Variant(std::string("旧值"))},
+        {"memo", [](TcxCustomVerticalGrid* g) { return AddKindRow<TcxMemoProperties>(g, "memo"); }, Variant(std::string("旧值"))},
+        {"mask 0000",
+         [](TcxCustomVerticalGrid* g) {
+             TcxEditorRow* row = AddKindRow<TcxMaskEditProperties>(g, "mask");
+             PropertiesOf<TcxMaskEditProperties>(row)->SetEditMask("0000;1;_");
+             return row;
+         },
+         Variant(std::string("1999"))},
+        {"time", [](TcxCustomVerticalGrid* g) { return AddKindRow<TcxTimeEditProperties>(g, "time"); }, Variant::FromDate(10.5 / 24)},
+        {"date mask",
+         [](TcxCustomVerticalGrid* g) {
+             TcxEditorRow* row = AddKindRow<TcxDateEditProperties>(g, "date");
+             PropertiesOf<TcxDateEditProperties>(row)->SetInputKind(ikMask);
+             return row;
+         },
+         day},
+    };
+    for (const CellKind& kind : kinds)
+        for (Road road : {Road::Keys, Road::OneCommit, Road::CtrlV}) {
+            if (!Open(kind)) {
+                ADD_FAILURE() << kind.name << ": no editor opened";
+                continue;
+            }
+            const std::string before = FieldText(Editor());
+            Give(QString::fromStdString(before), road);
+            const std::string after = FieldText(Editor());
+            KeyToFocus(Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(FieldText(Editor()), before) << kind.name << " cell given its own \"" << before << "\" by "
+                                                   << kRoadNames[int(road)] << " (it showed \"" << after << "\"), then Ctrl+Z";
+            grid->CancelEdit();
+            shown.clear();
+        }
+}
+
 } // namespace other_kinds_in_place
