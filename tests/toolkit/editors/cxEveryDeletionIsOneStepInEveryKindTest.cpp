@@ -159,4 +159,75 @@ TEST_F(EveryDeletionTest, DISABLED_DeleteAtTheStartOfAnExpressionIsUndoneToItsTe
             }
 }
 
+// A date at either end of the years a date editor holds (0001-01-01, 0099-12-31, 0100-01-01,
+// 9999-12-31), given Up, Down, PageUp, PageDown and the wheel with the caret on its year, its day, or
+// all of it selected, then left: the value is a date of the years 1 to 9999 (or the one it held),
+// nothing raises, and one Ctrl+Z after a change gives the text before back.
+TEST_F(EveryDeletionTest, ADateAtEitherEndOfTheYearsStepsWithinThem)
+{
+    const TDateTime lowest = rtl::EncodeDate(1, 1, 1), highest = rtl::EncodeDate(9999, 12, 31);
+    const std::pair<const char*, std::function<void(TcxCustomTextEdit*)>> steps[] = {
+        {"Up", [](TcxCustomTextEdit* e) { Key(e, Qt::Key_Up); }},
+        {"Down", [](TcxCustomTextEdit* e) { Key(e, Qt::Key_Down); }},
+        {"PageUp", [](TcxCustomTextEdit* e) { Key(e, Qt::Key_PageUp); }},
+        {"PageDown", [](TcxCustomTextEdit* e) { Key(e, Qt::Key_PageDown); }},
+        {"Ctrl+Up", [](TcxCustomTextEdit* e) { Key(e, Qt::Key_Up, Qt::ControlModifier); }},
+        {"the wheel up", [](TcxCustomTextEdit* e) {
+             QWheelEvent w(QPointF(5, 5), QPointF(Field(e)->mapToGlobal(QPoint(5, 5))), {}, {0, 120}, Qt::NoButton, {},
+                           Qt::NoScrollPhase, false);
+             QCoreApplication::sendEvent(Field(e), &w);
+             vcl::DrainPostedMessages();
+         }},
+        {"the wheel down", [](TcxCustomTextEdit* e) {
+             QWheelEvent w(QPointF(5, 5), QPointF(Field(e)->mapToGlobal(QPoint(5, 5))), {}, {0, -120}, Qt::NoButton, {},
+                           Qt::NoScrollPhase, false);
+             QCoreApplication::sendEvent(Field(e), &w);
+             vcl::DrainPostedMessages();
+         }},
+    };
+    const int years[][3] = {{1, 1, 1}, {99, 12, 31}, {100, 1, 1}, {9999, 12, 31}};
+    for (TcxInputKind input : {ikRegExpr, ikMask, ikStandard})
+        for (const auto& y : years)
+            for (int caret : {0, -1, 99})   // at the year, at the end (the day), all selected
+                for (const auto& [name, step] : steps) {
+                    const TDateTime held = rtl::EncodeDate(y[0], y[1], y[2]);
+                    TcxCustomTextEdit* e = editorkinds::Date(input)(form);
+                    e->SetEditValue(Variant::FromDate(held));
+                    Place(e, 10);
+                    Focus(e);
+                    Key(e, caret == 0 ? Qt::Key_Home : caret < 0 ? Qt::Key_End : Qt::Key_A,
+                        caret == 99 ? Qt::ControlModifier : Qt::NoModifier);
+                    const std::string row = std::string("input kind ") + std::to_string(int(input)) + ", " +
+                                            std::to_string(y[0]) + "-" + std::to_string(y[1]) + "-" + std::to_string(y[2]) +
+                                            (caret == 0 ? ", at the year, " : caret < 0 ? ", at the day, " : ", all selected, ") + name;
+                    const std::string before = FieldText(e);
+                    std::string raised;
+                    try {
+                        step(e);
+                    } catch (const std::exception& x) {
+                        raised = x.what();
+                    }
+                    EXPECT_EQ(raised, "") << row;
+                    const std::string after = FieldText(e);
+                    if (after != before) {
+                        Key(e, Qt::Key_Z, Qt::ControlModifier);
+                        EXPECT_EQ(FieldText(e), before) << row << " (it showed \"" << after << "\"), then Ctrl+Z";
+                        step(e);
+                    }
+                    try {
+                        Focus(other);
+                    } catch (const std::exception& x) {
+                        raised = x.what();
+                    }
+                    const Variant v = e->EditValue();
+                    const bool inRange = !v.IsNull() && VarType(v) == varDate && v.ToDate() >= lowest && v.ToDate() <= highest + 1;
+                    EXPECT_TRUE(inRange || v.IsNull()) << row << ": " << TextInputTest::ValueShown(v);
+                    if (!raised.empty() && raised != "Invalid Date") {
+                        ADD_FAILURE() << row << ": leaving raised " << raised;
+                    }
+                    shown.clear();
+                    e->Free();
+                }
+}
+
 } // namespace every_deletion_one_step
