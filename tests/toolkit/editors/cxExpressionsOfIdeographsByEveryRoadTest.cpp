@@ -47,6 +47,8 @@ std::vector<Case> Cases()
     };
 }
 
+const char* KindName(TcxEditMaskKind kind) { return kind == emkRegExprEx ? "expression completing" : "expression"; }
+
 Kind MaskKind(TcxEditMaskKind kind, const Case& c)
 {
     return {kind == emkRegExprEx ? "expression completing" : "expression", editorkinds::Mask(kind, c.mask),
@@ -172,6 +174,67 @@ TEST_F(ExpressionsOfIdeographsTest, DISABLED_ATextGivenOverItselfIsUndoneToItsel
                                                << "\"), then Ctrl+Z";
         }
     }
+}
+
+// A text dragged out of another field and dropped into an emptied expression field is what Ctrl+V
+// there gives; one Ctrl+Z, or one 撤消, after the drop gives the empty field back.
+TEST_F(ExpressionsOfIdeographsTest, ATextDroppedIsWhatItsPasteGivesAndOneUndoTakesItBack)
+{
+    auto* source = new TEdit(form);
+    source->SetParent(form);
+    source->SetBounds(220, 200, 120, 24);
+    source->DragMode = dmAutomatic;
+    const auto give = [&](TcxCustomTextEdit* e, const char* text, bool drop) {
+        if (!drop) {
+            TextInputTest::Give(e, QString::fromUtf8(text), TextInputTest::ByPaste);
+            return;
+        }
+        source->SetText(text);
+        source->SelectAll();
+        const QPoint at(2, Field(e)->height() / 2);
+        QTest::mousePress(source->Box()->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseMove(Field(e), at - QPoint(1, 0));
+        QTest::mouseMove(Field(e), at);
+        QTest::mouseRelease(Field(e), Qt::LeftButton, {}, at);
+        vcl::DrainPostedMessages();
+    };
+    for (TcxEditMaskKind mk : {emkRegExpr, emkRegExprEx})
+        for (const Case& c : Cases())
+            for (int undo = 0; undo < 3; ++undo) {   // none, Ctrl+Z, 撤消
+                std::string seen[2];
+                for (int drop = 0; drop < 2; ++drop) {
+                    const Kind kind = MaskKind(mk, c);
+                    TcxCustomTextEdit* e = kind.make(form);
+                    e->SetEditValue(kind.value);
+                    Place(e, 10);
+                    Focus(e);
+                    Key(e, Qt::Key_A, Qt::ControlModifier);
+                    Key(e, Qt::Key_Delete);
+                    const std::string before = FieldText(e);
+                    give(e, c.given, drop);
+                    const std::string after = FieldText(e);
+                    if (undo && after != before) {
+                        if (undo == 1) {
+                            Key(e, Qt::Key_Z, Qt::ControlModifier);
+                        } else {
+                            EXPECT_TRUE(TextInputTest::ChooseInFieldMenu(e, "撤消(&U)")) << kind.name << " " << c.mask;
+                        }
+                        EXPECT_EQ(FieldText(e), before) << kind.name << " " << c.mask << " given \"" << c.given << "\" by "
+                                                        << (drop ? "a drop" : "Ctrl+V") << " (it showed \"" << after
+                                                        << "\"), then " << (undo == 1 ? "Ctrl+Z" : "撤消");
+                    }
+                    seen[drop] = FieldText(e);
+                    try {
+                        Focus(other);
+                    } catch (const std::exception&) {
+                    }
+                    seen[drop] += " stored " + TextInputTest::ValueShown(e->EditValue());
+                    shown.clear();
+                    e->Free();
+                }
+                EXPECT_EQ(seen[1], seen[0]) << KindName(mk) << " " << c.mask << " given \"" << c.given
+                                            << "\" by a drop (left) and Ctrl+V" << (undo ? ", then undone" : "");
+            }
 }
 
 } // namespace expressions_of_ideographs
