@@ -230,4 +230,68 @@ TEST_F(EveryDeletionTest, ADateAtEitherEndOfTheYearsStepsWithinThem)
                 }
 }
 
+// A currency editor that groups its digits as they are typed (UseThousandSeparator), and the same
+// with two decimals, given amounts by every road, then one Ctrl+Z or one 撤消: the text before
+// comes back; and Backspace, Delete and Ctrl+X in a grouped amount are one step each.
+TEST_F(EveryDeletionTest, AGroupingCurrencyEditorUndoesEveryChangeInOneStep)
+{
+    for (int decimals : {-1, 2})
+        for (const char* given : {"1234567", "1,234,567", "１２３４５６７", "1234.5", "－1,234"})
+            for (TextInputTest::TextRoad road : TextInputTest::kEveryRoad)
+                for (bool byMenu : {false, true}) {
+                    auto* e = new TcxCurrencyEdit(form);
+                    e->Properties()->SetUseThousandSeparator(true);
+                    if (decimals >= 0)
+                        e->Properties()->SetDecimalPlaces(decimals);
+                    e->SetValue(7);
+                    Place(e, 10);
+                    Focus(e);
+                    Key(e, Qt::Key_A, Qt::ControlModifier);
+                    const std::string before = FieldText(e);
+                    TextInputTest::Give(e, QString::fromUtf8(given), road);
+                    const std::string after = FieldText(e);
+                    const std::string row = std::string("decimals ") + std::to_string(decimals) + ", \"" + given + "\" by " +
+                                            TextInputTest::RoadName(road) + " (it showed \"" + after + "\"), then " +
+                                            (byMenu ? "撤消" : "Ctrl+Z");
+                    if (after != before) {
+                        if (byMenu) {
+                            EXPECT_TRUE(TextInputTest::ChooseInFieldMenu(e, "撤消(&U)")) << row;
+                        } else {
+                            Key(e, Qt::Key_Z, Qt::ControlModifier);
+                        }
+                        EXPECT_EQ(FieldText(e), before) << row;
+                    }
+                    shown.clear();
+                    e->Free();
+                }
+    for (const std::pair<const char*, Qt::Key>& step : {std::pair<const char*, Qt::Key>{"Backspace", Qt::Key_Backspace},
+                                                       {"Delete", Qt::Key_Delete}, {"Ctrl+X", Qt::Key_X}})
+        for (int from : {0, 2, 4}) {   // Left presses from the end
+            auto* e = new TcxCurrencyEdit(form);
+            e->Properties()->SetUseThousandSeparator(true);
+            e->SetValue(7);
+            Place(e, 10);
+            Focus(e);
+            Key(e, Qt::Key_A, Qt::ControlModifier);
+            Type(e, "1234567");
+            Key(e, Qt::Key_End);
+            for (int i = 0; i < from; ++i)
+                Key(e, Qt::Key_Left);
+            if (step.second == Qt::Key_X)
+                Key(e, Qt::Key_Left, Qt::ShiftModifier);
+            const std::string before = FieldText(e);
+            Key(e, step.second, step.second == Qt::Key_X ? Qt::ControlModifier : Qt::NoModifier,
+                step.second == Qt::Key_X ? "x" : "");
+            const std::string after = FieldText(e);
+            if (after == before) {   // nothing to delete there: the typing stays the step to undo
+                e->Free();
+                continue;
+            }
+            Key(e, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(FieldText(e), before) << step.first << " " << from << " from the end (it showed \"" << after << "\"), then Ctrl+Z";
+            shown.clear();
+            e->Free();
+        }
+}
+
 } // namespace every_deletion_one_step
