@@ -252,4 +252,39 @@ TEST_F(FilterSecondValuesTest, OneUndoOfEitherKindGivesASecondValuesTextBack)
                     }
 }
 
+// Expected: a value's editor given its own text again (by keys, a commit a word at a time, Ctrl+V),
+// or given Delete with the caret at its start, is undone by one Ctrl+Z to the text before. Seen,
+// as on a form and in a cell: the date value's undo gives a part of its text ("2023-1" after its
+// date committed a word at a time; "023-1-1" after Delete at the start, which empties it). Its own
+// text by keys or by Ctrl+V holds.
+TEST_F(FilterSecondValuesTest, DISABLED_AValueGivenItsOwnTextOrDeleteAtItsStartIsUndoneToItsText)
+{
+    NewBuilder();
+    const Item date = Items()[3];
+    for (int change = 0; change < 4; ++change) {
+        const char* names[] = {"its own text by keys", "its own text a word at a time", "its own text by Ctrl+V",
+                               "Delete at the start"};
+        TcxConditionViewInfo* c = Open(date.item, fcoEqual, 0, date.initial);
+        ASSERT_NE(c, nullptr);
+        const std::string before = FieldText(ValueEditor());
+        if (change == 3) {
+            testkeys::Key(Qt::Key_Home);
+            testkeys::Key(Qt::Key_Delete);
+        } else {
+            const Road roads[] = {Road::Keys, Road::CommitWords, Road::CtrlV};
+            Give(QString::fromStdString(before), roads[change]);
+        }
+        const std::string after = FieldText(ValueEditor());
+        testkeys::Key(Qt::Key_Z, Qt::ControlModifier);
+        vcl::DrainPostedMessages();
+        EXPECT_EQ(FieldText(ValueEditor()), before) << "the date value given " << names[change] << " (it showed \"" << after
+                                                    << "\"), then Ctrl+Z";
+        if (TcxCustomTextEdit* e = ValueEditor()) {
+            QTest::keyClick(Field(e), Qt::Key_Escape);
+            vcl::DrainPostedMessages();
+        }
+        shown.clear();
+    }
+}
+
 } // namespace filter_second_values
