@@ -149,7 +149,8 @@ TEST_F(ExpressionsOfIdeographsTest, DISABLED_ARoadThatEndsWhereItStartedIsUndone
 // another valid time, after "10:30:00" typed or committed; the date editor and the expression
 // [0-9]{4} after a commit a word at a time. The text editor, the currency and the spin editors
 // hold. (A change that ends at the text it started from makes no step of its own, and the field's
-// last inner step is left to undo.)
+// last inner step is left to undo.) Leaving then stores what the undo showed without a word: the
+// time 10:00 for the user's 10:30.
 TEST_F(ExpressionsOfIdeographsTest, DISABLED_ATextGivenOverItselfIsUndoneToItselfInEveryKind)
 {
     const Kind kinds[] = {
@@ -174,6 +175,19 @@ TEST_F(ExpressionsOfIdeographsTest, DISABLED_ATextGivenOverItselfIsUndoneToItsel
                                                << "\"), then Ctrl+Z";
         }
     }
+    // What the time editor then stores: the time the undo showed, silently.
+    auto* e = new TcxTimeEdit(form);
+    e->SetEditValue(Variant::FromDate(10.5 / 24));
+    Place(e, 10);
+    Focus(e);
+    Key(e, Qt::Key_A, Qt::ControlModifier);
+    TextInputTest::Give(e, QStringLiteral("10:30:00"), TextInputTest::ByKeys);
+    Key(e, Qt::Key_Z, Qt::ControlModifier);
+    Focus(other);
+    EXPECT_EQ(TextInputTest::ValueShown(e->EditValue()), TextInputTest::ValueShown(Variant::FromDate(10.5 / 24)))
+        << "the time typed over itself, then Ctrl+Z, then Tab; told " << (shown.empty() ? std::string("nothing") : shown[0]);
+    shown.clear();
+    e->Free();
 }
 
 // A text dragged out of another field and dropped into an emptied expression field is what Ctrl+V
