@@ -949,3 +949,56 @@ TEST_F(EditorSettingsOnEveryRoadTest, ALinkFieldOfUpperCaseKeepsOnePrefixAndOpen
 }
 
 } // namespace settings_on_every_road
+
+
+namespace settings_on_every_road {
+
+// The sibling cases of the upper-case link: a lower-case field given an address in capitals, and
+// fields of either case given an address with its own scheme in the other case: one prefix is
+// stored, kept through a second edit, and the start key opens the address once.
+TEST_F(EditorSettingsOnEveryRoadTest, ALinkFieldOfEitherCaseKeepsOnePrefixForEveryScheme)
+{
+    std::vector<std::string> opened;
+    const TcxHyperLinkOpener previous = SetHyperLinkOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    const struct {
+        TEditCharCase charCase;
+        const char* given;
+        const char* stored;
+    } cases[] = {{ecLowerCase, "WWW.EXAMPLE.COM", "http://www.example.com"},
+                 {ecLowerCase, "HTTP://WWW.EXAMPLE.COM", "http://www.example.com"},
+                 {ecLowerCase, "FTP://Files.Example.com", "ftp://files.example.com"},
+                 {ecUpperCase, "ftp://files.example.com", "FTP://FILES.EXAMPLE.COM"},
+                 {ecUpperCase, "Https://Example.com", "HTTPS://EXAMPLE.COM"}};
+    for (const auto& c : cases) {
+        for (int road : {int(ByKeys), int(ByPaste), int(ByOneCommit)}) {
+            const std::string name = std::string(c.given) + " by " + Named(road);
+            auto* e = new TcxHyperLinkEdit(form);
+            e->Properties()->SetCharCase(c.charCase);
+            Place(e, 10);
+            Focus(e);
+            GiveBy(e, QString::fromUtf8(c.given), road);
+            Key(e, Qt::Key_Tab);
+            EXPECT_EQ(VarToStr(e->EditValue()), c.stored) << name;
+            Focus(e);
+            opened.clear();
+            Key(e, Qt::Key_Return, Qt::ControlModifier);
+            EXPECT_EQ(opened.size(), 1u) << name << ": the start key opened nothing";
+            if (!opened.empty()) {
+                EXPECT_EQ(opened[0].find("://"), opened[0].rfind("://")) << name << ": opens " << opened[0];
+            }
+            Key(e, Qt::Key_End);
+            Type(e, "x");
+            Key(e, Qt::Key_Tab);
+            EXPECT_EQ(VarToStr(e->EditValue()), std::string(c.stored) + (c.charCase == ecUpperCase ? "X" : "x"))
+                << name << ", edited again";
+            shown.clear();
+            e->Free();
+        }
+    }
+    SetHyperLinkOpener(previous);
+}
+
+} // namespace settings_on_every_road

@@ -1,0 +1,171 @@
+// The BLOB editor's picture popup given each of the picture's keys (Ctrl+X, Shift+Delete, Ctrl+C,
+// Ctrl+Insert, Ctrl+V, Shift+Insert) beside the popup picture's menu item the key stands for, then
+// closed by each road (Enter, the OK button, F4 and Alt+Up with AlwaysSaveData, Esc): the editor
+// stores, and the clipboard holds, alike by the key and by the item; Esc keeps the value before.
+#include "tests/toolkit/editors/DropDownTestSupport.h"
+
+#include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/Menus.h"
+#include "toolkit/editors/cxBlobEdit.h"
+#include "toolkit/editors/cxImage.h"
+
+#include <QTest>
+
+using namespace cx;
+
+namespace popup_picture_keys {
+
+class PopupPictureKeysTest : public DropDownKindTest<TcxBlobEdit> {
+protected:
+    PopupPictureKeysTest()
+        : DropDownKindTest({cxDropDownEditUnit::Initialize, cxMemoUnit::Initialize, cxImageUnit::Initialize,
+                            cxBlobEditUnit::Initialize})
+    {
+    }
+    void TearDown() override
+    {
+        SetMenuPresenter(nullptr);
+        DropDownKindTest::TearDown();
+    }
+    static Variant Red()
+    {
+        auto* bitmap = new TBitmap();
+        bitmap->SetPixelFormat(pf24bit);
+        bitmap->SetSize(12, 8);
+        bitmap->Canvas()->Brush()->SetColor(clRed);
+        bitmap->Canvas()->FillRect({0, 0, 12, 8});
+        TPicture picture;
+        picture.SetGraphic(bitmap);
+        return Variant(SavePicture(&picture));
+    }
+    // The editor holding the red picture (read-only or not), the clipboard the text "clip" or a
+    // blue 20 x 6 picture; the popup opened by F4. The popup's picture, or null.
+    TcxPopupImage* Ready(bool readOnly, bool pictureOnClipboard)
+    {
+        if (edit->DroppedDown())
+            edit->SetDroppedDown(false);
+        SpinUntil([&] { return !edit->DroppedDown(); });
+        edit->Properties()->SetReadOnly(false);
+        edit->Properties()->SetBlobEditKind(bekPict);
+        edit->Properties()->SetPictureGraphicClass(TGraphicClass::Of<TBitmap>());
+        edit->SetEditValue(Red());
+        edit->Properties()->SetReadOnly(readOnly);
+        Clipboard()->SetAsText("clip");
+        if (pictureOnClipboard) {
+            auto blue = std::make_unique<TBitmap>();
+            blue->SetPixelFormat(pf24bit);
+            blue->SetSize(20, 6);
+            Clipboard()->Assign(blue.get());
+        }
+        Focus(edit);
+        Key(edit, Qt::Key_F4);
+        SpinUntil([&] { return edit->DroppedDown(); });
+        auto* image = dynamic_cast<TcxPopupImage*>(edit->PopupControl());
+        EXPECT_TRUE(edit->DroppedDown() && image) << "F4 opened no picture";
+        return edit->DroppedDown() ? image : nullptr;
+    }
+    bool Choose(TcxPopupImage* image, int tag)
+    {
+        bool chosen = false;
+        SetMenuPresenter([&](TPopupMenu* menu, TPoint) -> TMenuItem* {
+            for (int i = 0; i < menu->Items()->Count(); ++i)
+                if (menu->Items()->Items(i)->Tag == tag && menu->Items()->Items(i)->Enabled) {
+                    chosen = true;
+                    return menu->Items()->Items(i);
+                }
+            return nullptr;
+        });
+        QTest::mouseClick(image->Peer(), Qt::RightButton, {}, QPoint(5, 5));
+        vcl::DrainPostedMessages();
+        SetMenuPresenter(nullptr);
+        return chosen;
+    }
+    void KeyToPopup(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr) << "no widget has the focus";
+        QTest::keyClick(w, key, m);
+        vcl::DrainPostedMessages();
+    }
+    std::string Seen() const
+    {
+        TPicture p;
+        LoadPicture(&p, TGraphicClass::Of<TBitmap>(), edit->EditValue());
+        std::string s = p.IsEmpty() ? std::string("no picture") : std::to_string(p.GetWidth()) + "x" + std::to_string(p.GetHeight());
+        TBitmap held;
+        if (Clipboard()->AsText() == "clip")
+            s += ", clipboard: the text";
+        else if (Clipboard()->GetBitmap(&held))
+            s += ", clipboard: " + std::to_string(held.GetWidth()) + "x" + std::to_string(held.GetHeight());
+        else
+            s += ", clipboard: other";
+        return s;
+    }
+};
+
+struct Road {
+    const char* name;
+    int item;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+};
+constexpr Road kRoads[] = {
+    {"Ctrl+X", pmiCut, Qt::Key_X, Qt::ControlModifier},
+    {"Shift+Delete", pmiCut, Qt::Key_Delete, Qt::ShiftModifier},
+    {"Ctrl+C", pmiCopy, Qt::Key_C, Qt::ControlModifier},
+    {"Ctrl+Insert", pmiCopy, Qt::Key_Insert, Qt::ControlModifier},
+    {"Ctrl+V", pmiPaste, Qt::Key_V, Qt::ControlModifier},
+    {"Shift+Insert", pmiPaste, Qt::Key_Insert, Qt::ShiftModifier},
+};
+
+struct Closing {
+    const char* name;
+    bool keeps;   // the value before stays
+};
+constexpr Closing kClosings[] = {{"Enter", false}, {"the OK button", false}, {"F4", false}, {"Alt+Up", false}, {"Esc", true}};
+
+TEST_F(PopupPictureKeysTest, EveryKeyInThePopupStoresWhatItsItemStoresByEveryClosing)
+{
+    for (bool readOnly : {false, true})
+        for (const Road& r : kRoads)
+            for (const Closing& c : kClosings) {
+                if (readOnly && std::string(c.name) == "the OK button")
+                    continue;   // a read-only editor has only Close
+                const bool paste = r.item == pmiPaste;
+                const std::string row = std::string(readOnly ? "read-only, " : "") + r.name + ", closed by " + c.name;
+                std::string byMenu, byKey;
+                for (bool key : {false, true}) {
+                    TcxPopupImage* image = Ready(readOnly, paste);
+                    if (!image)
+                        return;
+                    if (key)
+                        KeyToPopup(r.key, r.mods);
+                    else
+                        Choose(image, r.item);
+                    const std::string name(c.name);
+                    if (name == "Enter")
+                        KeyToPopup(Qt::Key_Return);
+                    else if (name == "F4")
+                        KeyToPopup(Qt::Key_F4);
+                    else if (name == "Alt+Up")
+                        KeyToPopup(Qt::Key_Up, Qt::AltModifier);
+                    else if (name == "Esc")
+                        KeyToPopup(Qt::Key_Escape);
+                    else if (edit->OKButton() && edit->OKButton()->Enabled())
+                        QTest::mouseClick(edit->OKButton()->Peer(), Qt::LeftButton);
+                    else
+                        KeyToPopup(Qt::Key_Return);
+                    SpinUntil([&] { return !edit->DroppedDown(); });
+                    EXPECT_FALSE(edit->DroppedDown()) << row << ": the popup stays open";
+                    (key ? byKey : byMenu) = Seen();
+                }
+                EXPECT_EQ(byKey, byMenu) << row;
+                if (readOnly || c.keeps || r.item == pmiCopy) {
+                    EXPECT_EQ(byKey.substr(0, 4), "12x8") << row;
+                } else {
+                    EXPECT_EQ(byKey.substr(0, 4), paste ? "20x6" : "no p") << row;
+                }
+            }
+}
+
+} // namespace popup_picture_keys
