@@ -120,7 +120,7 @@ TEST(AControllerFreedWhileItReadsAStream, WithTheApplicationRunning)
 // Seen, inside an event and outside any: the load raises "Stream read error" to the program's
 // call, as if its file were damaged (the records are put back as for a damaged one). Expected: a
 // whole stream loads without a failure, as it does when OnDataChanged frees the controller.
-TEST(AControllerFreedWhileItReadsAStream, DISABLED_AnUpdateNoticeThatFreesTheControllerFailsNoWholeLoad)
+TEST(AControllerFreedWhileItReadsAStream, AnUpdateNoticeThatFreesTheControllerFailsNoWholeLoad)
 {
     EnsureApplication();
     EXPECT_EQ(LoadsWhoseHandlerFreesTheController({{false, Handler::UpdateControl}}), "");
@@ -132,7 +132,7 @@ TEST(AControllerFreedWhileItReadsAStream, DISABLED_AnUpdateNoticeThatFreesTheCon
 // then reads its info (a member access in a freed object, cxCustomDataRows.cpp, ForwardChanges).
 // Expected: the program's call returns over a whole controller, which goes after it, as with the
 // application running.
-TEST(AControllerFreedWhileItReadsAStream, DISABLED_InAHostWithNoApplication)
+TEST(AControllerFreedWhileItReadsAStream, InAHostWithNoApplication)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -193,7 +193,7 @@ void OtherCallsWhoseHandlerFreesTheController()
 // the controller outside any event: a record appended, a value set, the focused record deleted.
 // Seen: the first (Append) already ends in a memory error (the controller goes as the handler
 // returns, under the call). Expected: each call returns over a whole controller, which goes after.
-TEST(AControllerFreedWhileItReadsAStream, DISABLED_OtherCallsInAHostWithNoApplication)
+TEST(AControllerFreedWhileItReadsAStream, OtherCallsInAHostWithNoApplication)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
