@@ -11,7 +11,8 @@
 // a timer). Outside any dispatch Free stays immediate.
 //
 // Each thread keeps its own dispatches and list of what waits: the main thread's goes at its loop's
-// turn, a TThread's when Execute returns (ThreadBase.h), another's when its outermost dispatch ends.
+// turn (with no application, at the program's own turn or the process's end, LoopFrees.h), a
+// TThread's when Execute returns (ThreadBase.h), another's when its outermost dispatch ends.
 namespace rtl {
 
 class TObject;

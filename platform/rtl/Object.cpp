@@ -79,6 +79,9 @@ struct PendingFrees {
     // The loop level of the teardown running (-1: none): its handlers run at that level, those of
     // a loop it opened (a box its OnDestroy shows) deeper.
     int teardownLevel = -1;
+    // What still waits when the thread ends (on the event thread: the process, with no
+    // application whose end took it) goes then, in the order it was freed.
+    ~PendingFrees();
 };
 
 void FinishMadeSinceIn(PendingFrees& p, std::uint64_t mark);
@@ -176,6 +179,12 @@ void FinishPendingFrees()
     p.finishing = false;
 }
 
+PendingFrees::~PendingFrees()
+{
+    if (!order.empty())
+        FinishPendingFrees();
+}
+
 // The event loop tells when it wakes and before it waits; with no dispatch running then, none
 // of the program's code that was running when the objects were freed is left on the stack.
 // A loop run inside a dispatch (a dialog opened by a click) tells the same between its turns: the
@@ -238,9 +247,20 @@ DispatchScope::~DispatchScope()
 {
     auto& p = P();
     p.levelAtEntry.pop_back();
-    // With no event loop or base to come back to, the outermost dispatch is the last point where
+    if (--p.depth != 0 || p.order.empty())
+        return;
+    // On the event thread what waits goes at the loop's turn, or with no application at all at
+    // the program's own turn (ProcessMessages) or the process's end: the handler's own call may
+    // be the outermost dispatch while the program's call that fired it still runs over the
+    // object (a record it appends, a stream it loads). An application made since then finishes
+    // it at its loop's first turn.
+    if (OnEventThread()) {
+        (void)LoopFinishes();
+        return;
+    }
+    // A thread with no base to come back to: the outermost dispatch is the last point where
     // nothing of it runs.
-    if (--p.depth == 0 && !p.order.empty() && (OnEventThread() ? !LoopFinishes() : !p.onBase))
+    if (!p.onBase)
         FinishPendingFrees();
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "platform/rtl/Contnrs.h"
 #include "platform/rtl/Event.h"
 #include "platform/rtl/FreeDeferral.h"
+#include "platform/rtl/LoopFrees.h"
 #include "platform/rtl/Strings.h"
 
 #include <QCoreApplication>
@@ -253,9 +256,8 @@ TEST(RtlObject, AWithdrawnComponentHearsWhenAPartnerGoesBeforeIt)
         SCOPED_TRACE(c.how);
         journal.clear();
         c.play(new TLinker(nullptr, "linker"));
-        // What waits goes once the event loop turns (at the dispatch's end with no application).
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents();
+        // What waits goes at the program's turn (with an application as without one).
+        FinishAtTheProgramsOwnTurn();
         EXPECT_EQ(PendingFreeCount(), 0);
         EXPECT_EQ(count("partner told linker died"), 1);
         EXPECT_EQ(count("linker told partner died"), 1);
@@ -264,6 +266,48 @@ TEST(RtlObject, AWithdrawnComponentHearsWhenAPartnerGoesBeforeIt)
         EXPECT_EQ(count("destroy partner"), 1);
     }
     journal.clear();
+}
+
+// A host with no application: the handler's call is the outermost dispatch, while the program's
+// call that fired it still runs over what the handler frees. What waits outlives every dispatch;
+// it goes at the program's own turn or, what is freed after the last one, as the process ends,
+// in the order it was freed, its teardown run. (Run in a child process, which has no application.)
+TEST(RtlObject, WithNoApplicationWhatWaitsGoesAtTheProgramsTurnOrAtTheEnd)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (QCoreApplication::instance())
+                std::_Exit(4);
+            journal.clear();
+            auto* a = new TLinker(nullptr, "a");
+            {
+                DispatchScope handler;
+                a->Free();
+            }
+            // Back in the program's call, outside any dispatch: still whole.
+            if (!FreePending(a) || !journal.empty())
+                std::_Exit(1);
+            FinishAtTheProgramsOwnTurn();
+            if (journal != std::vector<std::string>{"destroy a"} || PendingFreeCount() != 0)
+                std::_Exit(2);
+            auto* b = new TLinker(nullptr, "b");
+            auto* c = new TLinker(nullptr, "c");
+            {
+                DispatchScope handler;
+                c->Free();
+                b->Free();
+            }
+            if (PendingFreeCount() != 2)
+                std::_Exit(3);
+            // The teardowns at the end tell the journal on the way out.
+            std::atexit([] {
+                for (const std::string& line : journal)
+                    std::fprintf(stderr, "%s\n", line.c_str());
+            });
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "destroy a\ndestroy c\ndestroy b\n");
 }
 
 // --- events ----------------------------------------------------------------------------------------

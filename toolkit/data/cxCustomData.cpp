@@ -1240,7 +1240,11 @@ void TcxCustomDataController::ReadRecordsFromStream(TStream* stream)
             if (records < 0 || records > stream->Size() - stream->Position())
                 InvalidOperation(&cxSDataInvalidStreamFormat);
             SetRecordCount(records);
-            for (int i = 0; i < GetRecordCount(); ++i)
+            // The stream's own count says how much it holds. A handler told of the records
+            // leaving may free the controller, which then keeps them (nothing is taken): reading
+            // as many as it still has would run past the end of a whole stream.
+            const int read = std::min(records, GetRecordCount());
+            for (int i = 0; i < read; ++i)
                 storage_->ReadData(i, stream);
             info_->Refresh();
         },

@@ -116,23 +116,22 @@ TEST(AControllerFreedWhileItReadsAStream, WithTheApplicationRunning)
               "");
 }
 
-// The controller's update notice (OnUpdateControl) frees it while a whole stream loads.
-// Seen, inside an event and outside any: the load raises "Stream read error" to the program's
-// call, as if its file were damaged (the records are put back as for a damaged one). Expected: a
-// whole stream loads without a failure, as it does when OnDataChanged frees the controller.
-TEST(AControllerFreedWhileItReadsAStream, DISABLED_AnUpdateNoticeThatFreesTheControllerFailsNoWholeLoad)
+// The controller's update notice (OnUpdateControl) frees it while a whole stream loads: the notice
+// that records leave comes before they go, and a controller freed then keeps them. A whole stream
+// loads without a failure all the same, as it does when OnDataChanged frees the controller (once
+// the load read as many records as the controller still had, past the stream's end, and raised
+// "Stream read error" as if the file were damaged).
+TEST(AControllerFreedWhileItReadsAStream, AnUpdateNoticeThatFreesTheControllerFailsNoWholeLoad)
 {
     EnsureApplication();
     EXPECT_EQ(LoadsWhoseHandlerFreesTheController({{false, Handler::UpdateControl}}), "");
 }
 
-// Seen: with no application object, the first row (a whole stream, OnDataChanged freeing the
-// controller outside any event) already touches the freed controller: the handler's own call is
-// the outermost dispatch, so the controller goes as the handler returns, and the load's update
-// then reads its info (a member access in a freed object, cxCustomDataRows.cpp, ForwardChanges).
-// Expected: the program's call returns over a whole controller, which goes after it, as with the
-// application running.
-TEST(AControllerFreedWhileItReadsAStream, DISABLED_InAHostWithNoApplication)
+// With no application object, outside any event the handler's own call is the outermost
+// dispatch: the controller must not go as the handler returns, under the load's update, which
+// still reads its info. The program's call returns over a whole controller, which goes after it
+// (at the program's own turn), as with the application running.
+TEST(AControllerFreedWhileItReadsAStream, InAHostWithNoApplication)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -191,9 +190,8 @@ void OtherCallsWhoseHandlerFreesTheController()
 
 // The same host with no application, and other calls of the program's whose OnDataChanged frees
 // the controller outside any event: a record appended, a value set, the focused record deleted.
-// Seen: the first (Append) already ends in a memory error (the controller goes as the handler
-// returns, under the call). Expected: each call returns over a whole controller, which goes after.
-TEST(AControllerFreedWhileItReadsAStream, DISABLED_OtherCallsInAHostWithNoApplication)
+// Each call returns over a whole controller, which goes after.
+TEST(AControllerFreedWhileItReadsAStream, OtherCallsInAHostWithNoApplication)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
