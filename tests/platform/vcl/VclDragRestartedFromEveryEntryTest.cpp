@@ -356,7 +356,7 @@ namespace dragrestarted {
 // disabled) holding the capture and its hook taking every mouse message, the box's own among
 // them; begun from the box's timer, it drops on the target at the release after the box closed.
 // Expected: Dragging() false and no capture while the box stands; no drop.
-TEST_F(DragRestartedFromEveryEntry, DISABLED_ADragBegunWhileABoxStandsEndsAtOnce)
+TEST_F(DragRestartedFromEveryEntry, ADragBegunWhileABoxStandsEndsAtOnce)
 {
     for (const bool fromTheEnd : {true, false}) {
         SCOPED_TRACE(fromTheEnd ? "the end handler of the drag the box ended" : "the box's timer");
