@@ -30,6 +30,7 @@
 #include "platform/vcl/Input.h"
 #include "platform/vcl/MessageQueue.h"
 #include "platform/vcl/Peer.h"
+#include "platform/vcl/SystemFacade.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -71,6 +72,10 @@ struct DragSession {
 
 std::unique_ptr<DragSession> session;
 std::uint64_t lastSerial = 0;
+// The drag an Escape's press ended, while that key stays down (0: none). One keystroke cancels
+// one drag: its repeats and its release are spent on the drag it ended, and are no cancel for a
+// drag begun after it (the program's end handler may begin one at the press).
+std::uint64_t escapeSpentOn = 0;
 
 // Whether the drag a step began with is still the one running.
 bool Still(std::uint64_t serial) { return session && session->serial == serial; }
@@ -95,14 +100,20 @@ TControl* Carried(const DragSession& s)
     return carrier ? carrier->Control : nullptr;
 }
 
-// A drop is input: a control takes it only while it and every control it lies in are enabled.
-bool TakesDrop(const TControl* c)
+// A control takes input (a drop, or the mouse a drag of its own needs) only while it and every
+// control it lies in are enabled: a form a modal box disabled takes none.
+bool TakesInput(const TControl* c)
 {
     for (; c; c = c->Parent())
         if (!c->Enabled())
             return false;
     return true;
 }
+
+// Whether a drag's source may hold the mouse: it takes input, and no cancel of the mouse mode
+// under way ends its mode (the one a modal box opening sends: a drag its handlers begin would
+// stand over the box, and lose the mouse as the cancel ends).
+bool HoldsMouse(const TControl* source) { return TakesInput(source) && !vcl::input::EndingMouseMode(source); }
 
 // The control under a screen point, by the enabled rule of every input: the window under it,
 // else the window its outermost disabled part stands in (none on a disabled form), then its
@@ -114,7 +125,7 @@ TControl* FindDragTarget(const TPoint& screen)
         return nullptr;
     const HWND to = vcl::input::EnabledWindowFor(peer->Control()->Handle());
     TWinControl* w = to ? FindControl(to) : nullptr;
-    if (!w || !TakesDrop(w))
+    if (!w || !TakesInput(w))
         return nullptr;
     if (TControl* child = w->ControlAtPos(w->ScreenToClient(screen), false))
         return child;
@@ -236,7 +247,7 @@ void DragDone(bool drop, const TPoint& screen, bool sourceGoing)
     // while the drag was over it (or inside a control disabled meanwhile) takes no drop, as it
     // would take no move.
     const bool holds = Holds(*s);
-    const bool accepted = holds && drop && s->started && target && s->accepted && TakesDrop(target);
+    const bool accepted = holds && drop && s->started && target && s->accepted && TakesInput(target);
     if (TDragObject* object = LiveObject(*s)) {
         object->Cancelling = !drop || !holds;
         object->Dropped = accepted;
@@ -277,16 +288,30 @@ LRESULT DragMouseHook(int code, WPARAM msg, LPARAM lParam)
     return 1;
 }
 
-LRESULT DragMessageHook(int code, WPARAM, LPARAM lParam)
+LRESULT DragMessageHook(int code, WPARAM removes, LPARAM lParam)
 {
-    if (code != HC_ACTION || !session)
+    // A look that leaves the message in the queue handles nothing: the key ends the drag when it
+    // is taken out, and the look sees it as it waits.
+    if (code != HC_ACTION || !session || !(removes & PM_REMOVE))
         return 0;
     MSG& m = *reinterpret_cast<MSG*>(lParam);
-    if ((m.message == WM_KEYDOWN || m.message == WM_KEYUP) && m.wParam == VK_ESCAPE) {
-        m.message = WM_NULL;
-        const TPoint p = session->pos;
-        vcl::GuardQtEntry(nullptr, [&] { DragDone(false, p); });
-    }
+    if ((m.message != WM_KEYDOWN && m.message != WM_KEYUP) || m.wParam != VK_ESCAPE)
+        return 0;
+    const bool up = m.message == WM_KEYUP;
+    // The drag takes the key, whatever it does with it.
+    m.message = WM_NULL;
+    const bool fresh = !up && (m.lParam & (LPARAM(1) << 30)) == 0;
+    // The rest of a keystroke whose press ended an earlier drag: taken, no cancel.
+    const bool spent = !fresh && escapeSpentOn != 0 && session->serial > escapeSpentOn;
+    if (up)
+        escapeSpentOn = 0;
+    if (spent)
+        return 0;
+    const std::uint64_t serial = session->serial;
+    if (fresh)
+        escapeSpentOn = serial;
+    const TPoint p = session->pos;
+    vcl::GuardQtEntry(nullptr, [&] { DragDone(false, p); });
     return 0;
 }
 
@@ -365,6 +390,9 @@ void TControl::BeginDrag(bool immediate, int threshold)
         DragDone(false, session->pos);
     if (session || !alive)
         return;
+    // An Escape let go while no drag ran took no drag's hook: its press is spent no more.
+    if (vcl::System().GetKeyState(VK_ESCAPE) >= 0)
+        escapeSpentOn = 0;
     TDragObject* object = nullptr;
     // The start's handler may end the press the drag stands on (hide, disable or free the source,
     // take it out of its window, cancel the mouse mode, run a box that takes the release). That
@@ -387,7 +415,10 @@ void TControl::BeginDrag(bool immediate, int threshold)
         neverBegan();
         return;   // freed by its handler (or another drag began there): nothing of it is touched
     }
-    const bool ended = !start.Stands();
+    // A source that takes no input (a box the program opened stands over its form, or is opening
+    // and cancelling the mouse mode first) ends its drag as the press's end does: the box's mouse
+    // is the box's.
+    const bool ended = !start.Stands() || !HoldsMouse(this);
     if (ended && Going()) {
         neverBegan();
         return;   // a source on its way out hears nothing more of its drag
@@ -426,7 +457,7 @@ void TControl::BeginDrag(bool immediate, int threshold)
     if (immediate)
         DragTo(session->start);
     // What ran since (the old holder's handlers, the first move's) may have ended the press too.
-    if (Still(serial) && !start.Stands())
+    if (Still(serial) && (!start.Stands() || !HoldsMouse(this)))
         DragDone(false, session->start);
 }
 

@@ -1685,6 +1685,8 @@ void CancelModesOf(const Ends& ends, bool everyone)
 } // namespace
 } // namespace vcl::input
 
+bool vcl::input::EndingMouseMode(const TControl* control) { return EndingMode::Ending(control); }
+
 void vcl::input::CancelMouseMode(const TControl* within)
 {
     if (!within)

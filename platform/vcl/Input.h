@@ -238,6 +238,9 @@ void DragParticipantGoing(const TControl* control);
 // The mouse capture changed hands: a drag whose source no longer holds it (a modal window took
 // it, the window lost the activation, a WM_CANCELMODE) ends without a drop (DragDrop.cpp).
 void DragCaptureChanged();
+// Whether a cancel of the mouse mode under way ends `control`'s mode: a mode its handlers begin
+// for that control would not outlive the cancel (DragDrop.cpp ends such a drag at once).
+bool EndingMouseMode(const TControl* control);
 void ControlDestroying(TControl* control);
 void RaisePeer(TWinControl* control);
 // Forgets the last click, so that the next press is never a double click.

@@ -175,7 +175,7 @@ TEST_F(DragRestartedFromEveryEntry, ANewDragBegunWhileTheButtonIsHeldDropsAtTheR
 // Seen: the new drag stands after the key's press and ends, as a cancel, at its release (the
 // drag's key hook takes Escape's key up as a cancel as well as its key down). Expected: the
 // keystroke that ended the first drag is spent; the new one drops at the button's release.
-TEST_F(DragRestartedFromEveryEntry, DISABLED_TheReleaseOfTheEscapeThatEndedADragEndsTheOneBegunAtItsPress)
+TEST_F(DragRestartedFromEveryEntry, TheReleaseOfTheEscapeThatEndedADragEndsTheOneBegunAtItsPress)
 {
     Scene s;
     ASSERT_TRUE(Activate(s.form));
@@ -311,7 +311,7 @@ namespace dragrestarted {
 // one that takes it): the drag ends inside the look, its source's OnEndDrag runs there, and the
 // look is handed WM_NULL instead of the Escape, so a program that watches for Escape to stop its
 // work never sees it. Expected: the look sees WM_KEYDOWN; the end comes after the look.
-TEST_F(DragRestartedFromEveryEntry, DISABLED_EscapeSeenByTheProgramsLookEndsTheDragAfterTheLook)
+TEST_F(DragRestartedFromEveryEntry, EscapeSeenByTheProgramsLookEndsTheDragAfterTheLook)
 {
     Scene s;
     ASSERT_TRUE(Activate(s.form));
@@ -356,7 +356,7 @@ namespace dragrestarted {
 // disabled) holding the capture and its hook taking every mouse message, the box's own among
 // them; begun from the box's timer, it drops on the target at the release after the box closed.
 // Expected: Dragging() false and no capture while the box stands; no drop.
-TEST_F(DragRestartedFromEveryEntry, DISABLED_ADragBegunWhileABoxStandsEndsAtOnce)
+TEST_F(DragRestartedFromEveryEntry, ADragBegunWhileABoxStandsEndsAtOnce)
 {
     for (const bool fromTheEnd : {true, false}) {
         SCOPED_TRACE(fromTheEnd ? "the end handler of the drag the box ended" : "the box's timer");
