@@ -133,8 +133,6 @@ class TcxCustomMaskEdit : public TcxCustomTextEdit {
     void SetSelText(const std::string& value) override;
     void Loaded() override;
     bool TypesPastedText() override;
-    // A text typed at once that the mask cannot hold whole is refused whole.
-    void TypeGivenText(const std::u16string& text) override;
 
 protected:
     TcxCustomMaskEdit(TComponent* owner, bool isInplace, const TcxEditClasses& classes);

@@ -3,7 +3,6 @@
 // operation is the text editor's own.
 #include "toolkit/editors/cxMaskEdit.h"
 #include "toolkit/editors/cxEditAsFocused.h"
-#include "toolkit/editors/cxOneChange.h"
 
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/QueryScope.h"
@@ -12,24 +11,6 @@
 #include "toolkit/data/cxVariants.h"
 
 namespace cx {
-
-namespace {
-// Whether the text a mask made of a given text holds every character of it, in order: the
-// literals and the characters an expression completes may stand between them and the mask may
-// change their case, but a character it dropped makes it another text, not the one given.
-bool HoldsEveryCharacter(const std::u16string& held, const std::u16string& given)
-{
-    const std::u16string h = WideUpperCase(held);
-    std::size_t at = 0;
-    for (char16_t ch : WideUpperCase(given)) {
-        at = h.find(ch, at);
-        if (at == std::u16string::npos)
-            return false;
-        ++at;
-    }
-    return true;
-}
-} // namespace
 
 // The control as the modes see it. Keys the mode sends itself go straight to the field's own
 // processing (past the editor), so they neither reach the mode again nor raise key events.
@@ -275,10 +256,8 @@ std::optional<std::u16string> TcxCustomMaskEdit::ReadWholeText(const std::u16str
     // What the mask keeps of it (as SetDisplayText would keep it): a text no position takes is
     // refused, as a paste of it leaves the text as it was; one the mask cannot hold whole is
     // refused, as a paste of it is on leaving.
-    // One of which it keeps only a part is refused whole, as its paste is: never another value.
     const std::u16string kept = judge->GetFormattedText(*text);
-    if (kept == judge->GetFormattedText(std::u16string()) || !judge->IsFullValidText(kept) ||
-        !HoldsEveryCharacter(kept, *text))
+    if (kept == judge->GetFormattedText(std::u16string()) || !judge->IsFullValidText(kept))
         return std::nullopt;
     return text;
 }
@@ -478,29 +457,6 @@ void TcxCustomMaskEdit::PasteFromClipboard()
 
 // The text editor's road: a masked text given by the program is the text a paste gives.
 void TcxCustomMaskEdit::SetSelText(const std::string& value) { TcxCustomTextEdit::SetSelText(value); }
-
-void TcxCustomMaskEdit::TypeGivenText(const std::u16string& text)
-{
-    std::u16string before;
-    if (!mode_ || !cxFieldText(this, before)) {
-        TcxCustomTextEdit::TypeGivenText(text);
-        return;
-    }
-    const std::size_t start = std::min<std::size_t>(std::size_t(std::max(SelStart(), 0)), before.size());
-    const vcl::Alive alive(this);   // the change handlers may free the editor
-    TcxCustomTextEdit::TypeGivenText(text);
-    std::u16string after;
-    if (!alive || !cxFieldText(this, after) || after == before)
-        return;
-    // Typed, a text the mask cannot hold whole keeps what fits and drops the rest: a paste of it
-    // would silently be another value ("12345" in 0000 the 1234 nobody gave). It is refused whole
-    // instead, as a paste no position takes is: the one step its characters made is taken back.
-    if (HoldsEveryCharacter(after.substr(start), text))
-        return;
-    InnerEdit()->GetControl()->Perform(EM_UNDO, 0, 0);
-    if (alive && ActiveProperties()->BeepOnError())
-        vcl::System().Beep();
-}
 
 bool TcxCustomMaskEdit::TypesPastedText()
 {

@@ -776,9 +776,6 @@ class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatControllerListen
     // WM_CHAR); control characters are no text and are left out. One change notice at the end, and
     // one step for the field to undo.
     void TypeCharacters(const std::u16string& text);
-    // Types a text given at once (a paste, a commit of a word) into the field of a kind that types
-    // it: its characters one by one. A kind may judge what they made and take all of it back.
-    virtual void TypeGivenText(const std::u16string& text) { TypeCharacters(text); }
     // The run of typing in the field: every change the user makes goes through it.
     TcxTypingRun& TypingRun() { return typingRun_; }
 

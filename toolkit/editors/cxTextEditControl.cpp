@@ -522,7 +522,7 @@ void TcxCustomTextEdit::EnterText(const std::u16string& given)
         // for a text given at once (a date mask takes a whole date as its own text).
         if (TypesPastedText() && FieldWithWindow(this)) {
             // Typed as the text any kind takes (its first line), character by character.
-            TypeGivenText(TcxCustomTextEdit::PrepareEnteredText(given));
+            TypeCharacters(TcxCustomTextEdit::PrepareEnteredText(given));
             return;
         }
         // A text of which the kind keeps nothing (a number's group separator alone) changes
