@@ -11,6 +11,7 @@
 #include "toolkit/editors/cxEditViewInfo.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -299,7 +300,17 @@ private:
     // The user's change of the picture by `read` (a load, a paste): the editing asked first
     // (DoEditing; false when refused), then the picture read. Modified only when one was taken.
     bool EditPicture(const std::function<bool(TPicture*)>& read);
+    // Ctrl+Z (back) and Ctrl+Y, Ctrl+Shift+Z (forward): the picture before (after) the user's last
+    // change, as one step of the editing; nothing while the editor cannot be changed.
+    void StepPicture(bool back);
+    // The picture as the editor holds it (its edit value), nothing for none.
+    std::optional<std::string> PictureState() const;
     TPicture* picture_ = nullptr;
+    // The user's changes while the editor holds its value: the pictures before each (and those
+    // undone, to redo). A value given to the editor starts them anew.
+    std::vector<std::optional<std::string>> undoSteps_, redoSteps_;
+    std::optional<std::string> shown_;   // the picture after the last change
+    bool stepping_ = false;
     TPart<TPopupMenu> menu_;
     bool dialogShown_ = false;
     bool internalSet_ = false;

@@ -450,6 +450,17 @@ void TcxCustomImage::ApplyPictureChange()
         if (AutoSize())
             SetSize();
     }
+    // The user's change is a step to undo; any other (a value given, a picture the program set)
+    // starts the steps anew.
+    std::optional<std::string> now = PictureState();
+    if (!stepping_ && (internalSet_ || action_ == TAction::None)) {
+        undoSteps_.clear();
+        redoSteps_.clear();
+    } else if (!stepping_ && now != shown_) {
+        undoSteps_.push_back(shown_);
+        redoSteps_.clear();
+    }
+    shown_ = std::move(now);
     if (!internalSet_) {
         if (action_ != TAction::None)
             SetModifiedAfterEnter(true);
@@ -592,6 +603,38 @@ void TcxCustomImage::SaveToFile()
         picture_->SaveToFile(fileName);
 }
 
+// --- steps
+
+std::optional<std::string> TcxCustomImage::PictureState() const
+{
+    const Variant value = GetEditValue();
+    if (value.IsNull())
+        return std::nullopt;
+    return VarToStr(value);
+}
+
+void TcxCustomImage::StepPicture(bool back)
+{
+    auto& from = back ? undoSteps_ : redoSteps_;
+    auto& to = back ? redoSteps_ : undoSteps_;
+    if (from.empty() || !CanModify() || !DoEditing())
+        return;
+    const std::optional<std::string> picture = from.back();
+    from.pop_back();
+    to.push_back(shown_);
+    // A change of the user's (the editor is modified by it), but not a new step.
+    stepping_ = true;
+    action_ = TAction::Keyboard;
+    const vcl::UndoScope done(this, [this] {
+        stepping_ = false;
+        action_ = TAction::None;
+    });
+    if (picture)
+        LoadPicture(picture_, GetGraphicClass(false), Variant(*picture));
+    else
+        picture_->Assign(nullptr);
+}
+
 // --- keys
 
 void TcxCustomImage::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
@@ -608,12 +651,23 @@ void TcxCustomImage::DoEditKeyDown(std::uint16_t& key, TShiftState shift)
         RunItem(pmiCut, TAction::Keyboard);
         return;
     }
+    const bool ctrl = shift.Contains(ssCtrl) && !shift.Contains(ssAlt);
+    if (ctrl && (key == 'Z' || key == 'Y')) {
+        const bool back = key == 'Z' && !shift.Contains(ssShift);
+        key = 0;
+        StepPicture(back);
+        return;
+    }
     TcxCustomEdit::DoEditKeyDown(key, shift);
 }
 
 void TcxCustomImage::DoEditKeyPress(char16_t& key)
 {
-    constexpr char16_t ctrlC = 3, ctrlV = 22, ctrlX = 24;
+    constexpr char16_t ctrlC = 3, ctrlV = 22, ctrlX = 24, ctrlY = 25, ctrlZ = 26;
+    if (key == ctrlY || key == ctrlZ) {
+        key = 0;   // their keys did the step
+        return;
+    }
     if (key == ctrlC || key == ctrlV || key == ctrlX) {
         const TcxPopupMenuItem item = key == ctrlC ? pmiCopy : key == ctrlV ? pmiPaste : pmiCut;
         key = 0;

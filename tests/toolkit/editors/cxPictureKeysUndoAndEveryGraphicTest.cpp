@@ -200,7 +200,7 @@ TEST_F(PictureKeysUndoTest, PlainDeleteAndInsertLeaveThePicture)
 // the picture editor (and its menu has no 撤消 to choose): the picture cut or replaced stays gone.
 // Esc in the stand-alone editor does give it back (the editor's reset), so the loss is only of
 // the undo key.
-TEST_F(PictureKeysUndoTest, DISABLED_OneCtrlZGivesThePictureBeforeAChangeBack)
+TEST_F(PictureKeysUndoTest, OneCtrlZGivesThePictureBeforeAChangeBack)
 {
     struct Change {
         const char* name;
