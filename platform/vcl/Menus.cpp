@@ -185,7 +185,19 @@ void TPopupMenu::Popup(int x, int y)
     DoPopup();
     if (ownerGone() || going(this))
         return;
+    // The menu's own loop may take the activation, and with it the focus, from the window it
+    // stands over (the window system's menu keeps both with that window). The item chosen acts
+    // where the user was: a field that lost the focus to our own menu is given it back first, so
+    // the choice acts in it as in the field the user left it in (a paste is the focused field's
+    // change, not a text given from outside), and no handler sees the menu as a leaving.
+    const HWND focusBefore = ::GetFocus();
     const auto chosen = Presenter()(this, {x, y});
-    if (chosen && chosen->Enabled && !going(this) && !going(chosen))
-        chosen->Click();
+    if (!chosen || !chosen->Enabled || going(this) || going(chosen))
+        return;
+    if (focusBefore && !::GetFocus() && vcl::IsWindow(focusBefore)) {
+        ::SetFocus(focusBefore);
+        if (going(this) || going(chosen))
+            return;
+    }
+    chosen->Click();
 }

@@ -94,12 +94,10 @@ const char* const kAskNames[] = {"a right click", "the menu key", "Shift+F10"};
 
 // The real menu closed without a choice (Esc on it, a click outside it), asked for by each road:
 // the cell's editor, opened for the menu, closes again and the value stands as it was, the grid
-// keeping the focus.
-// DISABLED: the editor closes and the value stands, but the form's active control stays the closed
-// editor's field: the window was not active when the editor closed (the real menu's loop; on a
-// desktop, a click outside the menu on another program's window), so the grid was not focused
-// again, and once the form is active again the focus goes to the next field of the form.
-TEST_F(ClosedCellMenuSiblingRoadsTest, DISABLED_TheRealMenuClosedWithoutAChoiceByEveryRoadLeavesTheCellClosed)
+// keeping the focus: the window is not active when the editor closes (the real menu's loop; on a
+// desktop, a click outside the menu on another program's window), and once the form is active
+// again the focus is the grid's, not the next field's after the closed editor's.
+TEST_F(ClosedCellMenuSiblingRoadsTest, TheRealMenuClosedWithoutAChoiceByEveryRoadLeavesTheCellClosed)
 {
     const std::pair<const char*, void (*)(QMenu*)> closes[] = {{"Esc", &EscOn}, {"a click outside", &ClickOutside}};
     for (Ask ask : {Ask::RightClick, Ask::MenuKey, Ask::ShiftF10}) {
@@ -118,11 +116,9 @@ TEST_F(ClosedCellMenuSiblingRoadsTest, DISABLED_TheRealMenuClosedWithoutAChoiceB
 
 // 粘贴 chosen with the keyboard in the real menu, asked for by each road, pastes into the closed
 // cell as Ctrl+V on it does; one Ctrl+Z in the editor gives back the text before it, and Esc the
-// value as it was.
-// DISABLED: the real menu's 粘贴 stores the pasted text in the row at once, the editor still open:
-// Ctrl+Z gives the editor back its text, but Esc then leaves the row with the pasted value (the
-// fake menu's choice, and Ctrl+V, store nothing before the editor ends).
-TEST_F(ClosedCellMenuSiblingRoadsTest, DISABLED_ThePasteChosenInTheRealMenuByEveryRoadIsTakenBackByUndo)
+// value as it was. The real menu's loop takes the window's activation: the choice acting in a
+// field without the focus would store the pasted text in the row at once, the editor still open.
+TEST_F(ClosedCellMenuSiblingRoadsTest, ThePasteChosenInTheRealMenuByEveryRoadIsTakenBackByUndo)
 {
     std::string reference, before;
     {
