@@ -155,9 +155,6 @@ TMenuPresenter& Presenter()
 
 TMenuPresenter SetMenuPresenter(TMenuPresenter presenter)
 {
-    // None given: the window system's menu again (a null presenter would show nothing and fail).
-    if (!presenter)
-        presenter = QtPresenter;
     std::swap(Presenter(), presenter);
     return presenter;
 }
