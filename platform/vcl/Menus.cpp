@@ -146,6 +146,23 @@ int PopupMenuHeightOf(TPopupMenu* menu)
     return qmenu.sizeHint().height();
 }
 
+// The field a chosen item is to act in when the menu's loop left nothing focused: the one that had
+// the focus before the menu, if it still stands to take it again (its window not going, it and
+// every parent up to its form shown and enabled, the form itself not being freed). Anything else
+// the loop left as it is: the item acts with no field focused, as after a click elsewhere.
+TWinControl* FocusBackAfterMenu(HWND before)
+{
+    if (!before || ::GetFocus() || !vcl::IsWindow(before) || vcl::IsWindowGoing(before))
+        return nullptr;
+    TWinControl* field = FindControl(before);
+    if (!field || !field->CanFocus())
+        return nullptr;
+    for (const TControl* c = field; c; c = c->Parent())
+        if (c->ComponentState().Contains(rtl::csDestroying))
+            return nullptr;
+    return field;
+}
+
 TMenuPresenter& Presenter()
 {
     static TMenuPresenter presenter = QtPresenter;
@@ -194,8 +211,8 @@ void TPopupMenu::Popup(int x, int y)
     const auto chosen = Presenter()(this, {x, y});
     if (!chosen || !chosen->Enabled || going(this) || going(chosen))
         return;
-    if (focusBefore && !::GetFocus() && vcl::IsWindow(focusBefore)) {
-        ::SetFocus(focusBefore);
+    if (TWinControl* field = FocusBackAfterMenu(focusBefore)) {
+        ::SetFocus(field->Handle());
         if (going(this) || going(chosen))
             return;
     }
