@@ -146,6 +146,23 @@ int PopupMenuHeightOf(TPopupMenu* menu)
     return qmenu.sizeHint().height();
 }
 
+// The field a chosen item is to act in when the menu's loop left nothing focused: the one that had
+// the focus before the menu, if it still stands to take it again (its window not going, it and
+// every parent up to its form shown and enabled, the form itself not being freed). Anything else
+// the loop left as it is: the item acts with no field focused, as after a click elsewhere.
+TWinControl* FocusBackAfterMenu(HWND before)
+{
+    if (!before || ::GetFocus() || !vcl::IsWindow(before) || vcl::IsWindowGoing(before))
+        return nullptr;
+    TWinControl* field = FindControl(before);
+    if (!field || !field->CanFocus())
+        return nullptr;
+    for (const TControl* c = field; c; c = c->Parent())
+        if (c->ComponentState().Contains(rtl::csDestroying))
+            return nullptr;
+    return field;
+}
+
 TMenuPresenter& Presenter()
 {
     static TMenuPresenter presenter = QtPresenter;
@@ -185,7 +202,19 @@ void TPopupMenu::Popup(int x, int y)
     DoPopup();
     if (ownerGone() || going(this))
         return;
+    // The menu's own loop may take the activation, and with it the focus, from the window it
+    // stands over (the window system's menu keeps both with that window). The item chosen acts
+    // where the user was: a field that lost the focus to our own menu is given it back first, so
+    // the choice acts in it as in the field the user left it in (a paste is the focused field's
+    // change, not a text given from outside), and no handler sees the menu as a leaving.
+    const HWND focusBefore = ::GetFocus();
     const auto chosen = Presenter()(this, {x, y});
-    if (chosen && chosen->Enabled && !going(this) && !going(chosen))
-        chosen->Click();
+    if (!chosen || !chosen->Enabled || going(this) || going(chosen))
+        return;
+    if (TWinControl* field = FocusBackAfterMenu(focusBefore)) {
+        ::SetFocus(field->Handle());
+        if (going(this) || going(chosen))
+            return;
+    }
+    chosen->Click();
 }

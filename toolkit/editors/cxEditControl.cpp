@@ -821,9 +821,10 @@ bool cxOpenForPasteKey(std::uint16_t key, const std::function<TcxCustomEdit*()>&
     return cxOpenForPaste(open, key != VK_INSERT);
 }
 
-bool cxOpenForFieldMenu(const std::function<TcxCustomEdit*()>& open, TPoint screen,
+bool cxOpenForFieldMenu(TWinControl* host, const std::function<TcxCustomEdit*()>& open, TPoint screen,
                         const std::function<void(TcxCustomEdit*)>& close)
 {
+    const vcl::Alive hostAlive(host);
     TcxCustomEdit* edit = nullptr;
     if (!cxOpenForPaste([&] { return edit = open(); }, true))
         return false;
@@ -850,8 +851,17 @@ bool cxOpenForFieldMenu(const std::function<TcxCustomEdit*()>& open, TPoint scre
     } watch;
     vcl::SendMessage(field->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(field->Handle()),
                      MakeLParam(screen.X, screen.Y));
-    if (!watch.chose && alive)
-        close(edit);
+    if (watch.chose || !alive)
+        return true;
+    close(edit);
+    // The editor closed as Esc closes it, and the focus is the host's again as after that Esc. The
+    // menu's loop may have left the window inactive meanwhile (or the user closed the menu by a
+    // click on another program's window): the host's own close step then focuses nothing, and the
+    // form, activated again, would give the focus to the field that went. Focusing the host makes
+    // it the form's active control in either case (the form is activated only where the program
+    // still holds the activation).
+    if (hostAlive && host->CanFocus() && !host->Focused())
+        host->SetFocus();
     return true;
 }
 

@@ -624,9 +624,10 @@ bool cxOpenForPasteKey(std::uint16_t key, const std::function<TcxCustomEdit*()>&
 // as for a paste (cxOpenForPaste, the paste following from the menu), and the opened editor's
 // field shows its menu at `screen` ((-1, -1) from the keyboard), on the field's own road (the
 // editor's OnContextPopup and PopupMenu first). A menu closed without a choice (Esc, a click
-// elsewhere) changed nothing: `close` then ends the editor it is given as Esc ends it, and the
-// value stands closed as it was. Answers whether the editor opened.
-bool cxOpenForFieldMenu(const std::function<TcxCustomEdit*()>& open, TPoint screen,
+// elsewhere) changed nothing: `close` then ends the editor it is given as Esc ends it, the value
+// stands closed as it was, and `host` (the grid, the filter builder) is focused again, whatever
+// the menu did to the window's activation. Answers whether the editor opened.
+bool cxOpenForFieldMenu(TWinControl* host, const std::function<TcxCustomEdit*()>& open, TPoint screen,
                         const std::function<void(TcxCustomEdit*)>& close);
 
 } // namespace cx

@@ -758,12 +758,9 @@ void TcxCustomFilterControl::DoContextPopup(TPoint mousePos, bool& handled)
     ViewInfo()->Calc();
     EnsureRowVisible();
     const TPoint at = fromKeyboard ? TPoint{-1, -1} : ClientToScreen(mousePos);
-    handled = cxOpenForFieldMenu([this] { return OpenValueForText(); }, at, [this, &alive](TcxCustomEdit* edit) {
-        if (!alive || valueEditor_ != edit)
-            return;
-        ValueEditorHide(false);
-        if (alive)
-            SetFocus();
+    handled = cxOpenForFieldMenu(this, [this] { return OpenValueForText(); }, at, [this, &alive](TcxCustomEdit* edit) {
+        if (alive && valueEditor_ == edit)
+            ValueEditorHide(false);
     });
 }
 

@@ -294,7 +294,7 @@ void TcxCustomVerticalGrid::DoContextPopup(TPoint mousePos, bool& handled)
     if (!fromKeyboard && !ValueUnder(mousePos.X, mousePos.Y).Row)
         return;
     const TPoint at = fromKeyboard ? TPoint{-1, -1} : ClientToScreen(mousePos);
-    handled = cxOpenForFieldMenu([this] { return OpenEditForText(); }, at, [this, &alive](TcxCustomEdit* edit) {
+    handled = cxOpenForFieldMenu(this, [this] { return OpenEditForText(); }, at, [this, &alive](TcxCustomEdit* edit) {
         if (!alive || !GetIsEditing() || GetInplaceEditor() != edit)
             return;
         // As Esc in the unchanged editor: it closes, the record's edit left to the grid's next Esc.

@@ -1818,6 +1818,48 @@ TEST_F(VclInputTest, RightClickAsksForTheContextMenu)
     SetMenuPresenter(old);
 }
 
+// A menu whose loop took the focus from the window it stands over: the item chosen acts with the
+// focus given back to the field the user was in, but only while that field can still take it (a
+// field hidden or disabled meanwhile, or on a hidden form, is not focused again).
+TEST_F(VclInputTest, AChosenItemActsInTheFieldTheMenuTookTheFocusFromWhileItCanTakeIt)
+{
+    const std::pair<const char*, std::function<void()>> meanwhile[] = {
+        {"nothing", [] {}},
+        {"the field hidden", [&] { a->Hide(); }},
+        {"the field disabled", [&] { a->SetEnabled(false); }},
+        {"the form hidden", [&] { form->Hide(); }},
+    };
+    for (const auto& m : meanwhile) {
+        const std::function<void()>& change = m.second;
+        SCOPED_TRACE(m.first);
+        a->Show();
+        a->SetEnabled(true);
+        ASSERT_TRUE(Activate(form));
+        auto* menu = new TPopupMenu(form);
+        auto* item = new TMenuItem(menu);
+        item->Caption = "Do";
+        HWND focusedAtClick = nullptr;
+        int clicks = 0;
+        item->OnClick = [&](rtl::TObject*) {
+            ++clicks;
+            focusedAtClick = ::GetFocus();
+        };
+        menu->Items()->Add(item);
+        a->SetFocus();
+        ASSERT_EQ(::GetFocus(), a->Handle());
+        const TMenuPresenter old = SetMenuPresenter([&](TPopupMenu* m, TPoint) {
+            ::SetFocus(nullptr);   // the menu's own loop takes the focus
+            change();
+            return m->Items()->Items(0);
+        });
+        menu->Popup(20, 20);
+        SetMenuPresenter(old);
+        EXPECT_EQ(clicks, 1);
+        EXPECT_EQ(focusedAtClick, &m == &meanwhile[0] ? a->Handle() : HWND(nullptr));
+        menu->Free();
+    }
+}
+
 } // namespace
 
 namespace {

@@ -2,6 +2,7 @@
 // centred, caption), the clipboard keys, the context menu, files through the picture dialogs,
 // scrolling, and cells painted and measured without a control.
 #include "EditorKindTestSupport.h"
+#include "tests/common/KeptMenuPresenter.h"
 #include "tests/common/TestPictures.h"
 
 #include "platform/rtl/Filer.h"
@@ -69,10 +70,10 @@ protected:
     }
     void TearDown() override
     {
-        SetMenuPresenter(nullptr);
         SetPictureDialogs({});
         EditorKindTest::TearDown();
     }
+    testsupport::KeptMenuPresenter keptMenu;
     void SetPicture(int w, int h, TColor color = clRed)
     {
         auto bmp = Solid(w, h, color);

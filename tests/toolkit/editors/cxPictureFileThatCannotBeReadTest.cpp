@@ -3,6 +3,7 @@
 // Shift+F10, holding a picture or none) and of the BLOB editor's picture popup (of either graphic
 // class): the user is told in the editor's words, once; the picture and the value stay, and the
 // editor counts no change.
+#include "tests/common/KeptMenuPresenter.h"
 #include "tests/toolkit/editors/DropDownTestSupport.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 
@@ -84,10 +85,10 @@ protected:
     void TearDown() override
     {
         Application->OnException = nullptr;
-        SetMenuPresenter(nullptr);
         SetPictureDialogs({});
         DropDownKindTest::TearDown();
     }
+    testsupport::KeptMenuPresenter keptMenu;
     static std::string PictureBytes(int width, int height)
     {
         auto* bitmap = new TBitmap();

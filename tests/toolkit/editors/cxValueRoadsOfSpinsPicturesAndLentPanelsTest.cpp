@@ -3,6 +3,7 @@
 // and the same text pasted; a date of the first or last year taken through its calendar and back;
 // a picture pasted from a clipboard whose picture cannot be read, and a picture's change undone;
 // a panel lent to a popup editor that a handler of the editor's own events frees.
+#include "tests/common/KeptMenuPresenter.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 #include "tests/toolkit/editors/DropDownTestSupport.h"
 #include "tests/toolkit/editors/EditorKindTestSupport.h"
@@ -238,11 +239,11 @@ protected:
     void TearDown() override
     {
         Application->OnException = nullptr;
-        SetMenuPresenter(nullptr);
         SetPictureDialogs({});
         QGuiApplication::clipboard()->clear();
         EditorKindTest::TearDown();
     }
+    testsupport::KeptMenuPresenter keptMenu;
     void SetPicture(int w, int h, TColor color)
     {
         auto bmp = Solid(w, h, color);
@@ -388,7 +389,7 @@ TEST_F(StandAloneBlobRoadsTest, ThePicturePopupKeepsItsPictureOverAPasteThatCann
         {"Ctrl+V", [](TcxPopupImage* i) { QTest::keyClick(i->Peer(), Qt::Key_V, Qt::ControlModifier); }},
         {"the menu's Paste",
          [](TcxPopupImage* i) {
-             SetMenuPresenter([](TPopupMenu* menu, TPoint) -> TMenuItem* {
+             const testsupport::KeptMenuPresenter answer([](TPopupMenu* menu, TPoint) -> TMenuItem* {
                  for (int k = 0; k < menu->Items()->Count(); ++k)
                      if (menu->Items()->Items(k)->Tag == pmiPaste && menu->Items()->Items(k)->Enabled)
                          return menu->Items()->Items(k);
@@ -396,7 +397,6 @@ TEST_F(StandAloneBlobRoadsTest, ThePicturePopupKeepsItsPictureOverAPasteThatCann
              });
              QTest::mouseClick(i->Peer(), Qt::RightButton, {}, QPoint(20, 20));
              vcl::DrainPostedMessages();
-             SetMenuPresenter(nullptr);
          }},
     };
     for (const auto& [name, paste] : roads) {

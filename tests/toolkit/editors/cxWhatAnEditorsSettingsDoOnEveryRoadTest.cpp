@@ -8,6 +8,7 @@
 // editor's keys beside its menu. Every road a user has (keys, an input method's commits, Ctrl+V,
 // Shift+Insert, the middle button, the field menu's 粘贴, a text dropped) and the program's SelText
 // give the same text; the menu's 撤消 and Ctrl+Z take it back.
+#include "tests/common/KeptMenuPresenter.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 #include "tests/toolkit/editors/EditorKindTestSupport.h"
 
@@ -770,11 +771,7 @@ protected:
         image->SetParent(form);
         image->SetBounds(10, 10, 140, 100);
     }
-    void TearDown() override
-    {
-        SetMenuPresenter(nullptr);
-        EditorKindTest::TearDown();
-    }
+    testsupport::KeptMenuPresenter keptMenu;
     // A 12 x 8 picture of the class the editor reads, the clipboard holding something else.
     void Ready(bool icon, bool pictureOnClipboard = false)
     {

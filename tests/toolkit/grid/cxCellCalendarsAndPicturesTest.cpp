@@ -2,6 +2,7 @@
 // Alt+Down in the open editor, and closed by Enter (the day it shows), Esc or
 // a second F4; a picture cell given a picture that cannot be read, closed and open; and a memo
 // cell's bars.
+#include "tests/common/KeptMenuPresenter.h"
 #include "tests/common/TestPictures.h"
 #include "tests/toolkit/grid/OneCellGrid.h"
 #include "tests/toolkit/grid/RedPicture.h"
@@ -38,10 +39,10 @@ protected:
         if (host && host->GetIsEditing())
             host->CancelEdit();
         QGuiApplication::clipboard()->clear();
-        SetMenuPresenter(nullptr);
         SetPictureDialogs({});
         OneCellGridTest::TearDown();
     }
+    testsupport::KeptMenuPresenter keptMenu;
 };
 
 // The date of the cell is kept whatever the year when its calendar is opened and closed without a

@@ -73,13 +73,23 @@ protected:
         auto* t = dynamic_cast<TcxCustomTextEdit*>(e);
         return t ? t->Text() : std::string("(no text editor)");
     }
-    enum class Ask { RightClick, MenuKey, ShiftF10 };
+    // The closed cell's roads, and a right click in the cell's editor opened by F2 (its field's own
+    // menu, on the same menu road).
+    enum class Ask { RightClick, MenuKey, ShiftF10, InTheOpenEditor };
     void AskForMenu(Ask ask)
     {
         switch (ask) {
         case Ask::RightClick: QTest::mouseClick(host->Peer(), Qt::RightButton, {}, OnTheValue()); break;
         case Ask::MenuKey: KeyToFocus(Qt::Key_Menu); break;
         case Ask::ShiftF10: KeyToFocus(Qt::Key_F10, Qt::ShiftModifier); break;
+        case Ask::InTheOpenEditor: {
+            TWinControl* field = host->GetIsEditing() ? host->GetInplaceEditor()->GetInnerEditControl() : nullptr;
+            EXPECT_NE(field, nullptr) << "no open editor to right-click in";
+            if (field) {
+                QTest::mouseClick(field->Peer(), Qt::RightButton, {}, QPoint(4, field->Height() / 2));
+            }
+            break;
+        }
         }
         vcl::DrainPostedMessages();
         Turn();
@@ -90,16 +100,14 @@ protected:
     }
 };
 
-const char* const kAskNames[] = {"a right click", "the menu key", "Shift+F10"};
+const char* const kAskNames[] = {"a right click", "the menu key", "Shift+F10", "a right click in the open editor"};
 
 // The real menu closed without a choice (Esc on it, a click outside it), asked for by each road:
 // the cell's editor, opened for the menu, closes again and the value stands as it was, the grid
-// keeping the focus.
-// DISABLED: the editor closes and the value stands, but the form's active control stays the closed
-// editor's field: the window was not active when the editor closed (the real menu's loop; on a
-// desktop, a click outside the menu on another program's window), so the grid was not focused
-// again, and once the form is active again the focus goes to the next field of the form.
-TEST_F(ClosedCellMenuSiblingRoadsTest, DISABLED_TheRealMenuClosedWithoutAChoiceByEveryRoadLeavesTheCellClosed)
+// keeping the focus: the window is not active when the editor closes (the real menu's loop; on a
+// desktop, a click outside the menu on another program's window), and once the form is active
+// again the focus is the grid's, not the next field's after the closed editor's.
+TEST_F(ClosedCellMenuSiblingRoadsTest, TheRealMenuClosedWithoutAChoiceByEveryRoadLeavesTheCellClosed)
 {
     const std::pair<const char*, void (*)(QMenu*)> closes[] = {{"Esc", &EscOn}, {"a click outside", &ClickOutside}};
     for (Ask ask : {Ask::RightClick, Ask::MenuKey, Ask::ShiftF10}) {
@@ -117,36 +125,43 @@ TEST_F(ClosedCellMenuSiblingRoadsTest, DISABLED_TheRealMenuClosedWithoutAChoiceB
 }
 
 // 粘贴 chosen with the keyboard in the real menu, asked for by each road, pastes into the closed
-// cell as Ctrl+V on it does; one Ctrl+Z in the editor gives back the text before it, and Esc the
-// value as it was.
-// DISABLED: the real menu's 粘贴 stores the pasted text in the row at once, the editor still open:
-// Ctrl+Z gives the editor back its text, but Esc then leaves the row with the pasted value (the
-// fake menu's choice, and Ctrl+V, store nothing before the editor ends).
-TEST_F(ClosedCellMenuSiblingRoadsTest, DISABLED_ThePasteChosenInTheRealMenuByEveryRoadIsTakenBackByUndo)
+// cell as Ctrl+V on it does (into the open editor as Ctrl+V in it does); one Ctrl+Z in the editor
+// gives back the text before it, and Esc the value as it was. The real menu's loop takes the
+// window's activation: the choice acting in a field without the focus would store the pasted text
+// in the row at once, the editor still open.
+TEST_F(ClosedCellMenuSiblingRoadsTest, ThePasteChosenInTheRealMenuByEveryRoadIsTakenBackByUndo)
 {
-    std::string reference, before;
+    std::string reference, inTheOpenEditor, before;
     {
         TcxEditorRow* row = MakeRow<TcxTextEditProperties>(Variant(std::string("原")));
         KeyToFocus(Qt::Key_F2);
         before = TextOf(host->GetInplaceEditor());
-        KeyToFocus(Qt::Key_Escape);
         Clipboard()->SetAsText("电表");
+        KeyToFocus(Qt::Key_V, Qt::ControlModifier);
+        inTheOpenEditor = TextOf(host->GetInplaceEditor());
+        KeyToFocus(Qt::Key_Escape);
+        KeyToFocus(Qt::Key_Escape);
+        ASSERT_FALSE(host->GetIsEditing());
         KeyToFocus(Qt::Key_V, Qt::ControlModifier);
         ASSERT_TRUE(host->GetIsEditing()) << "Ctrl+V opened no editor";
         reference = TextOf(host->GetInplaceEditor());
         KeyToFocus(Qt::Key_Escape);
         KeyToFocus(Qt::Key_Escape);
-        (void)row;
+        ASSERT_EQ(VarToStr(row->Properties()->GetValue()), "原") << "Esc after Ctrl+V";
     }
-    for (Ask ask : {Ask::RightClick, Ask::MenuKey, Ask::ShiftF10}) {
+    for (Ask ask : {Ask::RightClick, Ask::MenuKey, Ask::ShiftF10, Ask::InTheOpenEditor}) {
         const char* name = kAskNames[int(ask)];
         TcxEditorRow* row = MakeRow<TcxTextEditProperties>(Variant(std::string("原")));
         Clipboard()->SetAsText("电表");
+        if (ask == Ask::InTheOpenEditor) {
+            KeyToFocus(Qt::Key_F2);
+        }
         auto answer = OnNextMenu(ChooseByKeys(QStringLiteral("粘贴(&P)")));
         AskForMenu(ask);
         EXPECT_TRUE(answer->acted) << name << ": no menu showed";
         ASSERT_TRUE(host->GetIsEditing()) << name << ": the paste opened no editor";
-        EXPECT_EQ(TextOf(host->GetInplaceEditor()), reference) << name;
+        EXPECT_EQ(TextOf(host->GetInplaceEditor()), ask == Ask::InTheOpenEditor ? inTheOpenEditor : reference) << name;
+        EXPECT_EQ(VarToStr(row->Properties()->GetValue()), "原") << name << ": stored before the edit ended";
         KeyToFocus(Qt::Key_Z, Qt::ControlModifier);
         if (host->GetIsEditing()) {
             EXPECT_EQ(TextOf(host->GetInplaceEditor()), before) << name << ": Ctrl+Z";

@@ -6,6 +6,7 @@
 #include "tests/common/FocusKeys.h"
 #include "tests/common/TestPictures.h"
 #include "tests/common/Waits.h"
+#include "tests/common/KeptMenuPresenter.h"
 
 #include <QTest>
 #include <QWheelEvent>
@@ -670,6 +671,8 @@ TEST_F(VGridControllerTest, ARefusedValueKeepsTheFocusedRowWithItsEditorOnEveryR
          rows[2]},
         {"a right click on another row",
          [&] {
+             // The value's menu the click shows is closed without a choice, as Esc closes it.
+             const testsupport::KeptMenuPresenter closedByEsc([](TPopupMenu*, TPoint) -> TMenuItem* { return nullptr; });
              QTest::mouseClick(grid->Peer(), Qt::RightButton, Qt::NoModifier,
                                QPoint(Value(rows[0]).Left + 5, Value(rows[0]).Top + 5));
              vcl::DrainPostedMessages();
