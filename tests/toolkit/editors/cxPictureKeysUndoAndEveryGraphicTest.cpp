@@ -3,6 +3,7 @@
 // what its item does, a plain Delete leaves the picture to the host, and the user's change can be
 // taken back.
 #include "EditorKindTestSupport.h"
+#include "tests/common/KeptMenuPresenter.h"
 
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Jpeg.h"
@@ -17,6 +18,8 @@ namespace picture_keys_undo {
 
 class PictureKeysUndoTest : public EditorKindTest {
 protected:
+    // The menu this fixture found stands again after it, whatever test runs next.
+    testsupport::KeptMenuPresenter keptMenu;
     PictureKeysUndoTest() : EditorKindTest({cxImageUnit::Initialize}) {}
     void SetUp() override
     {
@@ -32,7 +35,6 @@ protected:
     }
     void TearDown() override
     {
-        SetMenuPresenter(nullptr);
         EditorKindTest::TearDown();
     }
     enum Graphic { Bitmap, Icon, Jpeg, Png, Metafile };
@@ -104,7 +106,7 @@ protected:
     bool Choose(int tag)
     {
         bool chosen = false;
-        SetMenuPresenter([&](TPopupMenu* menu, TPoint) -> TMenuItem* {
+        const TMenuPresenter kept = SetMenuPresenter([&](TPopupMenu* menu, TPoint) -> TMenuItem* {
             for (int i = 0; i < menu->Items()->Count(); ++i)
                 if (menu->Items()->Items(i)->Tag == tag && menu->Items()->Items(i)->Enabled) {
                     chosen = true;
@@ -114,7 +116,7 @@ protected:
         });
         QTest::mouseClick(image->Peer(), Qt::RightButton, {}, QPoint(30, 30));
         vcl::DrainPostedMessages();
-        SetMenuPresenter(nullptr);
+        SetMenuPresenter(kept);
         return chosen;
     }
     void Key(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)

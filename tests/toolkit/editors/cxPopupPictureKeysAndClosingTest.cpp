@@ -3,6 +3,7 @@
 // closed by each road (Enter, the OK button, F4 and Alt+Up with AlwaysSaveData, Esc): the editor
 // stores, and the clipboard holds, alike by the key and by the item; Esc keeps the value before.
 #include "tests/toolkit/editors/DropDownTestSupport.h"
+#include "tests/common/KeptMenuPresenter.h"
 
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Menus.h"
@@ -17,6 +18,8 @@ namespace popup_picture_keys {
 
 class PopupPictureKeysTest : public DropDownKindTest<TcxBlobEdit> {
 protected:
+    // The menu this fixture found stands again after it, whatever test runs next.
+    testsupport::KeptMenuPresenter keptMenu;
     PopupPictureKeysTest()
         : DropDownKindTest({cxDropDownEditUnit::Initialize, cxMemoUnit::Initialize, cxImageUnit::Initialize,
                             cxBlobEditUnit::Initialize})
@@ -24,7 +27,6 @@ protected:
     }
     void TearDown() override
     {
-        SetMenuPresenter(nullptr);
         DropDownKindTest::TearDown();
     }
     static Variant Red()
@@ -67,7 +69,7 @@ protected:
     bool Choose(TcxPopupImage* image, int tag)
     {
         bool chosen = false;
-        SetMenuPresenter([&](TPopupMenu* menu, TPoint) -> TMenuItem* {
+        const TMenuPresenter kept = SetMenuPresenter([&](TPopupMenu* menu, TPoint) -> TMenuItem* {
             for (int i = 0; i < menu->Items()->Count(); ++i)
                 if (menu->Items()->Items(i)->Tag == tag && menu->Items()->Items(i)->Enabled) {
                     chosen = true;
@@ -77,7 +79,7 @@ protected:
         });
         QTest::mouseClick(image->Peer(), Qt::RightButton, {}, QPoint(5, 5));
         vcl::DrainPostedMessages();
-        SetMenuPresenter(nullptr);
+        SetMenuPresenter(kept);
         return chosen;
     }
     void KeyToPopup(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)

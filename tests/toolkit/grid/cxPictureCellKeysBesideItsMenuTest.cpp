@@ -3,6 +3,7 @@
 // key stands for, and a paste key on the closed cell: the cell stores, and the clipboard holds, what the
 // picture editor on a form gives; Esc after the change gives the cell its picture back.
 #include "tests/toolkit/grid/OneCellGrid.h"
+#include "tests/common/KeptMenuPresenter.h"
 #include "tests/toolkit/grid/RedPicture.h"
 
 #include "platform/vcl/Clipbrd.h"
@@ -21,13 +22,14 @@ using namespace kindtest;
 
 class PictureCellKeysTest : public OneCellGridTest {
 protected:
+    // The menu this fixture found stands again after it, whatever test runs next.
+    testsupport::KeptMenuPresenter keptMenu;
     PictureCellKeysTest() : OneCellGridTest({INPLACE_KIND_UNIT_LIST, cxImageUnit::Initialize}) {}
     void TearDown() override
     {
         if (host && host->GetIsEditing())
             host->CancelEdit();
         QGuiApplication::clipboard()->clear();
-        SetMenuPresenter(nullptr);
         OneCellGridTest::TearDown();
     }
     // The clipboard holding the text "clip", or a blue picture of 20 x 6.
@@ -60,7 +62,7 @@ protected:
     bool ChooseInEditorMenu(TcxCustomEdit* e, int tag)
     {
         bool chosen = false;
-        SetMenuPresenter([&](TPopupMenu* menu, TPoint) -> TMenuItem* {
+        const TMenuPresenter kept = SetMenuPresenter([&](TPopupMenu* menu, TPoint) -> TMenuItem* {
             for (int i = 0; i < menu->Items()->Count(); ++i)
                 if (menu->Items()->Items(i)->Tag == tag && menu->Items()->Items(i)->Enabled) {
                     chosen = true;
@@ -70,7 +72,7 @@ protected:
         });
         QTest::mouseClick(e->Peer(), Qt::RightButton, {}, QPoint(e->Width() / 2, e->Height() / 2));
         Turn();
-        SetMenuPresenter(nullptr);
+        SetMenuPresenter(kept);
         return chosen;
     }
     struct Road {
