@@ -26,6 +26,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cstring>
@@ -204,6 +205,15 @@ Stretch DifferingStretch(const QString& before, const QString& after)
     return {head, int(before.size()) - head - tail, int(after.size()) - head - tail};
 }
 
+// The stretch a step from `before` to `after` replaces: where they differ, or the whole text when
+// they are the same (a text given over itself, whose undo shows it again).
+Stretch StepStretch(const QString& before, const QString& after)
+{
+    if (before == after)
+        return {0, int(before.size()), int(after.size())};
+    return DifferingStretch(before, after);
+}
+
 // An edit control draws its text right at its margins; QLineEdit keeps two pixels more.
 constexpr int kQtTextInset = 2;
 
@@ -222,11 +232,15 @@ public:
         setFocusPolicy(Qt::NoFocus);
         setAcceptDrops(false);
         setContextMenuPolicy(Qt::NoContextMenu);
+        // Every edit of the text tells, a character given over itself too; setting the same text
+        // does not, and is counted where it is set.
+        connect(this, &QLineEdit::textChanged, this, [this] { ++writes_; });
     }
     QWidget* Widget() override { return this; }
     std::u16string Text() const override { return text().toStdU16String(); }
     void SetText(const std::u16string& s) override
     {
+        ++writes_;
         // What the program sets replaces a selection a composition set aside.
         composition_.shown = false;
         setText(QString::fromStdU16String(s));
@@ -259,6 +273,7 @@ public:
     }
     void ReplaceSelection(const std::u16string& s, bool ownStep) override
     {
+        ++writes_;
         if (ownStep && !hasSelectedText())
             EndStep(true);
         insert(QString::fromStdU16String(s));
@@ -287,9 +302,7 @@ public:
     {
         const QString after = text();
         const QString old = QString::fromStdU16String(before);
-        if (old == after)
-            return;
-        const Stretch d = DifferingStretch(old, after);
+        const Stretch d = StepStretch(old, after);
         const int anchor = Anchor();
         const int cursor = cursorPosition();
         setText(old);   // forgets the history
@@ -299,6 +312,7 @@ public:
         insert(after.mid(d.start, d.newLength));
         Select(anchor, cursor);
     }
+    unsigned Writes() const override { return writes_; }
     void ClearUndo() override
     {
         // Setting the text forgets the history; the selection is put back.
@@ -398,6 +412,7 @@ private:
     }
     Look look_;
     SetAsideSelection composition_;
+    unsigned writes_ = 0;
 
 protected:
     bool event(QEvent* e) override { return RouteToPeer(this, e) || QLineEdit::event(e); }
@@ -424,6 +439,8 @@ public:
         // An edit control draws its text right at its margins; Qt's document keeps four pixels
         // around it.
         document()->setDocumentMargin(0);
+        // Every edit of the document tells, a text set or given over itself too.
+        connect(document(), &QTextDocument::contentsChange, this, [this] { ++writes_; });
     }
     QWidget* Widget() override { return this; }
     std::u16string Text() const override { return ToWin(toPlainText()); }
@@ -469,9 +486,7 @@ public:
     {
         const QString after = toPlainText();
         const QString old = FromWin(before);
-        if (old == after)
-            return;
-        const Stretch d = DifferingStretch(old, after);
+        const Stretch d = StepStretch(old, after);
         // The document is edited where it differs, never set anew: the view and the layout of the
         // rest stay. Put back without history, the text is `before`; the one step follows.
         const int vertical = verticalScrollBar()->value();
@@ -496,6 +511,7 @@ public:
         verticalScrollBar()->setValue(vertical);
         horizontalScrollBar()->setValue(horizontal);
     }
+    unsigned Writes() const override { return writes_; }
     void ClearUndo() override { document()->clearUndoRedoStacks(); }
     void SetReadOnly(bool) override {}
     void SetPassword(char16_t) override {}
@@ -593,6 +609,7 @@ private:
     int leftMargin_ = 0, rightMargin_ = 0, rightStrip_ = 0, bottomStrip_ = 0;
     Look look_;
     SetAsideSelection composition_;
+    unsigned writes_ = 0;
 
 protected:
     bool event(QEvent* e) override { return RouteToPeer(this, e) || QPlainTextEdit::event(e); }

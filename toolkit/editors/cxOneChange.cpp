@@ -19,6 +19,12 @@ vcl::EditBox* BoxOf(TcxCustomTextEdit* edit)
     return field && field->HandleAllocated() ? field->Box() : nullptr;
 }
 
+unsigned WritesOf(TcxCustomTextEdit* edit)
+{
+    vcl::EditBox* box = BoxOf(edit);
+    return box ? box->Writes() : 0;
+}
+
 } // namespace
 
 bool cxFieldText(TcxCustomTextEdit* edit, std::u16string& text)
@@ -59,13 +65,15 @@ void cxAsOneChange(TcxCustomTextEdit* edit, const std::function<void()>& change)
 {
     std::u16string before;
     const bool hadField = cxFieldText(edit, before);
+    const unsigned writes = WritesOf(edit);
     const vcl::Alive alive(edit);   // the handlers of the writes may free the editor
     edit->LockChangeEvents(true);
     const vcl::UndoScope unlock(alive, [edit] { edit->LockChangeEvents(false); });
     change();
     // The characters typed for one paste are one step to undo, as the paste is one action (typed
-    // one by one, the field would undo only the last).
-    if (hadField && alive)
+    // one by one, the field would undo only the last); a change that wrote nothing leaves the
+    // history as it was.
+    if (hadField && alive && WritesOf(edit) != writes)
         cxOneStepFrom(edit, before);
 }
 
@@ -108,13 +116,18 @@ void TcxTypingRun::Change(TcxCustomTextEdit* edit, TcxChangeKind kind, const std
     const bool wasActive = active_;
     active_ = false;   // a change that throws ends the run
     historyKept_ = false;
+    const unsigned writes = WritesOf(edit);
     change();
     const bool inRun = kind == TcxChangeKind::Typing || kind == TcxChangeKind::DeletingBack;
     const bool joins = wasActive && inRun && kind_ == kind && now == last_;
     Mark after;
     if (historyKept_ || !MarkOf(edit, after))
         return;
-    if (kind == TcxChangeKind::Key && after.text == now.text) {
+    // Whether the change wrote the field: one that ends at the text it started from (a text given
+    // over itself, a commit whose rest the kind refuses) still left the field's inner steps, the
+    // texts it had half way, and is a step of its own whose undo shows that same text.
+    const bool wrote = WritesOf(edit) != writes;
+    if (kind == TcxChangeKind::Key && after.text == now.text && !wrote) {
         // A key that changed no text (a character's own key, which a mask may answer by placing
         // its caret): the run goes on from where the key left the field.
         active_ = wasActive;
@@ -129,7 +142,7 @@ void TcxTypingRun::Change(TcxCustomTextEdit* edit, TcxChangeKind kind, const std
         kind_ = kind;
         last_ = after;
     }
-    if (after.text != now.text)
+    if (wrote || after.text != now.text)
         BoxOf(edit)->MakeOneStepFrom(inRun ? before_ : now.text);
 }
 
