@@ -43,6 +43,10 @@ public:
     // a write leaves it as it was: a change that wrote has a step to make even when it ends at the
     // text it started from, where one that only moved the caret has none.
     virtual unsigned Writes() const = 0;
+    // Whether the history holds steps of the box's own making: writes since the history was last
+    // made whole (MakeOneStepFrom) or forgotten (SetText, ClearUndo). Undone, they show the texts
+    // a change had half way; a history made whole, or forgotten, shows none.
+    virtual bool HasInnerSteps() const = 0;
     virtual void ClearUndo() = 0;
     virtual void SetReadOnly(bool v) = 0;
     virtual void SetPassword(char16_t c) = 0;

@@ -245,6 +245,7 @@ public:
         composition_.shown = false;
         setText(QString::fromStdU16String(s));
         setCursorPosition(0);
+        made_ = writes_;
     }
     void GetSelection(int& start, int& end) const override
     {
@@ -311,8 +312,10 @@ public:
             setSelection(d.start, d.oldLength);
         insert(after.mid(d.start, d.newLength));
         Select(anchor, cursor);
+        made_ = writes_;
     }
     unsigned Writes() const override { return writes_; }
+    bool HasInnerSteps() const override { return writes_ != made_; }
     void ClearUndo() override
     {
         // Setting the text forgets the history; the selection is put back.
@@ -320,6 +323,7 @@ public:
         const int cursor = cursorPosition();
         setText(text());
         Select(anchor, cursor);
+        made_ = writes_;
     }
     void SetReadOnly(bool) override {}
     void SetPassword(char16_t c) override
@@ -413,6 +417,7 @@ private:
     Look look_;
     SetAsideSelection composition_;
     unsigned writes_ = 0;
+    unsigned made_ = 0;   // the writes when the history was last made whole or forgotten
 
 protected:
     bool event(QEvent* e) override { return RouteToPeer(this, e) || QLineEdit::event(e); }
@@ -448,6 +453,7 @@ public:
     {
         composition_.shown = false;
         setPlainText(FromWin(s));
+        made_ = writes_;
     }
     int Length() const override { return ToWinPos(document()->characterCount() - 1); }
     void GetSelection(int& start, int& end) const override
@@ -510,9 +516,15 @@ public:
         setTextCursor(back);
         verticalScrollBar()->setValue(vertical);
         horizontalScrollBar()->setValue(horizontal);
+        made_ = writes_;
     }
     unsigned Writes() const override { return writes_; }
-    void ClearUndo() override { document()->clearUndoRedoStacks(); }
+    bool HasInnerSteps() const override { return writes_ != made_; }
+    void ClearUndo() override
+    {
+        document()->clearUndoRedoStacks();
+        made_ = writes_;
+    }
     void SetReadOnly(bool) override {}
     void SetPassword(char16_t) override {}
     void SetFrame(bool v) override { setFrameShape(v ? QFrame::StyledPanel : QFrame::NoFrame); }
@@ -610,6 +622,7 @@ private:
     Look look_;
     SetAsideSelection composition_;
     unsigned writes_ = 0;
+    unsigned made_ = 0;   // the writes when the history was last made whole or forgotten
 
 protected:
     bool event(QEvent* e) override { return RouteToPeer(this, e) || QPlainTextEdit::event(e); }
