@@ -35,9 +35,18 @@ public:
     virtual bool CanUndo() const = 0;
     virtual void Undo() = 0;
     // Remakes the history as the one replacement that turns `before` into the text now: one step
-    // to undo, back to `before` (the part replaced comes back selected). The text, the selection
-    // and the view (what is scrolled into sight) stay as they are.
+    // to undo, back to `before` (the part replaced comes back selected). A `before` equal to the
+    // text now makes the step that gives the whole text over itself: its undo shows that same text.
+    // The text, the selection and the view (what is scrolled into sight) stay as they are.
     virtual void MakeOneStepFrom(const std::u16string& before) = 0;
+    // How many writes the text has had (set, replaced, typed into, undone), counted whether or not
+    // a write leaves it as it was: a change that wrote has a step to make even when it ends at the
+    // text it started from, where one that only moved the caret has none.
+    virtual unsigned Writes() const = 0;
+    // Whether the history holds steps of the box's own making: writes since the history was last
+    // made whole (MakeOneStepFrom) or forgotten (SetText, ClearUndo). Undone, they show the texts
+    // a change had half way; a history made whole, or forgotten, shows none.
+    virtual bool HasInnerSteps() const = 0;
     virtual void ClearUndo() = 0;
     virtual void SetReadOnly(bool v) = 0;
     virtual void SetPassword(char16_t c) = 0;

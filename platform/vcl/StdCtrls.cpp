@@ -26,6 +26,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cstring>
@@ -204,6 +205,15 @@ Stretch DifferingStretch(const QString& before, const QString& after)
     return {head, int(before.size()) - head - tail, int(after.size()) - head - tail};
 }
 
+// The stretch a step from `before` to `after` replaces: where they differ, or the whole text when
+// they are the same (a text given over itself, whose undo shows it again).
+Stretch StepStretch(const QString& before, const QString& after)
+{
+    if (before == after)
+        return {0, int(before.size()), int(after.size())};
+    return DifferingStretch(before, after);
+}
+
 // An edit control draws its text right at its margins; QLineEdit keeps two pixels more.
 constexpr int kQtTextInset = 2;
 
@@ -222,15 +232,20 @@ public:
         setFocusPolicy(Qt::NoFocus);
         setAcceptDrops(false);
         setContextMenuPolicy(Qt::NoContextMenu);
+        // Every edit of the text tells, a character given over itself too; setting the same text
+        // does not, and is counted where it is set.
+        connect(this, &QLineEdit::textChanged, this, [this] { ++writes_; });
     }
     QWidget* Widget() override { return this; }
     std::u16string Text() const override { return text().toStdU16String(); }
     void SetText(const std::u16string& s) override
     {
+        ++writes_;
         // What the program sets replaces a selection a composition set aside.
         composition_.shown = false;
         setText(QString::fromStdU16String(s));
         setCursorPosition(0);
+        made_ = writes_;
     }
     void GetSelection(int& start, int& end) const override
     {
@@ -259,6 +274,7 @@ public:
     }
     void ReplaceSelection(const std::u16string& s, bool ownStep) override
     {
+        ++writes_;
         if (ownStep && !hasSelectedText())
             EndStep(true);
         insert(QString::fromStdU16String(s));
@@ -287,9 +303,7 @@ public:
     {
         const QString after = text();
         const QString old = QString::fromStdU16String(before);
-        if (old == after)
-            return;
-        const Stretch d = DifferingStretch(old, after);
+        const Stretch d = StepStretch(old, after);
         const int anchor = Anchor();
         const int cursor = cursorPosition();
         setText(old);   // forgets the history
@@ -298,7 +312,10 @@ public:
             setSelection(d.start, d.oldLength);
         insert(after.mid(d.start, d.newLength));
         Select(anchor, cursor);
+        made_ = writes_;
     }
+    unsigned Writes() const override { return writes_; }
+    bool HasInnerSteps() const override { return writes_ != made_; }
     void ClearUndo() override
     {
         // Setting the text forgets the history; the selection is put back.
@@ -306,6 +323,7 @@ public:
         const int cursor = cursorPosition();
         setText(text());
         Select(anchor, cursor);
+        made_ = writes_;
     }
     void SetReadOnly(bool) override {}
     void SetPassword(char16_t c) override
@@ -398,6 +416,8 @@ private:
     }
     Look look_;
     SetAsideSelection composition_;
+    unsigned writes_ = 0;
+    unsigned made_ = 0;   // the writes when the history was last made whole or forgotten
 
 protected:
     bool event(QEvent* e) override { return RouteToPeer(this, e) || QLineEdit::event(e); }
@@ -424,6 +444,8 @@ public:
         // An edit control draws its text right at its margins; Qt's document keeps four pixels
         // around it.
         document()->setDocumentMargin(0);
+        // Every edit of the document tells, a text set or given over itself too.
+        connect(document(), &QTextDocument::contentsChange, this, [this] { ++writes_; });
     }
     QWidget* Widget() override { return this; }
     std::u16string Text() const override { return ToWin(toPlainText()); }
@@ -431,6 +453,7 @@ public:
     {
         composition_.shown = false;
         setPlainText(FromWin(s));
+        made_ = writes_;
     }
     int Length() const override { return ToWinPos(document()->characterCount() - 1); }
     void GetSelection(int& start, int& end) const override
@@ -469,9 +492,7 @@ public:
     {
         const QString after = toPlainText();
         const QString old = FromWin(before);
-        if (old == after)
-            return;
-        const Stretch d = DifferingStretch(old, after);
+        const Stretch d = StepStretch(old, after);
         // The document is edited where it differs, never set anew: the view and the layout of the
         // rest stay. Put back without history, the text is `before`; the one step follows.
         const int vertical = verticalScrollBar()->value();
@@ -495,8 +516,15 @@ public:
         setTextCursor(back);
         verticalScrollBar()->setValue(vertical);
         horizontalScrollBar()->setValue(horizontal);
+        made_ = writes_;
     }
-    void ClearUndo() override { document()->clearUndoRedoStacks(); }
+    unsigned Writes() const override { return writes_; }
+    bool HasInnerSteps() const override { return writes_ != made_; }
+    void ClearUndo() override
+    {
+        document()->clearUndoRedoStacks();
+        made_ = writes_;
+    }
     void SetReadOnly(bool) override {}
     void SetPassword(char16_t) override {}
     void SetFrame(bool v) override { setFrameShape(v ? QFrame::StyledPanel : QFrame::NoFrame); }
@@ -593,6 +621,8 @@ private:
     int leftMargin_ = 0, rightMargin_ = 0, rightStrip_ = 0, bottomStrip_ = 0;
     Look look_;
     SetAsideSelection composition_;
+    unsigned writes_ = 0;
+    unsigned made_ = 0;   // the writes when the history was last made whole or forgotten
 
 protected:
     bool event(QEvent* e) override { return RouteToPeer(this, e) || QPlainTextEdit::event(e); }

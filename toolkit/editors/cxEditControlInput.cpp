@@ -328,19 +328,29 @@ bool TcxCustomEdit::IsSpecialKey(std::uint16_t key, TShiftState shift)
 
 void TcxCustomEdit::KeyDown(std::uint16_t& key, TShiftState shift)
 {
-    escapeHandled_ = false;
-    if (!IsEditorKey(key, shift))
-        TcxContainer::KeyDown(key, shift);
-    if (key != 0)
-        DoEditKeyDown(key, shift);
-    if (key != 0 && NeedsInvokeAfterKeyDown(key, shift))
-        DoAfterKeyDown(key, shift);
-    // An in-place editor claims every key for its host. An Esc that neither took (the editor was
-    // not changed) goes on to the form, as from a field that does not claim it: one Esc both
-    // closes the editor and cancels the dialog.
-    if (key == VK_ESCAPE && isInplace_ && shift == TShiftState{})
-        if (TCustomForm* form = GetParentForm(); form && form->Perform(CM_DIALOGKEY, VK_ESCAPE, 0) != 0)
-            key = 0;
+    auto handle = [&] {
+        escapeHandled_ = false;
+        if (!IsEditorKey(key, shift))
+            TcxContainer::KeyDown(key, shift);
+        if (key != 0)
+            DoEditKeyDown(key, shift);
+        if (key != 0 && NeedsInvokeAfterKeyDown(key, shift))
+            DoAfterKeyDown(key, shift);
+        // An in-place editor claims every key for its host. An Esc that neither took (the editor
+        // was not changed) goes on to the form, as from a field that does not claim it: one Esc
+        // both closes the editor and cancels the dialog.
+        if (key == VK_ESCAPE && isInplace_ && shift == TShiftState{})
+            if (TCustomForm* form = GetParentForm(); form && form->Perform(CM_DIALOGKEY, VK_ESCAPE, 0) != 0)
+                key = 0;
+    };
+    // The editor has a key before its field has the key's message, and may answer it by writing
+    // the field here (a mask's Delete writes what still fits and takes the key): the key is a
+    // change of the user's in the run of typing from here, as the field's own messages are.
+    TMessage m{WM_KEYDOWN, key, 0, 0};
+    if (auto* text = dynamic_cast<TcxCustomTextEdit*>(this);
+        text && text->TypingRun().Frame(text, m, false, [&](TMessage&) { handle(); }))
+        return;
+    handle();
 }
 
 void TcxCustomEdit::DoEditKeyDown(std::uint16_t& key, TShiftState shift)

@@ -19,6 +19,25 @@ vcl::EditBox* BoxOf(TcxCustomTextEdit* edit)
     return field && field->HandleAllocated() ? field->Box() : nullptr;
 }
 
+unsigned WritesOf(TcxCustomTextEdit* edit)
+{
+    vcl::EditBox* box = BoxOf(edit);
+    return box ? box->Writes() : 0;
+}
+
+// Whether a change that started at the text `before`, when the field had had `writes` writes, has
+// a step to make. One that wrote nothing (a click, a refused key) has none. One that ends at the
+// text it started from has one only when its writes left the field's own inner steps, the texts
+// it had half way (a text typed or committed over itself): that step gives the text over itself,
+// so its undo shows the text. Writes that left the history made whole or forgotten (the editor
+// putting back a text and its step, as a popup closed by Esc does) are no change of the user's:
+// the step to undo stays the one before them.
+bool MakesAStep(TcxCustomTextEdit* edit, const std::u16string& before, unsigned writes)
+{
+    vcl::EditBox* box = BoxOf(edit);
+    return box && (box->Text() != before || (box->Writes() != writes && box->HasInnerSteps()));
+}
+
 } // namespace
 
 bool cxFieldText(TcxCustomTextEdit* edit, std::u16string& text)
@@ -59,13 +78,14 @@ void cxAsOneChange(TcxCustomTextEdit* edit, const std::function<void()>& change)
 {
     std::u16string before;
     const bool hadField = cxFieldText(edit, before);
+    const unsigned writes = WritesOf(edit);
     const vcl::Alive alive(edit);   // the handlers of the writes may free the editor
     edit->LockChangeEvents(true);
     const vcl::UndoScope unlock(alive, [edit] { edit->LockChangeEvents(false); });
     change();
     // The characters typed for one paste are one step to undo, as the paste is one action (typed
     // one by one, the field would undo only the last).
-    if (hadField && alive)
+    if (hadField && alive && MakesAStep(edit, before, writes))
         cxOneStepFrom(edit, before);
 }
 
@@ -108,15 +128,18 @@ void TcxTypingRun::Change(TcxCustomTextEdit* edit, TcxChangeKind kind, const std
     const bool wasActive = active_;
     active_ = false;   // a change that throws ends the run
     historyKept_ = false;
+    const unsigned writes = WritesOf(edit);
     change();
     const bool inRun = kind == TcxChangeKind::Typing || kind == TcxChangeKind::DeletingBack;
     const bool joins = wasActive && inRun && kind_ == kind && now == last_;
     Mark after;
     if (historyKept_ || !MarkOf(edit, after))
         return;
-    if (kind == TcxChangeKind::Key && after.text == now.text) {
+    const bool step = MakesAStep(edit, now.text, writes);
+    if (kind == TcxChangeKind::Key && !step) {
         // A key that changed no text (a character's own key, which a mask may answer by placing
-        // its caret): the run goes on from where the key left the field.
+        // its caret; F4 or Esc, whose popup puts the text and its step back): the run goes on from
+        // where the key left the field.
         active_ = wasActive;
         if (active_ && now == last_)
             last_ = after;
@@ -129,7 +152,7 @@ void TcxTypingRun::Change(TcxCustomTextEdit* edit, TcxChangeKind kind, const std
         kind_ = kind;
         last_ = after;
     }
-    if (after.text != now.text)
+    if (step)
         BoxOf(edit)->MakeOneStepFrom(inRun ? before_ : now.text);
 }
 

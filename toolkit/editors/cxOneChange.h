@@ -22,9 +22,10 @@ void cxAsOneChange(TcxCustomTextEdit* edit, const std::function<void()>& change)
 
 // The text of the editor's field, and whether it has a field with a window to hold one.
 bool cxFieldText(TcxCustomTextEdit* edit, std::u16string& text);
-// Remakes the field's history as the one step from `before` to the text it holds now (nothing
-// when they are the same): what writes of the editor's own made of the user's one change
-// (each write alone would forget the history) is taken back whole by one undo.
+// Remakes the field's history as the one step from `before` to the text it holds now (when they
+// are the same, the step that gives the text over itself, whose undo shows it again): what writes
+// of the editor's own made of the user's one change (each write alone would forget the history)
+// is taken back whole by one undo.
 void cxOneStepFrom(TcxCustomTextEdit* edit, const std::u16string& before);
 // The text the field's step to undo gives back: false when it has none (or no field). The field
 // is left as it is.

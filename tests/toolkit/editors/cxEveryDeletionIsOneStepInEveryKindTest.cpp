@@ -54,15 +54,6 @@ struct Change {
     std::function<void(TcxCustomTextEdit*)> make;
 };
 
-// The fault below: Delete at the start of a text an expression editor no longer takes once its
-// first character goes.
-bool DeleteAtTheStartOfAnExpression(const Kind& kind, At at, const Change& change)
-{
-    const std::string k = kind.name, c = change.name;
-    return at == At::Start && (c == "Delete" || c == "Ctrl+Delete") &&
-           (k == "date editor" || k.rfind("completing expression", 0) == 0);
-}
-
 TEST_F(EveryDeletionTest, EveryChangeIsOneStepForEitherUndoInEveryKind)
 {
     const std::vector<Change> changes = {
@@ -81,8 +72,6 @@ TEST_F(EveryDeletionTest, EveryChangeIsOneStepForEitherUndoInEveryKind)
         for (At at : {At::All, At::LastTwo, At::End, At::Start})
             for (const Change& change : changes)
                 for (bool byMenu : {false, true}) {
-                    if (DeleteAtTheStartOfAnExpression(kind, at, change))
-                        continue;
                     TcxCustomTextEdit* e = kind.make(form);
                     e->SetEditValue(kind.value);
                     Place(e, 10, dynamic_cast<TcxMemo*>(e) ? 80 : 24);
@@ -118,13 +107,11 @@ TEST_F(EveryDeletionTest, EveryChangeIsOneStepForEitherUndoInEveryKind)
                 }
 }
 
-// Expected: Delete (or Ctrl+Delete) with the caret at the start of a date editor's "2023-1-1" or of
-// the completing expression 电表\d{3}'s "电表999" is one change, and one Ctrl+Z or one 撤消 gives
-// the text back. Seen: the key empties the whole field (the rest no longer fits the expression),
-// and the undo gives back another text: "023-1-1" (or "-1-1" after Ctrl+Delete) for the date,
-// "999" for the meter number, which no undo repairs; leaving then tells the user "Invalid Date" (or
-// that the value is invalid), and the focus stays until the user types the text again.
-TEST_F(EveryDeletionTest, DISABLED_DeleteAtTheStartOfAnExpressionIsUndoneToItsText)
+// Delete (or Ctrl+Delete) with the caret at the start of a date editor's "2023-1-1" or of the
+// completing expression 电表\d{3}'s "电表999" empties the field (the rest no longer fits the
+// expression), and is one change: one Ctrl+Z or one 撤消 gives the whole text back, never
+// "023-1-1", "-1-1" or "999", which leaving would refuse.
+TEST_F(EveryDeletionTest, DeleteAtTheStartOfAnExpressionIsUndoneToItsText)
 {
     const std::vector<Kind> kinds = Kinds();
     for (const char* name : {"date editor", "completing expression 电表\\d{3}"})

@@ -127,11 +127,10 @@ TEST_F(ExpressionsOfIdeographsTest, DISABLED_ATextAMaskCannotHoldWholeIsRefusedW
         }
 }
 
-// Expected: a text given by any road that leaves the field as it was (a word of an expression
-// that completes its literal, "9999-12-31" committed two characters at a time into 电表\d{3}
-// holding "电表999": the third 9 fits, the rest does not) is undone by one Ctrl+Z to that same
-// text. Seen: Ctrl+Z gives "电表99", a text the user had only half way through the commits.
-TEST_F(ExpressionsOfIdeographsTest, DISABLED_ARoadThatEndsWhereItStartedIsUndoneToTheSameText)
+// A text given by any road that leaves the field as it was ("9999-12-31" committed two characters
+// at a time into 电表\d{3} holding "电表999": the third 9 fits, the rest does not) is undone by one
+// Ctrl+Z to that same text, never to "电表99", a text the user had only half way.
+TEST_F(ExpressionsOfIdeographsTest, ARoadThatEndsWhereItStartedIsUndoneToTheSameText)
 {
     const Kind kind{"expression completing", editorkinds::Mask(emkRegExprEx, "电表\\d{3}"), Variant(std::string("电表999"))};
     for (TextInputTest::TextRoad road : TextInputTest::kEveryRoad) {
@@ -141,17 +140,11 @@ TEST_F(ExpressionsOfIdeographsTest, DISABLED_ARoadThatEndsWhereItStartedIsUndone
     }
 }
 
-// Expected: every typed kind, all of its text selected and given that same text again by any road
-// (the user types or pastes the value the field already shows), is undone by one Ctrl+Z to that
-// text. Seen: Ctrl+Z gives a text the field showed half way through the road, or one it never
-// showed: the memo "旧" after "旧值" typed over itself; the mask 0000 "199_" after "1999" by every
-// road, Ctrl+V included; the date mask "2023-01-0 " after its date typed; the time editor 10:00:00,
-// another valid time, after "10:30:00" typed or committed; the date editor and the expression
-// [0-9]{4} after a commit a word at a time. The text editor, the currency and the spin editors
-// hold. (A change that ends at the text it started from makes no step of its own, and the field's
-// last inner step is left to undo.) Leaving then stores what the undo showed without a word: the
-// time 10:00 for the user's 10:30.
-TEST_F(ExpressionsOfIdeographsTest, DISABLED_ATextGivenOverItselfIsUndoneToItselfInEveryKind)
+// Every typed kind, all of its text selected and given that same text again by any road (the user
+// types or pastes the value the field already shows), is undone by one Ctrl+Z to that text: never
+// to one the field showed half way through the road (the memo's "旧", the mask's "199_", the time
+// 10:00:00 for 10:30:00), which leaving would then store without a word.
+TEST_F(ExpressionsOfIdeographsTest, ATextGivenOverItselfIsUndoneToItselfInEveryKind)
 {
     const Kind kinds[] = {
         {"text editor", [](TComponent* o) -> TcxCustomTextEdit* { return new TcxTextEdit(o); }, Variant(std::string("旧值"))},

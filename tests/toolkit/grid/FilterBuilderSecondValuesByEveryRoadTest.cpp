@@ -252,12 +252,10 @@ TEST_F(FilterSecondValuesTest, OneUndoOfEitherKindGivesASecondValuesTextBack)
                     }
 }
 
-// Expected: a value's editor given its own text again (by keys, a commit a word at a time, Ctrl+V),
-// or given Delete with the caret at its start, is undone by one Ctrl+Z to the text before. Seen,
-// as on a form and in a cell: the date value's undo gives a part of its text ("2023-1" after its
-// date committed a word at a time; "023-1-1" after Delete at the start, which empties it). Its own
-// text by keys or by Ctrl+V holds.
-TEST_F(FilterSecondValuesTest, DISABLED_AValueGivenItsOwnTextOrDeleteAtItsStartIsUndoneToItsText)
+// A value's editor given its own text again (by keys, a commit a word at a time, Ctrl+V), or given
+// Delete with the caret at its start (which empties the date), is undone by one Ctrl+Z to the text
+// before, never to a part of it ("2023-1", "023-1-1").
+TEST_F(FilterSecondValuesTest, AValueGivenItsOwnTextOrDeleteAtItsStartIsUndoneToItsText)
 {
     NewBuilder();
     const Item date = Items()[3];

@@ -259,11 +259,10 @@ TEST_F(OtherKindsInPlaceTest, OneUndoOfEitherKindInTheCellGivesTheTextBack)
                 }
 }
 
-// Expected: "9999-12-31" committed two characters at a time into a cell of the completing
-// expression 电表\d{3} holding "电表999" (the third 9 fits, the rest does not: the field ends as it
-// started) is undone by one Ctrl+Z, or one 撤消, to "电表999". Seen: "电表99", a text the user had
-// only half way through the commits.
-TEST_F(OtherKindsInPlaceTest, DISABLED_ACommitThatEndsWhereItStartedIsUndoneToTheSameText)
+// "9999-12-31" committed two characters at a time into a cell of the completing expression
+// 电表\d{3} holding "电表999" (the third 9 fits, the rest does not: the field ends as it started) is
+// undone by one Ctrl+Z, or one 撤消, to "电表999", not to the "电表99" it had half way.
+TEST_F(OtherKindsInPlaceTest, ACommitThatEndsWhereItStartedIsUndoneToTheSameText)
 {
     const CellKind kind = CellKinds()[5];
     for (bool menu : {false, true}) {
@@ -285,11 +284,9 @@ TEST_F(OtherKindsInPlaceTest, DISABLED_ACommitThatEndsWhereItStartedIsUndoneToTh
     }
 }
 
-// Expected: a cell's open editor, all of its text selected, given that same text again by any road
-// is undone by one Ctrl+Z to that text, as the text cell is. Seen, as on a form: the memo cell
-// gives a part of its text back, the mask cell "199_", the time cell 10:00:00 for 10:30:00, the date
-// mask cell a date with a blank.
-TEST_F(OtherKindsInPlaceTest, DISABLED_ACellsTextGivenOverItselfIsUndoneToItself)
+// A cell's open editor, all of its text selected, given that same text again by any road is undone
+// by one Ctrl+Z to that text, as on a form (the memo, the mask, the time and the date mask cells).
+TEST_F(OtherKindsInPlaceTest, ACellsTextGivenOverItselfIsUndoneToItself)
 {
     const Variant day = Variant::FromDate(rtl::EncodeDate(2023, 1, 1));
     const CellKind kinds[] = {
