@@ -9,6 +9,9 @@
 #include "tests/common/Waits.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QTimer>
 
 #include <functional>
 #include <thread>
@@ -72,6 +75,29 @@ inline bool UntilACallIsHanded(const char* file = __builtin_FILE(), int line = _
         std::this_thread::yield();
     }
     return true;
+}
+
+// A Qt loop of the program's own, run where the test stands (inside a look, a handler) for three
+// turns: it ends at the third of a chain of Qt's events, each posting the next, and delivers in
+// them whatever Qt held before. Its bound only fails a loop that never turns, at the caller's line.
+inline void QtLoopOfThreeTurns(const char* file = __builtin_FILE(), int line = __builtin_LINE())
+{
+    QEventLoop loop;
+    int turns = 0;
+    std::function<void()> turn = [&] {
+        if (++turns < 3)
+            QMetaObject::invokeMethod(&loop, turn, Qt::QueuedConnection);
+        else
+            loop.quit();
+    };
+    QMetaObject::invokeMethod(&loop, turn, Qt::QueuedConnection);
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    bound.start(testwait::kBound);
+    loop.exec();
+    if (turns != 3)
+        ADD_FAILURE_AT(file, line) << "the Qt loop never turned three times (" << turns << " turns)";
 }
 
 } // namespace lookwaits

@@ -3,6 +3,7 @@
 // workers at once, and looks and boxes three deep. What the look held runs in the loop inside it;
 // what comes once that loop has ended waits again until the look is over, so nothing of the
 // program's runs inside the work that looked.
+#include "HandedCall.h"
 #include "VclTestSupport.h"
 
 #include "platform/rtl/Threads.h"
@@ -23,16 +24,7 @@
 
 namespace loopsnestedinlooks {
 
-class Handing : public rtl::TThread {
-public:
-    explicit Handing(std::function<void()> call) : rtl::TThread(true), call_(std::move(call)) {}
-
-protected:
-    void Execute() override { Synchronize(call_); }
-
-private:
-    std::function<void()> call_;
-};
+using Handing = handedcall::HandingCall;
 
 // Where the main thread stands: each look pushes true, each loop run inside one pushes false.
 // The program's code (a tick, a paint, a handed call) must never run where the top is true.
@@ -498,26 +490,7 @@ TEST_F(LoopsNestedInLooks, AKeyTheLookTookWaitsThroughALoopInsideIt)
     }
     {
         SCOPED_TRACE("a QEventLoop");
-        AKeyTheLookTookWaitsThrough([](Scene&) {
-            // The loop ends at the third of a chain of Qt's events, each posting the next: three
-            // turns of its own, in which it delivers whatever Qt held before them. Its bound only
-            // fails a loop that never turns.
-            QEventLoop loop;
-            int turns = 0;
-            std::function<void()> turn = [&] {
-                if (++turns < 3)
-                    QMetaObject::invokeMethod(&loop, turn, Qt::QueuedConnection);
-                else
-                    loop.quit();
-            };
-            QMetaObject::invokeMethod(&loop, turn, Qt::QueuedConnection);
-            QTimer bound;
-            bound.setSingleShot(true);
-            QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-            bound.start(testwait::kBound);
-            loop.exec();
-            EXPECT_EQ(turns, 3) << "the loop inside the look never turned";
-        });
+        AKeyTheLookTookWaitsThrough([](Scene&) { lookwaits::QtLoopOfThreeTurns(); });
     }
 }
 

@@ -4,6 +4,7 @@
 // a worker's call handed while ProcessMessages drains. What the look held runs there; the key the
 // user typed while the program looked is the looking loop's, handled once after the look and
 // never inside it.
+#include "HandedCall.h"
 #include "VclTestSupport.h"
 
 #include "platform/rtl/FreeDeferral.h"
@@ -28,16 +29,7 @@
 
 namespace processmessagesdeep {
 
-class Handing : public rtl::TThread {
-public:
-    explicit Handing(std::function<void()> call) : rtl::TThread(true), call_(std::move(call)) {}
-
-protected:
-    void Execute() override { Synchronize(call_); }
-
-private:
-    std::function<void()> call_;
-};
+using Handing = handedcall::HandingCall;
 
 class ProcessMessagesDeepInsideALook : public ::testing::Test, public VclFixture {};
 
@@ -144,12 +136,7 @@ void ALoopInsideTheLooksProcessMessages(From from, Inner kind)
             box->Free();
             break;
         }
-        case Inner::AQtLoop: {
-            QEventLoop loop;
-            QTimer::singleShot(20, &loop, [&loop] { loop.quit(); });
-            loop.exec();
-            break;
-        }
+        case Inner::AQtLoop: lookwaits::QtLoopOfThreeTurns(); break;
         case Inner::HandleMessage: Application->HandleMessage(); break;
         case Inner::ProcessMessagesInABox: {
             auto* box = new TForm(nullptr);
