@@ -4,6 +4,8 @@
 // one: it takes the next moves and drops at the release. Beside them: the program's own drop
 // whose handlers free their sender, Escape met by the program's look mid-drag, and a drag begun
 // while a box of the program's stands.
+#include "DragStage.h"
+#include "HandedCall.h"
 #include "VclTestSupport.h"
 
 #include "platform/rtl/FreeDeferral.h"
@@ -22,21 +24,8 @@
 
 namespace dragrestarted {
 
-class Spot : public TGraphicControl {
-public:
-    using TGraphicControl::TGraphicControl;
-};
-
-class Handing : public rtl::TThread {
-public:
-    explicit Handing(std::function<void()> call) : rtl::TThread(true), call_(std::move(call)) {}
-
-protected:
-    void Execute() override { Synchronize(call_); }
-
-private:
-    std::function<void()> call_;
-};
+using dragstage::Spot;
+using Handing = handedcall::HandingCall;
 
 class DragRestartedFromEveryEntry : public ::testing::Test, public VclFixture {};
 

@@ -3,6 +3,7 @@
 // existed before, and what a handler still running holds, until the code that holds it is over:
 // a handler of a turn that makes and frees an object and then opens a loop of its own (another
 // modal form, a Qt dialog, the program's own pump) reads it whole after that loop.
+#include "HandedCall.h"
 #include "VclTestSupport.h"
 #include "tests/common/ModalAnswer.h"
 
@@ -32,14 +33,7 @@ private:
 };
 
 // A worker that hands one call to the main thread and ends.
-class Handing : public rtl::TThread {
-public:
-    explicit Handing(std::function<void()> call) : rtl::TThread(true), call_(std::move(call)) {}
-    void Execute() override { Synchronize(call_); }
-
-private:
-    std::function<void()> call_;
-};
+using Handing = handedcall::HandingCall;
 
 enum class Opener { Click, Timer, Worker };
 
