@@ -1,7 +1,7 @@
-// The guard of tests/common/MenuLeftOpen.h. It watches, from an event filter on the application,
+// The guard of tests/platform/MenuLeftOpen.h. It watches, from an event filter on the application,
 // every QMenu shown as a window; while any stands, a timer of its own looks at them. The timer
 // ticks inside the menu's own loop (QMenu::exec runs one), so a test stuck there is reached.
-#include "tests/common/MenuLeftOpen.h"
+#include "tests/platform/MenuLeftOpen.h"
 
 #include "tests/common/Waits.h"
 

@@ -4,7 +4,7 @@
 // fails the test that opened it by name: "a real menu was left open: <its items>". A test whose
 // menu nobody answers (no presenter stood in for the window system's, no step of its own chose or
 // closed it) would otherwise wait in the menu's loop until the run's timeout, which names nothing.
-// The guard is installed with every QApplication the program makes (tests/common/MenuLeftOpen.cpp).
+// The guard is installed with every QApplication the program makes (tests/platform/MenuLeftOpen.cpp).
 #include <chrono>
 
 namespace testmenus {
