@@ -6,6 +6,8 @@
 #include "tests/toolkit/editors/FixedLocaleTextTest.h"
 #include "tests/toolkit/editors/TextEditorsTestSupport.h"
 
+#include "tests/common/MenuChoice.h"
+
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Unicode.h"
 #include "toolkit/core/cxFormats.h"
@@ -71,26 +73,12 @@ public:
     // The same, for the item with this tag (a menu whose items the program tells by their tags).
     static bool ChooseTaggedInMenuAt(QWidget* w, QPoint at, int tag)
     {
-        return ChooseInMenuWhere(w, at, [tag](const TMenuItem* item) { return item->Tag == tag; });
+        return testmenus::ChooseTaggedInMenuAt(w, at, tag);
     }
     // The same, for the first item that `which` picks.
     static bool ChooseInMenuWhere(QWidget* w, QPoint at, const std::function<bool(const TMenuItem*)>& which)
     {
-        bool chosen = false;
-        const TMenuPresenter old = SetMenuPresenter([&](TPopupMenu* menu, TPoint) -> TMenuItem* {
-            for (int i = 0; i < menu->Items()->Count(); ++i) {
-                TMenuItem* item = menu->Items()->Items(i);
-                if (which(item) && item->Enabled) {
-                    chosen = true;
-                    return item;
-                }
-            }
-            return nullptr;
-        });
-        QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, at);
-        vcl::DrainPostedMessages();
-        SetMenuPresenter(old);
-        return chosen;
+        return testmenus::ChooseInMenuWhere(w, at, which);
     }
     // A right click at the point whose menu the user closes without a choice (Esc, a click
     // elsewhere); answers how many menus it showed.

@@ -1,7 +1,7 @@
 // The image editor: properties, the value and the picture, painting (own size, proportional,
 // centred, caption), the clipboard keys, the context menu, files through the picture dialogs,
 // scrolling, and cells painted and measured without a control.
-#include "EditorKindTestSupport.h"
+#include "PictureEditorTest.h"
 #include "tests/common/KeptMenuPresenter.h"
 #include "tests/common/TestPictures.h"
 
@@ -53,17 +53,13 @@ void SavePng(TWinControl* c, const char* name)
 
 } // namespace
 
-class CxImageEditorTest : public EditorKindTest {
+class CxImageEditorTest : public PictureEditorTest {
 protected:
-    CxImageEditorTest() : EditorKindTest({cxImageUnit::Initialize}) {}
     void SetUp() override
     {
-        EditorKindTest::SetUp();
+        PictureEditorTest::SetUp();
         if (HasFatalFailure())
             return;
-        image = new TcxImage(form);
-        image->SetParent(form);
-        image->SetBounds(10, 10, 140, 100);
         image->Style()->SetBorderStyle(cbsSingle);
         image->Style()->GetLookAndFeel()->SetKind(lfStandard);
         props = image->Properties();
@@ -132,7 +128,6 @@ protected:
                 return items->Items(i);
         return nullptr;
     }
-    TcxImage* image = nullptr;
     TcxImageProperties* props = nullptr;
 };
 

@@ -2,8 +2,10 @@
 // JPEG, a PNG, a picture whose class is one that reads nothing), empty and read-only: each key does
 // what its item does, a plain Delete leaves the picture to the host, and the user's change can be
 // taken back.
-#include "EditorKindTestSupport.h"
+#include "PictureEditorTest.h"
 #include "tests/common/KeptMenuPresenter.h"
+#include "tests/toolkit/editors/PictureKeyRoads.h"
+#include "tests/common/MenuChoice.h"
 
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Jpeg.h"
@@ -16,19 +18,15 @@ using namespace cx;
 
 namespace picture_keys_undo {
 
-class PictureKeysUndoTest : public EditorKindTest {
+class PictureKeysUndoTest : public PictureEditorTest {
 protected:
     // The menu this fixture found stands again after it, whatever test runs next.
     testsupport::KeptMenuPresenter keptMenu;
-    PictureKeysUndoTest() : EditorKindTest({cxImageUnit::Initialize}) {}
     void SetUp() override
     {
-        EditorKindTest::SetUp();
+        PictureEditorTest::SetUp();
         if (HasFatalFailure())
             return;
-        image = new TcxImage(form);
-        image->SetParent(form);
-        image->SetBounds(10, 10, 140, 100);
         other = new TcxImage(form);
         other->SetParent(form);
         other->SetBounds(160, 10, 60, 60);
@@ -92,33 +90,12 @@ protected:
         }
         image->SetModified(false);
         props()->SetReadOnly(readOnly);
-        Clipboard()->SetAsText("clip");
-        if (pictureOnClipboard) {
-            auto blue = std::make_unique<TBitmap>();
-            blue->SetPixelFormat(pf24bit);
-            blue->SetSize(20, 6);
-            Clipboard()->Assign(blue.get());
-        }
+        picturekeys::ClipboardHolds(pictureOnClipboard);
         image->SetFocus();
         vcl::DrainPostedMessages();
     }
     TcxImageProperties* props() const { return image->Properties(); }
-    bool Choose(int tag)
-    {
-        bool chosen = false;
-        const TMenuPresenter kept = SetMenuPresenter([&](TPopupMenu* menu, TPoint) -> TMenuItem* {
-            for (int i = 0; i < menu->Items()->Count(); ++i)
-                if (menu->Items()->Items(i)->Tag == tag && menu->Items()->Items(i)->Enabled) {
-                    chosen = true;
-                    return menu->Items()->Items(i);
-                }
-            return nullptr;
-        });
-        QTest::mouseClick(image->Peer(), Qt::RightButton, {}, QPoint(30, 30));
-        vcl::DrainPostedMessages();
-        SetMenuPresenter(kept);
-        return chosen;
-    }
+    bool Choose(int tag) { return testmenus::ChooseTaggedInMenuAt(image->Peer(), QPoint(30, 30), tag); }
     void Key(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
         QWidget* focused = QApplication::focusWidget();
@@ -133,31 +110,12 @@ protected:
         std::string s = image->Picture()->IsEmpty()
                             ? std::string("empty")
                             : std::to_string(image->Picture()->GetWidth()) + "x" + std::to_string(image->Picture()->GetHeight());
-        TBitmap held;
-        if (Clipboard()->AsText() == "clip")
-            s += ", clipboard: the text";
-        else if (Clipboard()->GetBitmap(&held))
-            s += ", clipboard: " + std::to_string(held.GetWidth()) + "x" + std::to_string(held.GetHeight());
-        else
-            s += ", clipboard: other";
+        s += picturekeys::ClipboardSeen();
         s += image->ModifiedAfterEnter() ? ", modified" : "";
         return s;
     }
-    struct Road {
-        const char* name;
-        int item;   // the menu item the key stands for; -1: none
-        Qt::Key key;
-        Qt::KeyboardModifiers mods;
-    };
-    static constexpr Road kRoads[] = {
-        {"Ctrl+X", pmiCut, Qt::Key_X, Qt::ControlModifier},
-        {"Shift+Delete", pmiCut, Qt::Key_Delete, Qt::ShiftModifier},
-        {"Ctrl+C", pmiCopy, Qt::Key_C, Qt::ControlModifier},
-        {"Ctrl+Insert", pmiCopy, Qt::Key_Insert, Qt::ControlModifier},
-        {"Ctrl+V", pmiPaste, Qt::Key_V, Qt::ControlModifier},
-        {"Shift+Insert", pmiPaste, Qt::Key_Insert, Qt::ShiftModifier},
-    };
-    TcxImage* image = nullptr;
+    using Road = picturekeys::KeyRoad;
+    static constexpr const auto& kRoads = picturekeys::kKeyRoads;
     TcxImage* other = nullptr;
 };
 

@@ -4,6 +4,8 @@
 // stores, and the clipboard holds, alike by the key and by the item; Esc keeps the value before.
 #include "tests/toolkit/editors/DropDownTestSupport.h"
 #include "tests/common/KeptMenuPresenter.h"
+#include "tests/toolkit/editors/PictureKeyRoads.h"
+#include "tests/common/MenuChoice.h"
 
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Menus.h"
@@ -52,13 +54,7 @@ protected:
         edit->Properties()->SetPictureGraphicClass(TGraphicClass::Of<TBitmap>());
         edit->SetEditValue(Red());
         edit->Properties()->SetReadOnly(readOnly);
-        Clipboard()->SetAsText("clip");
-        if (pictureOnClipboard) {
-            auto blue = std::make_unique<TBitmap>();
-            blue->SetPixelFormat(pf24bit);
-            blue->SetSize(20, 6);
-            Clipboard()->Assign(blue.get());
-        }
+        picturekeys::ClipboardHolds(pictureOnClipboard);
         Focus(edit);
         Key(edit, Qt::Key_F4);
         SpinUntil([&] { return edit->DroppedDown(); });
@@ -66,21 +62,9 @@ protected:
         EXPECT_TRUE(edit->DroppedDown() && image) << "F4 opened no picture";
         return edit->DroppedDown() ? image : nullptr;
     }
-    bool Choose(TcxPopupImage* image, int tag)
+    static bool Choose(TcxPopupImage* image, int tag)
     {
-        bool chosen = false;
-        const TMenuPresenter kept = SetMenuPresenter([&](TPopupMenu* menu, TPoint) -> TMenuItem* {
-            for (int i = 0; i < menu->Items()->Count(); ++i)
-                if (menu->Items()->Items(i)->Tag == tag && menu->Items()->Items(i)->Enabled) {
-                    chosen = true;
-                    return menu->Items()->Items(i);
-                }
-            return nullptr;
-        });
-        QTest::mouseClick(image->Peer(), Qt::RightButton, {}, QPoint(5, 5));
-        vcl::DrainPostedMessages();
-        SetMenuPresenter(kept);
-        return chosen;
+        return testmenus::ChooseTaggedInMenuAt(image->Peer(), QPoint(5, 5), tag);
     }
     void KeyToPopup(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
@@ -94,31 +78,13 @@ protected:
         TPicture p;
         LoadPicture(&p, TGraphicClass::Of<TBitmap>(), edit->EditValue());
         std::string s = p.IsEmpty() ? std::string("no picture") : std::to_string(p.GetWidth()) + "x" + std::to_string(p.GetHeight());
-        TBitmap held;
-        if (Clipboard()->AsText() == "clip")
-            s += ", clipboard: the text";
-        else if (Clipboard()->GetBitmap(&held))
-            s += ", clipboard: " + std::to_string(held.GetWidth()) + "x" + std::to_string(held.GetHeight());
-        else
-            s += ", clipboard: other";
+        s += picturekeys::ClipboardSeen();
         return s;
     }
 };
 
-struct Road {
-    const char* name;
-    int item;
-    Qt::Key key;
-    Qt::KeyboardModifiers mods;
-};
-constexpr Road kRoads[] = {
-    {"Ctrl+X", pmiCut, Qt::Key_X, Qt::ControlModifier},
-    {"Shift+Delete", pmiCut, Qt::Key_Delete, Qt::ShiftModifier},
-    {"Ctrl+C", pmiCopy, Qt::Key_C, Qt::ControlModifier},
-    {"Ctrl+Insert", pmiCopy, Qt::Key_Insert, Qt::ControlModifier},
-    {"Ctrl+V", pmiPaste, Qt::Key_V, Qt::ControlModifier},
-    {"Shift+Insert", pmiPaste, Qt::Key_Insert, Qt::ShiftModifier},
-};
+using Road = picturekeys::KeyRoad;
+constexpr const auto& kRoads = picturekeys::kKeyRoads;
 
 struct Closing {
     const char* name;

@@ -3,6 +3,7 @@
 // and the same text pasted; a date of the first or last year taken through its calendar and back;
 // a picture pasted from a clipboard whose picture cannot be read, and a picture's change undone;
 // a panel lent to a popup editor that a handler of the editor's own events frees.
+#include "tests/toolkit/editors/PictureEditorTest.h"
 #include "tests/common/KeptMenuPresenter.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 #include "tests/toolkit/editors/DropDownTestSupport.h"
@@ -223,17 +224,13 @@ std::unique_ptr<TBitmap> Solid(int w, int h, TColor color)
     return bmp;
 }
 
-class PictureRoadsTest : public EditorKindTest {
+class PictureRoadsTest : public PictureEditorTest {
 protected:
-    PictureRoadsTest() : EditorKindTest({cxImageUnit::Initialize}) {}
     void SetUp() override
     {
-        EditorKindTest::SetUp();
+        PictureEditorTest::SetUp();
         if (HasFatalFailure())
             return;
-        image = new TcxImage(form);
-        image->SetParent(form);
-        image->SetBounds(10, 10, 140, 100);
         Application->OnException = [this](TObject*, const Exception& e) { told.push_back(e.Message); };
     }
     void TearDown() override
@@ -273,7 +270,6 @@ protected:
         }
     }
 
-    TcxImage* image = nullptr;
     std::vector<std::string> told;
 };
 

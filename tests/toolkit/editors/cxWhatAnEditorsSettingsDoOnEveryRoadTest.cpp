@@ -8,7 +8,9 @@
 // editor's keys beside its menu. Every road a user has (keys, an input method's commits, Ctrl+V,
 // Shift+Insert, the middle button, the field menu's 粘贴, a text dropped) and the program's SelText
 // give the same text; the menu's 撤消 and Ctrl+Z take it back.
+#include "tests/toolkit/editors/PictureEditorTest.h"
 #include "tests/common/KeptMenuPresenter.h"
+#include "tests/toolkit/editors/PictureKeyRoads.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 #include "tests/toolkit/editors/EditorKindTestSupport.h"
 
@@ -759,17 +761,13 @@ TEST_F(EditorSettingsOnEveryRoadTest, TheBlobsPopupMemoKeepsItsLimitAndCaseByEve
 namespace settings_on_every_road {
 
 // A picture editor's keys do what its menu's items do: a key whose item the menu greys does nothing.
-class PictureKeysBesideItsMenuTest : public EditorKindTest {
+class PictureKeysBesideItsMenuTest : public PictureEditorTest {
 protected:
-    PictureKeysBesideItsMenuTest() : EditorKindTest({cxImageUnit::Initialize}) {}
     void SetUp() override
     {
-        EditorKindTest::SetUp();
+        PictureEditorTest::SetUp();
         if (HasFatalFailure())
             return;
-        image = new TcxImage(form);
-        image->SetParent(form);
-        image->SetBounds(10, 10, 140, 100);
     }
     testsupport::KeptMenuPresenter keptMenu;
     // A 12 x 8 picture of the class the editor reads, the clipboard holding something else.
@@ -789,13 +787,7 @@ protected:
             image->Picture()->Assign(bmp.get());
         }
         image->SetModified(false);
-        Clipboard()->SetAsText("clip");
-        if (pictureOnClipboard) {
-            auto blue = std::make_unique<TBitmap>();
-            blue->SetPixelFormat(pf24bit);
-            blue->SetSize(20, 6);
-            Clipboard()->Assign(blue.get());
-        }
+        picturekeys::ClipboardHolds(pictureOnClipboard);
     }
     // The menu's item with the tag, chosen as a user would (a greyed one cannot be).
     bool Choose(int tag) { return TextInputTest::ChooseTaggedInMenuAt(image->Peer(), QPoint(30, 30), tag); }
@@ -814,7 +806,6 @@ protected:
     {
         return {!image->Picture()->IsEmpty() && image->Picture()->GetWidth() == 12, Clipboard()->AsText() == "clip"};
     }
-    TcxImage* image = nullptr;
 };
 
 // Expected: with an icon the menu greys Cut and Copy, and Ctrl+X, Shift+Delete, Ctrl+C and

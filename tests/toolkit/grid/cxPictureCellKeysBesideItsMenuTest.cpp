@@ -4,6 +4,8 @@
 // picture editor on a form gives; Esc after the change gives the cell its picture back.
 #include "tests/toolkit/grid/OneCellGrid.h"
 #include "tests/common/KeptMenuPresenter.h"
+#include "tests/toolkit/editors/PictureKeyRoads.h"
+#include "tests/common/MenuChoice.h"
 #include "tests/toolkit/grid/RedPicture.h"
 
 #include "platform/vcl/Clipbrd.h"
@@ -32,17 +34,6 @@ protected:
         QGuiApplication::clipboard()->clear();
         OneCellGridTest::TearDown();
     }
-    // The clipboard holding the text "clip", or a blue picture of 20 x 6.
-    static void ClipboardHolds(bool picture)
-    {
-        Clipboard()->SetAsText("clip");
-        if (picture) {
-            auto blue = std::make_unique<TBitmap>();
-            blue->SetPixelFormat(pf24bit);
-            blue->SetSize(20, 6);
-            Clipboard()->Assign(blue.get());
-        }
-    }
     // The cell's picture (its size or none) and the clipboard, as a user sees them.
     std::string Seen(TcxEditorRow* row) const
     {
@@ -50,45 +41,16 @@ protected:
         LoadPicture(&p, TGraphicClass::Of<TBitmap>(), row->Properties()->GetValue());
         std::string s = p.IsEmpty() ? std::string("no picture")
                                     : std::to_string(p.GetWidth()) + "x" + std::to_string(p.GetHeight());
-        TBitmap held;
-        if (Clipboard()->AsText() == "clip")
-            s += ", clipboard: the text";
-        else if (Clipboard()->GetBitmap(&held))
-            s += ", clipboard: " + std::to_string(held.GetWidth()) + "x" + std::to_string(held.GetHeight());
-        else
-            s += ", clipboard: other";
+        s += picturekeys::ClipboardSeen();
         return s;
     }
-    bool ChooseInEditorMenu(TcxCustomEdit* e, int tag)
+    // The editor's menu is chosen in as between two things a user does (Turn).
+    static bool ChooseInEditorMenu(TcxCustomEdit* e, int tag)
     {
-        bool chosen = false;
-        const TMenuPresenter kept = SetMenuPresenter([&](TPopupMenu* menu, TPoint) -> TMenuItem* {
-            for (int i = 0; i < menu->Items()->Count(); ++i)
-                if (menu->Items()->Items(i)->Tag == tag && menu->Items()->Items(i)->Enabled) {
-                    chosen = true;
-                    return menu->Items()->Items(i);
-                }
-            return nullptr;
-        });
-        QTest::mouseClick(e->Peer(), Qt::RightButton, {}, QPoint(e->Width() / 2, e->Height() / 2));
-        Turn();
-        SetMenuPresenter(kept);
-        return chosen;
+        return testmenus::ChooseTaggedInMenuAt(e->Peer(), QPoint(e->Width() / 2, e->Height() / 2), tag, Turn);
     }
-    struct Road {
-        const char* name;
-        int item;
-        Qt::Key key;
-        Qt::KeyboardModifiers mods;
-    };
-    static constexpr Road kRoads[] = {
-        {"Ctrl+X", pmiCut, Qt::Key_X, Qt::ControlModifier},
-        {"Shift+Delete", pmiCut, Qt::Key_Delete, Qt::ShiftModifier},
-        {"Ctrl+C", pmiCopy, Qt::Key_C, Qt::ControlModifier},
-        {"Ctrl+Insert", pmiCopy, Qt::Key_Insert, Qt::ControlModifier},
-        {"Ctrl+V", pmiPaste, Qt::Key_V, Qt::ControlModifier},
-        {"Shift+Insert", pmiPaste, Qt::Key_Insert, Qt::ShiftModifier},
-    };
+    using Road = picturekeys::KeyRoad;
+    static constexpr const auto& kRoads = picturekeys::kKeyRoads;
     // What the item gives on a form: a cut leaves no picture and the red one on the clipboard, a
     // copy keeps it and puts it there, a paste takes the blue one.
     static std::string Expected(int item)
@@ -114,7 +76,7 @@ TEST_F(PictureCellKeysTest, EveryKeyInTheCellGivesWhatItsItemGives)
             const char* ways[] = {"by the open editor's menu", "by the key in the open editor", "by the key on the closed cell"};
             const std::string name = std::string(r.name) + " " + ways[way];
             TcxEditorRow* row = MakeRow<TcxImageProperties>(red, 80);
-            ClipboardHolds(paste);
+            picturekeys::ClipboardHolds(paste);
             if (way < 2) {
                 KeyToFocus(Qt::Key_F2);
                 TcxCustomEdit* e = host->GetIsEditing() ? host->GetInplaceEditor() : nullptr;
@@ -144,7 +106,7 @@ TEST_F(PictureCellKeysTest, EscAfterAChangeInTheOpenEditorKeepsTheCellsPicture)
         if (r.item == pmiCopy)
             continue;
         TcxEditorRow* row = MakeRow<TcxImageProperties>(red, 80);
-        ClipboardHolds(r.item == pmiPaste);
+        picturekeys::ClipboardHolds(r.item == pmiPaste);
         KeyToFocus(Qt::Key_F2);
         ASSERT_TRUE(host->GetIsEditing()) << r.name;
         KeyToFocus(r.key, r.mods);
