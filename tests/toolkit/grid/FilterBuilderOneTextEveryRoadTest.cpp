@@ -3,8 +3,7 @@
 // every road a user has: keys, an input method's commit whole, a character and a word at a time,
 // Ctrl+V, Shift+Insert, the middle button and the field menu's 粘贴. Enter takes what Ctrl+V of the
 // same text takes; one Ctrl+Z gives the text before it back.
-#include "tests/toolkit/editors/TextInputTestSupport.h"
-#include "tests/toolkit/grid/FilterBuilderTestSupport.h"
+#include "tests/toolkit/grid/FilterValueByEveryRoad.h"
 #include "tests/common/FocusKeys.h"
 
 #include "platform/vcl/Clipbrd.h"
@@ -17,162 +16,13 @@
 
 namespace filter_one_text_every_road {
 
-using namespace fbtest;
+using namespace filterroads;
 
-enum class Road { Keys, OneCommit, CommitEach, CommitWords, CtrlV, ShiftInsert, MiddleButton, MenuPaste };
-constexpr Road kRoads[] = {Road::Keys,  Road::OneCommit,   Road::CommitEach,   Road::CommitWords,
-                           Road::CtrlV, Road::ShiftInsert, Road::MiddleButton, Road::MenuPaste};
-const char* const kRoadNames[] = {"keys", "one commit", "a commit each", "a commit a word",
-                                  "Ctrl+V", "Shift+Insert", "the middle button", "the menu's 粘贴"};
-
-class FilterOneTextEveryRoadTest : public FilterBuilderTest {
-protected:
-    void SetUp() override
-    {
-        FilterBuilderTest::SetUp();
-        cxSpinEditUnit::Initialize();
-        cxCurrencyEditUnit::Initialize();
-        cxDateEditUnit::Initialize();
-        Row<TcxSpinEditProperties>("Count", "Integer");
-        Row<TcxCurrencyEditProperties>("Amount", "Float");
-        Row<TcxDateEditProperties>("Installed", "DateTime");
-    }
-    void TearDown() override
-    {
-        FilterBuilderTest::TearDown();
-        cxDateEditUnit::Finalize();
-        cxCurrencyEditUnit::Finalize();
-        cxSpinEditUnit::Finalize();
-    }
-    template <class P>
-    void Row(const char* caption, const char* type)
-    {
-        auto* row = host->Add<TcxEditorRow>();
-        row->Properties()->SetCaption(caption);
-        row->Properties()->DataBinding()->SetValueType(type);
-        row->Properties()->SetEditPropertiesClass(TcxCustomEditPropertiesClass::Of<P>());
-    }
-    TcxCustomTextEdit* ValueEditor() { return dynamic_cast<TcxCustomTextEdit*>(builder->ValueEditor()); }
-    static std::string FieldText(TcxCustomTextEdit* e)
-    {
-        return e ? static_cast<TCustomEdit*>(e->InnerEdit()->GetControl())->Text() : std::string("(no editor)");
-    }
-    // An equality on the host's row `item` holding `initial`, its value's editor open (Enter), all
-    // of its text selected.
-    TcxConditionViewInfo* Open(int item, const Variant& initial)
-    {
-        builder->Clear();
-        builder->AddCondition(nullptr);
-        auto* c = Condition(1);
-        if (!c)
-            return nullptr;
-        c->SetItem(item);
-        c->SetOperator(fcoEqual);
-        c->InitValues(false);
-        c->Values()->Items(0)->Value = initial;
-        c->Values()->Items(0)->ValueText = VarToStr(initial);
-        builder->LayoutChanged();
-        builder->SetFocus();
-        builder->SetFocusedRow(c);
-        builder->RowNavigate(fhtValue, 0);
-        vcl::DrainPostedMessages();
-        QTest::keyClick(builder->Peer(), Qt::Key_Return);
-        vcl::DrainPostedMessages();
-        TcxCustomTextEdit* e = ValueEditor();
-        if (!e)
-            return nullptr;
-        e->SelectAll();
-        return c;
-    }
-    static void Compose(QWidget* w, const QString& preedit, const QString& commit)
-    {
-        QInputMethodEvent ev(preedit, {});
-        ev.setCommitString(commit);
-        QCoreApplication::sendEvent(w, &ev);
-        vcl::DrainPostedMessages();
-    }
-    static void Give(const QString& text, Road road)
-    {
-        QWidget* w = QApplication::focusWidget();
-        ASSERT_NE(w, nullptr) << "no widget has the focus";
-        switch (road) {
-        case Road::Keys:
-            for (QChar c : text) {
-                QWidget* f = QApplication::focusWidget();
-                ASSERT_NE(f, nullptr) << "no widget has the focus";
-                QTest::sendKeyEvent(QTest::Click, f, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
-                vcl::DrainPostedMessages();
-            }
-            break;
-        case Road::OneCommit:
-            Compose(w, "x", {});
-            Compose(w, {}, text);
-            break;
-        case Road::CommitEach:
-        case Road::CommitWords: {
-            const int word = road == Road::CommitEach ? 1 : 2;
-            for (int i = 0; i < text.size(); i += word) {
-                QWidget* f = QApplication::focusWidget();
-                ASSERT_NE(f, nullptr) << "no widget has the focus";
-                Compose(f, "x", {});
-                Compose(f, {}, text.mid(i, word));
-            }
-            break;
-        }
-        case Road::CtrlV:
-            Clipboard()->SetAsText(text.toStdString());
-            QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
-            break;
-        case Road::ShiftInsert:
-            Clipboard()->SetAsText(text.toStdString());
-            QTest::keyClick(w, Qt::Key_Insert, Qt::ShiftModifier);
-            break;
-        case Road::MiddleButton:
-            Clipboard()->SetAsText(text.toStdString());
-            QTest::mouseClick(w, Qt::MiddleButton, Qt::NoModifier, QPoint(4, w->height() / 2));
-            break;
-        case Road::MenuPaste:
-            Clipboard()->SetAsText(text.toStdString());
-            EXPECT_TRUE(TextInputTest::ChooseInMenuAt(w, QPoint(4, w->height() / 2), "粘贴(&P)")) << "no 粘贴";
-            break;
-        }
-        vcl::DrainPostedMessages();
-    }
-    // Enter takes the value; a value refused keeps the editor open, and Esc then gives it up.
-    std::string Take(TcxConditionViewInfo* c)
-    {
-        if (TcxCustomTextEdit* e = ValueEditor()) {
-            QTest::keyClick(Field(e), Qt::Key_Return);
-            vcl::DrainPostedMessages();
-        }
-        if (TcxCustomTextEdit* e = ValueEditor()) {
-            const std::string refused = "(refused: \"" + FieldText(e) + "\")";
-            QTest::keyClick(Field(e), Qt::Key_Escape);
-            vcl::DrainPostedMessages();
-            return refused;
-        }
-        shown.clear();
-        return TextInputTest::ValueShown(c->Values()->Items(0)->Value);
-    }
-};
-
-struct Item {
-    int item;
-    const char* kind;
-    Variant initial;
-};
+class FilterOneTextEveryRoadTest : public FilterValueByEveryRoadTest {};
 
 const char* const kTexts[] = {"1,234.50",   "１，２３４．５０", "0001-01-01", "0099-12-31", "0100-01-01",
                               "0999-12-31", "9999-12-31",      "24/3/5",     "24年3月5日", "2024.3.5",
                               "２０２４年３月５日", "电表读数"};
-
-std::vector<Item> Items()
-{
-    return {{0, "text", Variant(std::string("原"))},
-            {2, "spin", Variant(7)},
-            {3, "currency", Variant(7.0)},
-            {4, "date", Variant::FromDate(rtl::EncodeDate(2023, 1, 1))}};
-}
 
 // Every value kind, every text, every road: Enter takes what Ctrl+V of the text takes.
 TEST_F(FilterOneTextEveryRoadTest, EveryRoadGivesAValueWhatTheWholeTextGives)

@@ -4,6 +4,7 @@
 // dialog run modally with a script and scripted file choosers.
 #include "VGridTestSupport.h"
 
+#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/EditBox.h"
 #include "toolkit/editors/cxDropDownEdit.h"
 #include "toolkit/editors/cxTextEdit.h"
@@ -266,5 +267,12 @@ protected:
     TcxFilterFileChoosers oldChoosers;
     QTemporaryDir dir;
 };
+
+// The text pasted into `w` by a key of the clipboard (Ctrl+V, Shift+Insert).
+inline void PasteByKey(QWidget* w, const QString& text, Qt::Key key, Qt::KeyboardModifiers mods)
+{
+    Clipboard()->SetAsText(text.toStdString());
+    QTest::keyClick(w, key, mods);
+}
 
 } // namespace fbtest

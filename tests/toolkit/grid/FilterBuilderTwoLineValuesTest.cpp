@@ -66,14 +66,8 @@ protected:
         ASSERT_NE(w, nullptr) << "no widget has the focus";
         switch (road) {
         case Road::CtrlV:
-        case Road::ClosedCtrlV:
-            Clipboard()->SetAsText(text.toStdString());
-            QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
-            break;
-        case Road::ShiftInsert:
-            Clipboard()->SetAsText(text.toStdString());
-            QTest::keyClick(w, Qt::Key_Insert, Qt::ShiftModifier);
-            break;
+        case Road::ClosedCtrlV: PasteByKey(w, text, Qt::Key_V, Qt::ControlModifier); break;
+        case Road::ShiftInsert: PasteByKey(w, text, Qt::Key_Insert, Qt::ShiftModifier); break;
         case Road::MenuPaste:
             Clipboard()->SetAsText(text.toStdString());
             EXPECT_TRUE(ChooseInMenu("粘贴(&P)")) << "no 粘贴 to choose";
