@@ -325,3 +325,50 @@ TEST_F(PopupClosedWithoutAChoiceTest, ADayPickedInTheCalendarAtEveryYearIsThePro
 }
 
 } // namespace real_field_menu_steps
+
+namespace real_field_menu_steps {
+
+// A character given over the same character (selected) by any road is the last change made: one
+// undo, by Ctrl+Z or the menu's 撤消, leaves the text as it is and never takes back the change
+// before it (the character first given in its place), in every kind that takes it.
+class OverItselfTest : public TextInputTest {};
+
+TEST_F(OverItselfTest, ACharacterGivenOverItselfByAnyRoadIsTheStepUndone)
+{
+    struct KindCase {
+        const char* name;
+        std::function<TcxCustomTextEdit*(OverItselfTest*)> make;
+        const char* given;
+    };
+    const KindCase kinds[] = {
+        {"text", [](OverItselfTest* t) { auto* e = t->Place(new TcxTextEdit(t->form), 10); e->SetEditValue(Variant(std::string("电表读数"))); return e; }, "值"},
+        {"memo", [](OverItselfTest* t) { auto* e = t->Place(new TcxMemo(t->form), 10, 60); e->SetEditValue(Variant(std::string("电表读数"))); return e; }, "值"},
+        {"mask 0000", [](OverItselfTest* t) { return t->Masked(emkStandard, "0000;1;_", "1234", -1); }, "5"},
+        {"integer spin", [](OverItselfTest* t) { auto* e = t->Place(new TcxSpinEdit(t->form), 10); e->SetValue(Variant(12)); return e; }, "5"},
+        {"currency", [](OverItselfTest* t) { auto* e = t->Place(new TcxCurrencyEdit(t->form), 10); e->SetValue(Variant(12.0)); return e; }, "5"},
+        {"date", [](OverItselfTest* t) { auto* e = t->Place(new TcxDateEdit(t->form), 10); e->SetDate(rtl::EncodeDate(2024, 3, 13)); return e; }, "5"},
+    };
+    for (const KindCase& kind : kinds)
+        for (TextRoad road : kEveryRoad)
+            for (UndoRoad undo : {ByCtrlZ, ByMenuUndo}) {
+                const std::string row = std::string(kind.name) + ", " + RoadName(road) + ", " + UndoName(undo);
+                TcxCustomTextEdit* e = kind.make(this);
+                Focus(e);
+                const auto selectLast = [&] {
+                    Key(e, Qt::Key_End, kind.name == std::string("memo") ? Qt::ControlModifier : Qt::NoModifier);
+                    Key(e, Qt::Key_Left, Qt::ShiftModifier);
+                };
+                selectLast();
+                Give(e, QString::fromUtf8(kind.given), ByPaste);
+                const std::string once = FieldText(e);
+                selectLast();
+                Give(e, QString::fromUtf8(kind.given), road);
+                EXPECT_EQ(FieldText(e), once) << row << ": given over itself, the text changed";
+                UndoBy(e, undo);
+                EXPECT_EQ(FieldText(e), once) << row << ": the undo took back the change before";
+                e->Free();
+                vcl::DrainPostedMessages();
+            }
+}
+
+} // namespace real_field_menu_steps
