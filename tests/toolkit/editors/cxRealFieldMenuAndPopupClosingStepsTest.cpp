@@ -112,7 +112,7 @@ protected:
             {"currency",
              [](RealFieldMenuTest* t) {
                  auto* e = t->Place(new TcxCurrencyEdit(t->form), 10);
-                 e->SetValue(Variant(1234.5));
+                 e->SetValue(1234.5);
                  return e;
              },
              "7", "1,234.50"},
@@ -133,8 +133,6 @@ protected:
         };
     }
 };
-
-const Ask kAsks[] = {RealFieldMenuTest::Ask::RightClick, RealFieldMenuTest::Ask::MenuKey, RealFieldMenuTest::Ask::ShiftF10};
 
 // Each item of the real menu chosen with the keyboard does what its key does: the field and the
 // clipboard end alike, and one Ctrl+Z then gives the same text (the text before the change, or
@@ -186,7 +184,7 @@ TEST_F(RealFieldMenuTest, EveryItemOfTheRealMenuDoesWhatItsKeyDoesByEveryRoadTha
                 e->Free();
                 vcl::DrainPostedMessages();
             }
-            for (Ask ask : kAsks) {
+            for (Ask ask : {Ask::RightClick, Ask::MenuKey, Ask::ShiftF10}) {
                 const std::string row = std::string(kind.name) + ", " + item.caption + " by " + AskName(ask);
                 TcxCustomTextEdit* e = ready();
                 bool enabled = false;
@@ -345,7 +343,7 @@ TEST_F(OverItselfTest, ACharacterGivenOverItselfByAnyRoadIsTheStepUndone)
         {"memo", [](OverItselfTest* t) { auto* e = t->Place(new TcxMemo(t->form), 10, 60); e->SetEditValue(Variant(std::string("电表读数"))); return e; }, "值"},
         {"mask 0000", [](OverItselfTest* t) { return t->Masked(emkStandard, "0000;1;_", "1234", -1); }, "5"},
         {"integer spin", [](OverItselfTest* t) { auto* e = t->Place(new TcxSpinEdit(t->form), 10); e->SetValue(Variant(12)); return e; }, "5"},
-        {"currency", [](OverItselfTest* t) { auto* e = t->Place(new TcxCurrencyEdit(t->form), 10); e->SetValue(Variant(12.0)); return e; }, "5"},
+        {"currency", [](OverItselfTest* t) { auto* e = t->Place(new TcxCurrencyEdit(t->form), 10); e->SetValue(12.0); return e; }, "5"},
         {"date", [](OverItselfTest* t) { auto* e = t->Place(new TcxDateEdit(t->form), 10); e->SetDate(rtl::EncodeDate(2024, 3, 13)); return e; }, "5"},
     };
     for (const KindCase& kind : kinds)

@@ -6,6 +6,7 @@
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 #include "tests/toolkit/grid/FilterBuilderKindRows.h"
 #include "tests/toolkit/grid/FilterBuilderTestSupport.h"
+#include "tests/toolkit/grid/InplaceKindsTestSupport.h"
 
 #include "platform/vcl/Clipbrd.h"
 
