@@ -214,12 +214,19 @@ void FinishWhenIdle()
     FinishMadeSinceIn(p, p.loops.back().made);
 }
 
-// Whether the main thread's event loop will destroy what waits (there is an application).
+// Whether the main thread's event loop will destroy what waits (there is an application). With
+// none yet, an application made later hears the loop's notices from its making on: its loop's
+// first turn finishes what waits, though no dispatch of ours ran since (the program makes its
+// application and runs it).
 bool LoopFinishes()
 {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    if (!QCoreApplication::instance() || !dispatcher)
+    if (!QCoreApplication::instance() || !dispatcher) {
+        // Qt calls it as it makes each application, once that application's dispatcher exists.
+        static const bool told = (qAddPreRoutine([] { (void)LoopFinishes(); }), true);
+        (void)told;
         return false;
+    }
     static QPointer<QAbstractEventDispatcher> watched;
     if (watched != dispatcher) {
         watched = dispatcher;

@@ -33,7 +33,9 @@
 #include "platform/vcl/SystemFacade.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMetaObject>
+#include <QWindow>
 
 #include <cstdint>
 #include <cstdlib>
@@ -110,10 +112,43 @@ bool TakesInput(const TControl* c)
     return true;
 }
 
-// Whether a drag's source may hold the mouse: it takes input, and no cancel of the mouse mode
-// under way ends its mode (the one a modal box opening sends: a drag its handlers begin would
-// stand over the box, and lose the mouse as the cancel ends).
-bool HoldsMouse(const TControl* source) { return TakesInput(source) && !vcl::input::EndingMouseMode(source); }
+// Whether Qt's modality keeps the input from the window a control lies in: a modal window of
+// Qt's (a host's dialog run by exec, a message box) blocks the program's other windows without
+// disabling any control of ours. Qt's rule, asked of the modal windows that show: the one on top
+// frees a window it is or holds (as a parent or a transient parent); any modal window that does
+// not hold it blocks it when it is application modal, or window modal over it. Pop-ups and tool
+// tips are never blocked.
+bool BlockedByModality(const TControl* c)
+{
+    const auto* w = dynamic_cast<const TWinControl*>(c);
+    if (!w && c)
+        w = c->Parent();
+    while (w && !(w->HandleAllocated() && w->Peer()))
+        w = w->Parent();
+    QWindow* window = w ? w->Peer()->window()->windowHandle() : nullptr;
+    QWindow* top = QGuiApplication::modalWindow();
+    if (!window || !top || window->type() == Qt::Popup || window->type() == Qt::ToolTip)
+        return false;
+    const auto holds = [](QWindow* modal, QWindow* of) { return modal == of || modal->isAncestorOf(of, QWindow::IncludeTransients); };
+    if (holds(top, window))
+        return false;
+    for (QWindow* modal : QGuiApplication::topLevelWindows()) {
+        if (!modal->isVisible() || modal->modality() == Qt::NonModal || holds(modal, window))
+            continue;
+        if (modal->modality() == Qt::ApplicationModal || window->isAncestorOf(modal, QWindow::IncludeTransients))
+            return true;
+    }
+    return false;
+}
+
+// Whether a drag's source may hold the mouse: it takes input (no box of ours disabled its form,
+// no modal window of Qt's blocks its window), and no cancel of the mouse mode under way ends its
+// mode (the one a modal box opening sends: a drag its handlers begin would stand over the box,
+// and lose the mouse as the cancel ends).
+bool HoldsMouse(const TControl* source)
+{
+    return TakesInput(source) && !BlockedByModality(source) && !vcl::input::EndingMouseMode(source);
+}
 
 // The control under a screen point, by the enabled rule of every input: the window under it,
 // else the window its outermost disabled part stands in (none on a disabled form), then its
