@@ -8,6 +8,7 @@
 #include "VclThreadsTestSupport.h"
 
 #include "platform/rtl/Event.h"
+#include "platform/rtl/LoopFrees.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/StdCtrls.h"
