@@ -5,13 +5,17 @@
 // Qt's own that nothing else wakes (the key must not wait for an unrelated event).
 #include "VclTestSupport.h"
 
+#include "platform/rtl/FreeDeferral.h"
+#include "platform/vcl/ControlHost.h"
 #include "platform/vcl/ExtCtrls.h"
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <cstdint>
 #include <functional>
@@ -108,43 +112,87 @@ TEST_F(HeldKeyAfterTheLook, ALaterLoopAtTheLooksLevelHandsTheKeyOnInOrder)
     EXPECT_EQ(s.log, "2A 2B ");
 }
 
-// A loop of Qt's own (a QEventLoop the program runs, as a dialog's exec is): a window timer's tick
-// inside it looks and takes the key. Nothing else comes while the loop stands, and yet the key is
-// handled there, once, at the field it was typed to.
-TEST_F(HeldKeyAfterTheLook, ALookInsideAQtLoopLetsTheKeyGoWhileTheLoopStands)
+// A loop of Qt's own the program runs (a QEventLoop, a dialog's exec): a window timer's tick
+// inside it looks and takes a key typed to a field of ours that the loop lets the user type to (a
+// form beside a plain loop, a field hosted in the dialog). Nothing else comes while the loop
+// stands, and yet the key is handled there, once, at the field it was typed to.
+enum class QtLoop { AQEventLoop, ADialogsExec };
+
+void ALookInsideAQtLoop(QtLoop kind)
 {
     Scene s;
     ASSERT_TRUE(Activate(s.form));
-    s.first->SetFocus();
-    Settle();
-    bool looked = false, ticked = false;
+    QDialog dialog;
+    vcl::TControlHost* host = nullptr;
+    TCustomControl* field = s.first;
+    std::string name = "1";
+    if (kind == QtLoop::ADialogsExec) {
+        auto* layout = new QVBoxLayout(&dialog);
+        host = new vcl::TControlHost(&dialog);
+        layout->addWidget(host, 1);
+        field = new TCustomControl(host->Form());
+        field->TabStop = true;
+        field->OnKeyDown = [&s](rtl::TObject*, std::uint16_t& key, TShiftState) {
+            s.log += std::string("h") + char(key) + ' ';
+        };
+        host->SetControl(field);
+        dialog.resize(200, 200);
+        name = "h";
+    } else {
+        s.first->SetFocus();
+        Settle();
+    }
+    bool looked = false, ticked = false, focused = false;
     std::string inTheLoop;
     {
         const rtl::DispatchScope programsOwnLoop;
         QEventLoop loop;
+        const auto quit = [&] {
+            if (kind == QtLoop::ADialogsExec)
+                dialog.done(0);
+            else
+                loop.quit();
+        };
         s.onTick = [&] {
             ticked = true;
-            looked = s.AKeyTheLookTook(s.first);
+            looked = s.AKeyTheLookTook(field);
         };
-        s.timer->SetEnabled(true);
-        // The loop's own watch, counted in its turns (no clock): it ends the loop once the key was
-        // handled, or after many turns without.
+        // The loop's own watch, counted in its turns (no clock): once the field has the focus it
+        // starts the timer, and it ends the loop once the key was handled, or after many turns
+        // without.
         int turns = 0;
         QTimer watch;
         watch.setInterval(0);
-        QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!focused && (kind != QtLoop::ADialogsExec || host->Form()->Active())) {
+                field->SetFocus();
+                focused = true;
+                s.timer->SetEnabled(true);
+            }
             if (!s.log.empty() || ++turns > 20000)
-                loop.quit();
+                quit();
         });
         watch.start();
-        loop.exec();
+        if (kind == QtLoop::ADialogsExec)
+            dialog.exec();
+        else
+            loop.exec();
         inTheLoop = s.log;
     }
     ASSERT_TRUE(ticked) << "the timer never ticked inside the loop";
     EXPECT_TRUE(looked) << "the look never found the key";
-    EXPECT_EQ(inTheLoop, "1A ") << "the key waited past the loop that looked";
+    EXPECT_EQ(inTheLoop, name + "A ") << "the key waited past the loop that looked";
     Settle();
-    EXPECT_EQ(s.log, "1A ");
+    EXPECT_EQ(s.log, name + "A ");
+}
+
+TEST_F(HeldKeyAfterTheLook, ALookInsideAQtLoopLetsTheKeyGoWhileTheLoopStands)
+{
+    for (const auto& [kind, what] : {std::pair{QtLoop::AQEventLoop, "a QEventLoop"},
+                                     std::pair{QtLoop::ADialogsExec, "a dialog's exec"}}) {
+        SCOPED_TRACE(what);
+        ALookInsideAQtLoop(kind);
+    }
 }
 
 } // namespace heldkeyafterthelook
