@@ -1,5 +1,6 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/LoopFrees.h"
+#include "platform/rtl/ThreadLists.h"
 #include "platform/rtl/Updates.h"
 
 #include <algorithm>
@@ -112,6 +113,12 @@ void ForgetFormerMembership(TComponent* gone)
     std::erase_if(FormerMembers(), [gone](const auto& p) { return p.first == gone || p.second == gone; });
 }
 } // namespace
+
+void MakeThisThreadsComponentLists()
+{
+    (void)Owed();
+    (void)FormerMembers();
+}
 
 TComponent::TComponent(TComponent* owner)
 {

@@ -1,4 +1,5 @@
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/ThreadLists.h"
 
 #include <cerrno>
 #include <iconv.h>
@@ -22,9 +23,15 @@ struct TConverter {
     iconv_t cd;
 };
 
-iconv_t OpenConverter(const std::string& to, const std::string& from)
+std::vector<std::unique_ptr<TConverter>>& Converters()
 {
     thread_local std::vector<std::unique_ptr<TConverter>> converters;
+    return converters;
+}
+
+iconv_t OpenConverter(const std::string& to, const std::string& from)
+{
+    auto& converters = Converters();
     for (const auto& c : converters) {
         if (c->to == to && c->from == from) {
             iconv(c->cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
@@ -38,6 +45,8 @@ iconv_t OpenConverter(const std::string& to, const std::string& from)
 }
 
 }  // namespace
+
+void MakeThisThreadsConverters() { (void)Converters(); }
 
 // An unconvertible or invalid sequence is replaced and skipped by one input byte (or one UTF-8
 // character), so the conversion always completes.

@@ -12,7 +12,8 @@
 //
 // Each thread keeps its own dispatches and list of what waits: the main thread's goes at its loop's
 // turn (with no application, at the program's own turn or the process's end, LoopFrees.h), a
-// TThread's when Execute returns (ThreadBase.h), another's when its outermost dispatch ends.
+// TThread's when Execute returns (ThreadBase.h), another's (a thread the host started) at its own
+// turn (FinishAtTheProgramsOwnTurn called on it) or its end.
 namespace rtl {
 
 class TObject;

@@ -23,7 +23,8 @@ std::uint64_t MadeMark();
 void FinishMadeSince(std::uint64_t mark);
 // A turn of the program's own pump (ProcessMessages) called where no event loop runs and no
 // dispatch is under way: a host that never runs the loop and pumps between its own calls. That
-// turn is its loop's: what waits is destroyed, as the loop's turn would.
+// turn is its loop's: what waits is destroyed, as the loop's turn would. Called on a thread the
+// host started, outside any dispatch, it is that thread's turn: what its handlers freed goes.
 void FinishAtTheProgramsOwnTurn();
 
 } // namespace rtl

@@ -2,6 +2,7 @@
 #include "platform/rtl/FreeDeferral.h"
 #include "platform/rtl/LoopFrees.h"
 #include "platform/rtl/ThreadBase.h"
+#include "platform/rtl/ThreadLists.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -55,7 +56,8 @@ namespace {
 
 // The objects whose Free waits, in the order they were freed (a slot is cleared when its object
 // is destroyed), with each one's slot. Each thread has its own, and no thread reads another's:
-// the main thread's wait for its event loop, another thread's for the base of its run.
+// the main thread's wait for its event loop, a TThread's for the base of its run, another
+// thread's for its own turn or its end.
 struct PendingFrees {
     int depth = 0;
     bool finishing = false;
@@ -80,15 +82,27 @@ struct PendingFrees {
     // a loop it opened (a box its OnDestroy shows) deeper.
     int teardownLevel = -1;
     // What still waits when the thread ends (on the event thread: the process, with no
-    // application whose end took it) goes then, in the order it was freed.
+    // application whose end took it; on a thread the platform did not start, that thread's end
+    // after its last turn) goes then, in the order it was freed.
     ~PendingFrees();
 };
 
 void FinishMadeSinceIn(PendingFrees& p, std::uint64_t mark);
 
+// The thread's other lists are made first, so that they still stand when what waits at the
+// thread's end is destroyed (ThreadLists.h).
+PendingFrees& MadeAfterTheThreadsLists()
+{
+    MakeThisThreadsComponentLists();
+    MakeThisThreadsConverters();
+    MakeThisThreadsHandedCalls();
+    thread_local PendingFrees pending;
+    return pending;
+}
+
 PendingFrees& P()
 {
-    thread_local PendingFrees pending;
+    thread_local PendingFrees& pending = MadeAfterTheThreadsLists();
     return pending;
 }
 
@@ -261,14 +275,15 @@ DispatchScope::~DispatchScope()
     // be the outermost dispatch while the program's call that fired it still runs over the
     // object (a record it appends, a stream it loads). An application made since then finishes
     // it at its loop's first turn.
-    if (OnEventThread()) {
+    //
+    // Another thread's code holds the object the same way past its outermost dispatch (a
+    // TThread's Execute, a thread the program started itself that calls a setter whose handler
+    // frees): what waits goes at that thread's own safe point, never on another thread. A
+    // TThread's is the end of its Execute (ThreadBase); a thread the platform did not start has
+    // its own turn (FinishAtTheProgramsOwnTurn called on it outside any dispatch) and its end
+    // (the thread's list goes with the thread).
+    if (OnEventThread())
         (void)LoopFinishes();
-        return;
-    }
-    // A thread with no base to come back to: the outermost dispatch is the last point where
-    // nothing of it runs.
-    if (!p.onBase)
-        FinishPendingFrees();
 }
 
 ThreadBase::ThreadBase()
@@ -294,7 +309,11 @@ bool Dispatching() { return P().depth > 0; }
 void FinishAtTheProgramsOwnTurn()
 {
     auto& p = P();
-    if (!OnEventThread() || p.depth != 0 || QThread::currentThread()->loopLevel() != 0)
+    if (p.depth != 0)
+        return;
+    // On the event thread, only where no loop runs (a loop's turn does it there); on a TThread,
+    // only at its base's end (its Execute's code may still hold what its handlers freed).
+    if (OnEventThread() ? QThread::currentThread()->loopLevel() != 0 : p.onBase)
         return;
     p.loops.clear();
     FinishPendingFrees();

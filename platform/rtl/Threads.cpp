@@ -2,6 +2,7 @@
 
 #include "platform/rtl/FreeDeferral.h"
 #include "platform/rtl/ThreadBase.h"
+#include "platform/rtl/ThreadLists.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -145,6 +146,8 @@ TThread::~TThread()
     if (Started())
         WaitFor();
 }
+
+void MakeThisThreadsHandedCalls() { (void)handedCallsRunning.size(); }
 
 bool TThread::DefersFree() const
 {

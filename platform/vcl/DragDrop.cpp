@@ -15,9 +15,9 @@
 // Live* helpers below, so it never reaches for one that went, however it went (a handler of the
 // drag's own notices, a timer of the program's). An image list that goes takes its picture with
 // it and the drag goes on without one. A drag that lost its object, or the control its object
-// carries now, is over at once: it answers to no one as a drag any more (Dragging, IsDragging),
-// and its end (the capture given back, the cursor, the source told with no target if it lives)
-// runs at its next step: the return of the notice whose handler freed it, else the next move,
+// carries now, is over at once: it answers to no one as a drag any more (Dragging, IsDragging) and
+// its cursor goes, and the rest of its end (the capture given back, the source told with no
+// target if it lives) runs at its next step: the return of the notice whose handler freed it, else the next move,
 // release or Escape, else the loop's next turn, posted by the going itself (which must not run the
 // program's OnEndDrag inside the teardown of what went). Whichever comes first ends it; the
 // others find the drag ended (the session's serial). Its target hears no leave, since the drag
@@ -64,6 +64,9 @@ struct DragSession {
     vcl::Alive targetAlive;
     bool accepted = false;
     TCursor savedCursor = crDefault;
+    // The cursor was given back as the drag lost what it stands on: a cursor the program shows
+    // from then on is its own, which the end leaves alone.
+    bool cursorBack = false;
     HHOOK mouseHook = nullptr;
     HHOOK messageHook = nullptr;
     TDragImageList* images = nullptr;
@@ -190,7 +193,15 @@ void DragDone(bool drop, const TPoint& screen, bool sourceGoing = false);
 // went, where the source's OnEndDrag (the program's code) must not run.
 void EndLater()
 {
-    if (!session || session->endPosted)
+    if (!session)
+        return;
+    // The drag is over for whoever asks, and so for the eye: its cursor goes now, not at the
+    // posted end.
+    if (!session->cursorBack && Screen) {
+        session->cursorBack = true;
+        Screen->SetCursor(session->savedCursor);
+    }
+    if (session->endPosted)
         return;
     session->endPosted = true;
     const std::uint64_t serial = session->serial;
@@ -274,7 +285,8 @@ void DragDone(bool drop, const TPoint& screen, bool sourceGoing)
     vcl::UnhookWindowsHookEx(s->messageHook);
     if (TDragImageList* images = LiveImages(*s))
         images->EndDrag();
-    Screen->SetCursor(s->savedCursor);
+    if (!s->cursorBack)
+        Screen->SetCursor(s->savedCursor);
     TControl* target = s->targetAlive ? s->target : nullptr;
     // A drag that lost its object (or the control it carries) drops nothing, and its target
     // hears no leave: it has no source left to show it (a null one would be read by handlers that

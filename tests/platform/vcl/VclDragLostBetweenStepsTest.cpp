@@ -103,9 +103,10 @@ struct Scene {
 };
 
 // What the drag stands on goes in the timer's call: the program's object, the control it carried
-// from the start, or the one the program handed it mid-drag. Asked right after, no drag runs; the
-// source hears its end only after the timer's call, once, with no target; the capture and the
-// cursor come back without the user moving; the release that follows drops nothing.
+// from the start, or the one the program handed it mid-drag. Asked right after, no drag runs and the
+// drag's cursor shows no more (a cursor the program sets then stays); the source hears its end only
+// after the timer's call, once, with no target; the capture comes back without the user moving;
+// the release that follows drops nothing.
 TEST_F(DragLostBetweenSteps, WhatTheDragStandsOnFreedByATimerEndsItAtOnceAndTellsTheSourceAfter)
 {
     enum class Goes { TheObject, TheCarriedControl, TheControlHandedMidDrag };
@@ -123,6 +124,7 @@ TEST_F(DragLostBetweenSteps, WhatTheDragStandsOnFreedByATimerEndsItAtOnceAndTell
         bool draggingAfter = true;
         bool anyDragAfter = true;
         std::size_t endsInTheTick = 99;
+        TCursor cursorAfter = crDrag;
         s.OnATimerTick([&] {
             if (goes == Goes::TheObject)
                 s.FreeTheObject();
@@ -131,13 +133,18 @@ TEST_F(DragLostBetweenSteps, WhatTheDragStandsOnFreedByATimerEndsItAtOnceAndTell
             draggingAfter = s.source->Dragging();
             anyDragAfter = Mouse->IsDragging();
             endsInTheTick = s.ends.size();
+            cursorAfter = Screen->Cursor();
+            // The program's own work after it shows its own cursor.
+            Screen->SetCursor(crHourGlass);
         });
         EXPECT_FALSE(draggingAfter);
         EXPECT_FALSE(anyDragAfter);
+        EXPECT_EQ(cursorAfter, crDefault) << "the drag's cursor showed after the drag was over";
         EXPECT_EQ(endsInTheTick, 0u) << "the source heard its end inside the timer's call";
         EXPECT_TRUE(SpinUntil([&] { return !s.ends.empty(); })) << "the drag's end never ran";
         EXPECT_EQ(GetCapture(), nullptr);
-        EXPECT_EQ(Screen->Cursor(), crDefault);
+        EXPECT_EQ(Screen->Cursor(), crHourGlass) << "the drag's end took the program's cursor";
+        Screen->SetCursor(crDefault);
         QTest::mouseMove(s.form->Peer(), QPoint(230, 34));
         s.Release();
         Settle();

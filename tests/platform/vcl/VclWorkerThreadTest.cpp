@@ -8,6 +8,7 @@
 #include "VclThreadsTestSupport.h"
 
 #include "platform/rtl/Event.h"
+#include "platform/rtl/LoopFrees.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/StdCtrls.h"
@@ -261,6 +262,62 @@ TEST_F(VclWorkerThreadTest, TheMainThreadsTicksBetweenItsLooksAtTheQueueFreeBesi
     EXPECT_EQ(threadsGone, ticks);
     EXPECT_EQ(worker.late, 0);
     EXPECT_EQ(worker.destroyed, 2 * worker.rounds);
+    SpinUntil([] { return rtl::PendingFreeCount() == 0; });
+    EXPECT_EQ(rtl::PendingFreeCount(), 0);
+    form->Free();
+}
+
+
+// A thread the platform did not start (std::thread, on no base) calls handlers that free, while the
+// main thread's ticks free its controls. What the thread's handlers free waits, whole, past the
+// outermost dispatch (the thread's code that called the handler goes on over it) for the thread's
+// own turn or its end, on that thread's own list: the sanitized tree sees no race.
+TEST_F(VclWorkerThreadTest, AThreadOfTheProgramsOwnKeepsWhatItsHandlersFreeUntilItsTurnOrItsEnd)
+{
+    auto* form = new TForm(nullptr);
+    form->SetBounds(40, 40, 320, 240);
+    ASSERT_TRUE(Activate(form));
+    std::atomic<int> threadsGone{0}, destroyed{0}, rounds{0}, late{0}, leftAtTheEnd{-1};
+    int ticks = 0, waited = 0;
+    bool looking = false;
+    auto* timer = new TTimer(form);
+    timer->SetInterval(1);
+    timer->SetOnTimer([&](rtl::TObject*) {
+        ++ticks;
+        FreeAPanelAndAThread(form, waited, threadsGone);
+    });
+    constexpr int kRounds = 3050, kTurnEvery = 100;
+    std::thread plain([&] {
+        for (int i = 1; i <= kRounds; ++i) {
+            Counted* freed = nullptr;
+            rtl::Event<void()> handler = [&] {
+                freed = new Counted(nullptr, destroyed);
+                freed->Free();
+            };
+            const int before = destroyed;
+            handler();
+            // Back in the thread's own code, outside any dispatch: the object is still whole.
+            if (rtl::Dispatching() || !rtl::FreePending(freed) || destroyed != before ||
+                !freed->ComponentState().Contains(rtl::csDestroying))
+                ++late;
+            if (i % kTurnEvery == 0) {
+                rtl::FinishAtTheProgramsOwnTurn();
+                if (rtl::PendingFreeCount() != 0 || destroyed != i)
+                    ++late;
+            }
+            ++rounds;
+        }
+        // The last rounds' objects, past the last turn, go as the thread ends.
+        leftAtTheEnd = rtl::PendingFreeCount();
+    });
+    LookAndTurnUntil(looking, [&] { return ticks >= 50 && rounds >= kRounds; });
+    timer->SetEnabled(false);
+    plain.join();
+    EXPECT_GE(ticks, 50) << rounds << " rounds of the thread";
+    EXPECT_EQ(waited, ticks);
+    EXPECT_EQ(late, 0);
+    EXPECT_EQ(leftAtTheEnd, kRounds % kTurnEvery);
+    EXPECT_EQ(destroyed, kRounds);
     SpinUntil([] { return rtl::PendingFreeCount() == 0; });
     EXPECT_EQ(rtl::PendingFreeCount(), 0);
     form->Free();
