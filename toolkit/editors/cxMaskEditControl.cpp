@@ -380,8 +380,9 @@ void TcxCustomMaskEdit::DoEditKeyPress(char16_t& key)
         key = 0;
         return;
     }
-    // Enter, and copy, paste, cut and undo (Ctrl+C, V, X, Z), are the field's, not the mask's.
-    if (key == u'\r' || key == 3 || key == 22 || key == 24 || key == 26) {
+    // Enter, and select all, copy, paste, cut and undo (Ctrl+A, C, V, X, Z), are the field's, not
+    // the mask's.
+    if (key == u'\r' || key == 1 || key == 3 || key == 22 || key == 24 || key == 26) {
         TcxCustomTextEdit::DoEditKeyPress(key);
         return;
     }
