@@ -3,6 +3,7 @@
 // operation is the text editor's own.
 #include "toolkit/editors/cxMaskEdit.h"
 #include "toolkit/editors/cxEditAsFocused.h"
+#include "toolkit/editors/cxOneChange.h"
 
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/QueryScope.h"
@@ -42,6 +43,7 @@ public:
         const std::string replacement = Utf16ToUtf8(text.substr(change.Start, change.NewLength));
         inner->Perform(EM_REPLACESEL, 1, LPARAM(replacement.c_str()));
     }
+    void GiveOverItself() override { cxGiveOverItself(edit_); }
     int GetSelStart() override { return edit_->InnerTextEdit() ? edit_->InnerTextEdit()->GetSelStart() : 0; }
     int GetSelLength() override { return edit_->InnerTextEdit() ? edit_->InnerTextEdit()->GetSelLength() : 0; }
     bool IsCaretAtSelStart() override { return edit_->GetCursorPos() <= GetSelStart(); }

@@ -53,6 +53,22 @@ void cxOneStepFrom(TcxCustomTextEdit* edit, const std::u16string& before)
         box->MakeOneStepFrom(before);
 }
 
+void cxGiveOverItself(TcxCustomTextEdit* edit)
+{
+    vcl::EditBox* box = BoxOf(edit);
+    if (!box)
+        return;
+    // The box alone is written: the text stays, so the control has no change to be told of, and
+    // the change around this one makes the step from the field's writes.
+    int start = 0, end = 0;
+    box->GetSelection(start, end);
+    const std::u16string text = box->Text();
+    const int caret = box->CaretIndex();
+    const int anchor = caret == start ? end : start;
+    box->ReplaceSelection(text.substr(std::size_t(start), std::size_t(end - start)), true);
+    box->SetSelection(anchor, caret);
+}
+
 bool cxStepUndoesTo(TcxCustomTextEdit* edit, std::u16string& before)
 {
     vcl::EditBox* box = BoxOf(edit);

@@ -386,10 +386,9 @@ TEST_F(OverItselfTest, ACharacterGivenOverItselfByAnyRoadIsTheStepUndone)
     GivenOverItselfByEveryRoad(kinds, {ByCtrlZ});
 }
 
-// Noted (no value changes): after a text given over itself by a paste road (and in a memo by a
-// commit too), the menu's 撤消 is greyed where Ctrl+Z is taken as a step; the text stays either
-// way, yet the menu tells the user there is nothing to undo.
-TEST_F(OverItselfTest, DISABLED_AfterATextGivenOverItselfTheMenuOffersItsUndo)
+// The menu offers the undo Ctrl+Z would do: after a text given over itself by any road the step is
+// there to take, and 撤消 is not greyed.
+TEST_F(OverItselfTest, AfterATextGivenOverItselfTheMenuOffersItsUndo)
 {
     GivenOverItselfByEveryRoad(
         {{"text", [](OverItselfTest* t) { auto* e = t->Place(new TcxTextEdit(t->form), 10); e->SetEditValue(Variant(std::string("电表读数"))); return e; }, "值"},
@@ -398,12 +397,10 @@ TEST_F(OverItselfTest, DISABLED_AfterATextGivenOverItselfTheMenuOffersItsUndo)
         {ByMenuUndo});
 }
 
-// Expected: in a mask editor too the character given over itself is the last change, and one undo
-// leaves the text. Seen: a standard mask "0000" holding "1234", its last digit replaced by "5"
-// ("1235") and then given "5" over the selected "5" by any road (keys, a commit whole or in
-// pieces, Ctrl+V, Shift+Insert, the middle button, the menu's 粘贴): Ctrl+Z and 撤消 give "1234",
-// taking back the change before the last one.
-TEST_F(OverItselfTest, DISABLED_ACharacterGivenOverItselfInAMaskIsTheStepUndone)
+// In a mask editor too the character given over itself is the last change, and one undo leaves the
+// text: a standard mask "0000" holding "1234", its last digit replaced by "5" ("1235") and then
+// given "5" over the selected "5" by any road; Ctrl+Z and 撤消 never reach back to "1234".
+TEST_F(OverItselfTest, ACharacterGivenOverItselfInAMaskIsTheStepUndone)
 {
     GivenOverItselfByEveryRoad({{"mask 0000", [](OverItselfTest* t) { return t->Masked(emkStandard, "0000;1;_", "1234", -1); }, "5"}}, {ByCtrlZ, ByMenuUndo});
 }
