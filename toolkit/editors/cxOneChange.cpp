@@ -198,7 +198,15 @@ bool TcxTypingRun::Frame(TcxCustomTextEdit* edit, TMessage& m, bool multiLine,
         default: kind = TcxChangeKind::Key; break;
         }
         break;
-    case WM_KEYUP: kind = TcxChangeKind::Key; break;
+    case WM_KEYUP:
+        // The menu key's release asks for the field's menu, whose loop runs within it: the items
+        // chosen there are changes of their own, as from the menu a right click or Shift+F10 opens,
+        // not parts of a change of the key's (which, ended after the menu's loop, could find the
+        // run ended under it and leave the item's writes with no step to undo).
+        if (m.WParam == VK_APPS)
+            return false;
+        kind = TcxChangeKind::Key;
+        break;
     case WM_IME_COMPOSITION:
         if (!(m.LParam & GCS_RESULTSTR))
             return false;

@@ -185,9 +185,6 @@ TEST_F(RealFieldMenuTest, EveryItemOfTheRealMenuDoesWhatItsKeyDoesByEveryRoadTha
                 vcl::DrainPostedMessages();
             }
             for (Ask ask : {Ask::RightClick, Ask::MenuKey, Ask::ShiftF10}) {
-                // Intermittent: DISABLED_ADateDeletedByTheMenuKeysMenuComesBackByCtrlZEveryTime.
-                if (kind.name == std::string("date") && item.key == Qt::Key_Delete && ask == Ask::MenuKey)
-                    continue;
                 const std::string row = std::string(kind.name) + ", " + item.caption + " by " + AskName(ask);
                 TcxCustomTextEdit* e = ready();
                 bool enabled = false;
@@ -207,11 +204,10 @@ TEST_F(RealFieldMenuTest, EveryItemOfTheRealMenuDoesWhatItsKeyDoesByEveryRoadTha
         }
 }
 
-// Seen intermittently, once in two runs of the table above (after the rows before it), never alone
-// (ten of ten hold here): a date editor's text, all selected, deleted by 删除 in the real menu opened
-// by the menu key, was not given back by Ctrl+Z (the field stayed empty) where Delete then Ctrl+Z
-// gives it back. Kept out of the table until its cause is known.
-TEST_F(RealFieldMenuTest, DISABLED_ADateDeletedByTheMenuKeysMenuComesBackByCtrlZEveryTime)
+// A date editor's text, all selected, deleted by 删除 in the real menu opened by the menu key, comes
+// back by Ctrl+Z every time, the first real menu of the program too (run first, its first attempt
+// left the field empty with nothing to undo while the menu ran inside the key release's change).
+TEST_F(RealFieldMenuTest, ADateDeletedByTheMenuKeysMenuComesBackByCtrlZEveryTime)
 {
     for (int attempt = 1; attempt <= 10; ++attempt) {
         auto* e = Place(new TcxDateEdit(form), 10);
