@@ -453,6 +453,22 @@ void TcxCustomMaskEdit::CutToClipboard()
         host_->SendOwnKeyDown(VK_BACK);
 }
 
+void TcxCustomMaskEdit::ClearSelection()
+{
+    const std::u16string before = InnerText();
+    const int length = SelLength();
+    const vcl::Alive alive(this);   // the deletion's handlers may free the editor
+    TcxCustomTextEdit::ClearSelection();
+    // A text the mask cannot hold without the selection (a time has no empty text) is refused
+    // whole; the user's deletion then goes as Delete takes the selection, the mask's blanks in its
+    // place, rather than leaving the text as it was.
+    if (!alive || !mode_ || length == 0 || !IsEditFocused() || InnerText() != before || SelLength() != length ||
+        !DoEditing())
+        return;
+    if (mode_->PressDelete())
+        host_->SendOwnKeyDown(VK_BACK);
+}
+
 void TcxCustomMaskEdit::PasteFromClipboard()
 {
     cxEditAsFocused(this, [this] { TcxCustomTextEdit::PasteFromClipboard(); });
