@@ -129,6 +129,7 @@ class TcxCustomMaskEdit : public TcxCustomTextEdit {
     void SelChange(TObject* sender) override;
     void FieldMouseSelection(bool dragging) override;
     void CutToClipboard() override;
+    void ClearSelection() override;
     void PasteFromClipboard() override;
     void SetSelText(const std::string& value) override;
     void Loaded() override;

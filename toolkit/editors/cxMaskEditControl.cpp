@@ -3,6 +3,7 @@
 // operation is the text editor's own.
 #include "toolkit/editors/cxMaskEdit.h"
 #include "toolkit/editors/cxEditAsFocused.h"
+#include "toolkit/editors/cxOneChange.h"
 
 #include "platform/rtl/Unicode.h"
 #include "platform/vcl/QueryScope.h"
@@ -42,6 +43,7 @@ public:
         const std::string replacement = Utf16ToUtf8(text.substr(change.Start, change.NewLength));
         inner->Perform(EM_REPLACESEL, 1, LPARAM(replacement.c_str()));
     }
+    void GiveOverItself() override { cxGiveOverItself(edit_); }
     int GetSelStart() override { return edit_->InnerTextEdit() ? edit_->InnerTextEdit()->GetSelStart() : 0; }
     int GetSelLength() override { return edit_->InnerTextEdit() ? edit_->InnerTextEdit()->GetSelLength() : 0; }
     bool IsCaretAtSelStart() override { return edit_->GetCursorPos() <= GetSelStart(); }
@@ -380,8 +382,9 @@ void TcxCustomMaskEdit::DoEditKeyPress(char16_t& key)
         key = 0;
         return;
     }
-    // Enter, and copy, paste, cut and undo (Ctrl+C, V, X, Z), are the field's, not the mask's.
-    if (key == u'\r' || key == 3 || key == 22 || key == 24 || key == 26) {
+    // Enter, and select all, copy, paste, cut and undo (Ctrl+A, C, V, X, Z), are the field's, not
+    // the mask's.
+    if (key == u'\r' || key == 1 || key == 3 || key == 22 || key == 24 || key == 26) {
         TcxCustomTextEdit::DoEditKeyPress(key);
         return;
     }
@@ -446,6 +449,22 @@ void TcxCustomMaskEdit::CutToClipboard()
         return;
     CopyToClipboard();
     // The field deletes a selection on the character Backspace makes, not on the key alone.
+    if (mode_->PressDelete())
+        host_->SendOwnKeyDown(VK_BACK);
+}
+
+void TcxCustomMaskEdit::ClearSelection()
+{
+    const std::u16string before = InnerText();
+    const int length = SelLength();
+    const vcl::Alive alive(this);   // the deletion's handlers may free the editor
+    TcxCustomTextEdit::ClearSelection();
+    // A text the mask cannot hold without the selection (a time has no empty text) is refused
+    // whole; the user's deletion then goes as Delete takes the selection, the mask's blanks in its
+    // place, rather than leaving the text as it was.
+    if (!alive || !mode_ || length == 0 || !IsEditFocused() || InnerText() != before || SelLength() != length ||
+        !DoEditing())
+        return;
     if (mode_->PressDelete())
         host_->SendOwnKeyDown(VK_BACK);
 }

@@ -156,8 +156,12 @@ bool TcxMaskEditStandardMode::PressSymbol(char16_t& ch)
     if (host_->GetSelLength() > 1)
         PressDelete();
     std::u16string text = host_->GetText();
-    text[at] = ch;
-    host_->SetDisplayText(text);
+    if (text[at] == ch) {
+        host_->GiveOverItself();
+    } else {
+        text[at] = ch;
+        host_->SetDisplayText(text);
+    }
     PutCaret(at);
     PressRight();
     return false;

@@ -36,6 +36,9 @@ public:
     virtual std::u16string GetText() = 0;
     // Sets the shown text through the data binding's display value.
     virtual void SetDisplayText(const std::u16string& text) = 0;
+    // The user's character placed over the same character: the text stays, yet it is a change of
+    // the user's (the step to undo), as in the other editors.
+    virtual void GiveOverItself() {}
     virtual int GetSelStart() = 0;
     virtual int GetSelLength() = 0;
     virtual bool IsCaretAtSelStart() = 0;

@@ -53,6 +53,22 @@ void cxOneStepFrom(TcxCustomTextEdit* edit, const std::u16string& before)
         box->MakeOneStepFrom(before);
 }
 
+void cxGiveOverItself(TcxCustomTextEdit* edit)
+{
+    vcl::EditBox* box = BoxOf(edit);
+    if (!box)
+        return;
+    // The box alone is written: the text stays, so the control has no change to be told of, and
+    // the change around this one makes the step from the field's writes.
+    int start = 0, end = 0;
+    box->GetSelection(start, end);
+    const std::u16string text = box->Text();
+    const int caret = box->CaretIndex();
+    const int anchor = caret == start ? end : start;
+    box->ReplaceSelection(text.substr(std::size_t(start), std::size_t(end - start)), true);
+    box->SetSelection(anchor, caret);
+}
+
 bool cxStepUndoesTo(TcxCustomTextEdit* edit, std::u16string& before)
 {
     vcl::EditBox* box = BoxOf(edit);
@@ -182,7 +198,15 @@ bool TcxTypingRun::Frame(TcxCustomTextEdit* edit, TMessage& m, bool multiLine,
         default: kind = TcxChangeKind::Key; break;
         }
         break;
-    case WM_KEYUP: kind = TcxChangeKind::Key; break;
+    case WM_KEYUP:
+        // The menu key's release asks for the field's menu, whose loop runs within it: the items
+        // chosen there are changes of their own, as from the menu a right click or Shift+F10 opens,
+        // not parts of a change of the key's (which, ended after the menu's loop, could find the
+        // run ended under it and leave the item's writes with no step to undo).
+        if (m.WParam == VK_APPS)
+            return false;
+        kind = TcxChangeKind::Key;
+        break;
     case WM_IME_COMPOSITION:
         if (!(m.LParam & GCS_RESULTSTR))
             return false;

@@ -27,6 +27,12 @@ bool cxFieldText(TcxCustomTextEdit* edit, std::u16string& text);
 // of the editor's own made of the user's one change (each write alone would forget the history)
 // is taken back whole by one undo.
 void cxOneStepFrom(TcxCustomTextEdit* edit, const std::u16string& before);
+// A text of the user's given over the same text (a character over itself, a paste of the
+// selection over itself): the field's selection is written over itself, so that the change counts
+// a write of the field and the step it makes is the text over itself, the last change, which undo
+// takes back to that same text rather than to the change before it. Only a user's road calls it:
+// the editor putting back a text is no change of the user's.
+void cxGiveOverItself(TcxCustomTextEdit* edit);
 // The text the field's step to undo gives back: false when it has none (or no field). The field
 // is left as it is.
 bool cxStepUndoesTo(TcxCustomTextEdit* edit, std::u16string& before);

@@ -547,7 +547,7 @@ void TcxCustomTextEdit::EnterText(const std::u16string& given)
         // does not reach past it to an earlier one.
         TCustomEdit* field = FieldWithWindow(this);
         if (field && field->Box()->Text() == Utf8ToUtf16(newText))
-            field->Perform(EM_EMPTYUNDOBUFFER, 0, 0);
+            cxGiveOverItself(this);
         const int tail = completedTail_;
         ReplaceFieldText(Utf8ToUtf16(newText), caret);
         // The rest of the item it completes stays selected, as after typing, for the next key to

@@ -153,10 +153,6 @@ TEST_F(RealFieldMenuTest, EveryItemOfTheRealMenuDoesWhatItsKeyDoesByEveryRoadTha
     };
     for (const KindCase& kind : Kinds())
         for (const Item& item : items) {
-            // A date's Ctrl+A selects nothing (DISABLED_CtrlASelectsAllOfADatesText...): its 全选 has
-            // no key to stand beside.
-            if (kind.name == std::string("date") && item.key == Qt::Key_A)
-                continue;
             // Ready: the kind's text, a character typed at its end (a step to undo), the clipboard
             // holding the kind's text, all selected for the items that act on a selection.
             const auto ready = [&] {
@@ -189,9 +185,6 @@ TEST_F(RealFieldMenuTest, EveryItemOfTheRealMenuDoesWhatItsKeyDoesByEveryRoadTha
                 vcl::DrainPostedMessages();
             }
             for (Ask ask : {Ask::RightClick, Ask::MenuKey, Ask::ShiftF10}) {
-                // Intermittent: DISABLED_ADateDeletedByTheMenuKeysMenuComesBackByCtrlZEveryTime.
-                if (kind.name == std::string("date") && item.key == Qt::Key_Delete && ask == Ask::MenuKey)
-                    continue;
                 const std::string row = std::string(kind.name) + ", " + item.caption + " by " + AskName(ask);
                 TcxCustomTextEdit* e = ready();
                 bool enabled = false;
@@ -211,11 +204,10 @@ TEST_F(RealFieldMenuTest, EveryItemOfTheRealMenuDoesWhatItsKeyDoesByEveryRoadTha
         }
 }
 
-// Seen intermittently, once in two runs of the table above (after the rows before it), never alone
-// (ten of ten hold here): a date editor's text, all selected, deleted by 删除 in the real menu opened
-// by the menu key, was not given back by Ctrl+Z (the field stayed empty) where Delete then Ctrl+Z
-// gives it back. Kept out of the table until its cause is known.
-TEST_F(RealFieldMenuTest, DISABLED_ADateDeletedByTheMenuKeysMenuComesBackByCtrlZEveryTime)
+// A date editor's text, all selected, deleted by 删除 in the real menu opened by the menu key, comes
+// back by Ctrl+Z every time, the first real menu of the program too (run first, its first attempt
+// left the field empty with nothing to undo while the menu ran inside the key release's change).
+TEST_F(RealFieldMenuTest, ADateDeletedByTheMenuKeysMenuComesBackByCtrlZEveryTime)
 {
     for (int attempt = 1; attempt <= 10; ++attempt) {
         auto* e = Place(new TcxDateEdit(form), 10);
@@ -390,10 +382,9 @@ TEST_F(OverItselfTest, ACharacterGivenOverItselfByAnyRoadIsTheStepUndone)
     GivenOverItselfByEveryRoad(kinds, {ByCtrlZ});
 }
 
-// Noted (no value changes): after a text given over itself by a paste road (and in a memo by a
-// commit too), the menu's 撤消 is greyed where Ctrl+Z is taken as a step; the text stays either
-// way, yet the menu tells the user there is nothing to undo.
-TEST_F(OverItselfTest, DISABLED_AfterATextGivenOverItselfTheMenuOffersItsUndo)
+// The menu offers the undo Ctrl+Z would do: after a text given over itself by any road the step is
+// there to take, and 撤消 is not greyed.
+TEST_F(OverItselfTest, AfterATextGivenOverItselfTheMenuOffersItsUndo)
 {
     GivenOverItselfByEveryRoad(
         {{"text", [](OverItselfTest* t) { auto* e = t->Place(new TcxTextEdit(t->form), 10); e->SetEditValue(Variant(std::string("电表读数"))); return e; }, "值"},
@@ -402,12 +393,10 @@ TEST_F(OverItselfTest, DISABLED_AfterATextGivenOverItselfTheMenuOffersItsUndo)
         {ByMenuUndo});
 }
 
-// Expected: in a mask editor too the character given over itself is the last change, and one undo
-// leaves the text. Seen: a standard mask "0000" holding "1234", its last digit replaced by "5"
-// ("1235") and then given "5" over the selected "5" by any road (keys, a commit whole or in
-// pieces, Ctrl+V, Shift+Insert, the middle button, the menu's 粘贴): Ctrl+Z and 撤消 give "1234",
-// taking back the change before the last one.
-TEST_F(OverItselfTest, DISABLED_ACharacterGivenOverItselfInAMaskIsTheStepUndone)
+// In a mask editor too the character given over itself is the last change, and one undo leaves the
+// text: a standard mask "0000" holding "1234", its last digit replaced by "5" ("1235") and then
+// given "5" over the selected "5" by any road; Ctrl+Z and 撤消 never reach back to "1234".
+TEST_F(OverItselfTest, ACharacterGivenOverItselfInAMaskIsTheStepUndone)
 {
     GivenOverItselfByEveryRoad({{"mask 0000", [](OverItselfTest* t) { return t->Masked(emkStandard, "0000;1;_", "1234", -1); }, "5"}}, {ByCtrlZ, ByMenuUndo});
 }
@@ -445,11 +434,9 @@ void OverItselfTest::GivenOverItselfByEveryRoad(const std::vector<OverItselfKind
 namespace real_field_menu_steps {
 
 // Ctrl+A selects all of a date editor's text, whole or half typed, as 全选 does (the text kinds'
-// Ctrl+A does).
-// Seen: Ctrl+A in a focused date editor selects nothing (the caret stays where it was), whole
-// "2024-3-5" or half typed "2024-3-", where the text, spin and currency editors' Ctrl+A and the
-// date's own 全选 select all of it.
-TEST_F(OverItselfTest, DISABLED_CtrlASelectsAllOfADatesTextWholeOrHalfTyped)
+// Ctrl+A does): its mask takes no control character, yet select all is the field's key, not one
+// the mask refuses.
+TEST_F(OverItselfTest, CtrlASelectsAllOfADatesTextWholeOrHalfTyped)
 {
     for (bool halfTyped : {false, true}) {
         auto* e = Place(new TcxDateEdit(form), 10);
