@@ -248,7 +248,8 @@ TEST_F(ADragEndedFromOtherRoads, ADragInProgressShowsItsImageAndTheCursorOfWhatI
         QImage scene = formWidget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         QPainter painter(&scene);
         const QPoint formOrigin = formWidget->mapToGlobal(QPoint(0, 0));
-        painter.drawImage(imageWindow->mapToGlobal(QPoint(0, 0)) - formOrigin, shown);
+        // The window's pixels are opaque; their alpha bytes are not kept.
+        painter.drawImage(imageWindow->mapToGlobal(QPoint(0, 0)) - formOrigin, shown.convertToFormat(QImage::Format_RGB888));
         const QCursor* cursor = QApplication::overrideCursor();
         if (cursor && !cursor->pixmap().isNull())
             painter.drawPixmap(formWidget->mapFromGlobal(QPoint(at.X, at.Y)) - cursor->hotSpot(), cursor->pixmap());
