@@ -6,6 +6,7 @@
 #include "VclTestSupport.h"
 
 #include "platform/rtl/Threads.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +203,51 @@ TEST_F(ADragEndedFromOtherRoads, AnInputMethodsWorkDuringADragEndsNothing)
     Settle();
     EXPECT_EQ(s.dropped, std::vector<rtl::TObject*>{s.source});
     EXPECT_EQ(s.ends, std::vector<rtl::TObject*>{s.target});
+}
+
+// A box of ours that a window timer of the program's opens while the user holds the drag over a
+// target that accepts, or one a worker's handed call opens: the box takes the mouse, the drag ends
+// there as a cancel (the source told once, with no target), and the release, made on the box,
+// drops nothing.
+TEST_F(ADragEndedFromOtherRoads, ABoxATimerOrAHandedCallOpensDuringADragEndsIt)
+{
+    for (const bool byATimer : {true, false}) {
+        SCOPED_TRACE(byATimer ? "a window timer" : "a handed call");
+        Scene s;
+        ASSERT_TRUE(s.DragOverTheTarget());
+        bool draggingInTheBox = true, answered = false;
+        const auto openTheBox = [&] {
+            TForm* box = CreateMessageDialog("电表已断开", mtInformation, TMsgDlgButtons{mbOK});
+            QTimer::singleShot(0, QCoreApplication::instance(), [&, box] {
+                draggingInTheBox = s.source->Dragging();
+                QTest::mouseRelease(box->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
+                box->SetModalResult(mrOk);
+            });
+            ShowMessageDialog(box);
+            answered = true;
+        };
+        if (byATimer) {
+            auto* timer = new TTimer(s.form);
+            timer->SetInterval(1);
+            timer->SetOnTimer([timer, openTheBox](rtl::TObject*) {
+                timer->SetEnabled(false);
+                openTheBox();
+            });
+            ASSERT_TRUE(SpinUntil([&] { return answered; })) << "the box never closed";
+        } else {
+            Handing worker(openTheBox);
+            worker.Start();
+            ASSERT_TRUE(SpinUntil([&] { return answered; })) << "the box never closed";
+            worker.WaitFor();
+        }
+        Settle();
+        EXPECT_FALSE(draggingInTheBox) << "the drag went on under the box";
+        EXPECT_FALSE(s.source->Dragging());
+        EXPECT_EQ(s.ends, std::vector<rtl::TObject*>{nullptr});
+        EXPECT_TRUE(s.dropped.empty());
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_EQ(Screen->Cursor(), crDefault);
+    }
 }
 
 // A drag in progress as the user sees it: the drag image, in a window of its own that follows the
