@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -248,6 +250,86 @@ TEST_F(ADragEndedFromOtherRoads, ABoxATimerOrAHandedCallOpensDuringADragEndsIt)
         EXPECT_EQ(GetCapture(), nullptr);
         EXPECT_EQ(Screen->Cursor(), crDefault);
     }
+}
+
+// The program begins a drag (BeginDrag from a timer of Qt's) while a box stands over the source's
+// form: a box of ours, or a modal dialog of Qt's, which blocks the form without disabling it. The
+// source cannot hold the mouse: the drag ends at once as a cancel, the source told once with no
+// target, and the capture is not taken. Fails for the dialog of Qt's: the form it blocks is still
+// enabled, so the source is taken to hold the mouse, the drag runs and takes the capture (a box of
+// ours holds).
+TEST_F(ADragEndedFromOtherRoads, DISABLED_ADragBegunUnderAModalBoxEndsAtOnce)
+{
+    for (const bool ours : {true, false}) {
+        SCOPED_TRACE(ours ? "a box of ours" : "a dialog of Qt's");
+        Scene s;
+        ASSERT_TRUE(Activate(s.form));
+        bool dragging = true, begun = false;
+        HWND captured = nullptr;
+        const auto begin = [&] {
+            s.source->BeginDrag(true);
+            dragging = s.source->Dragging();
+            captured = GetCapture();
+            begun = true;
+        };
+        if (ours) {
+            auto* box = new TForm(nullptr);
+            box->SetBounds(120, 120, 120, 60);
+            QTimer::singleShot(0, QCoreApplication::instance(), [&, box] {
+                begin();
+                box->SetModalResult(mrCancel);
+            });
+            box->ShowModal();
+            box->Free();
+        } else {
+            QDialog dialog;
+            dialog.setWindowModality(Qt::ApplicationModal);
+            dialog.resize(120, 60);
+            QTimer::singleShot(0, &dialog, [&] {
+                begin();
+                dialog.reject();
+            });
+            dialog.exec();
+        }
+        ASSERT_TRUE(begun);
+        Settle();
+        EXPECT_FALSE(dragging) << "a drag ran under the box";
+        EXPECT_EQ(captured, nullptr);
+        EXPECT_EQ(s.ends, std::vector<rtl::TObject*>{nullptr});
+        EXPECT_EQ(Screen->Cursor(), crDefault);
+    }
+}
+
+// The same drag under a dialog of Qt's, which the user then answers with a click on its button: the
+// click reaches the button and the dialog closes (no drag holds the mouse under it), the source's
+// drag is over, and no drop was made. Fails: the drag begun under the dialog holds the capture, and
+// the user's click on the dialog's button goes to the drag's source; the dialog does not close
+// (the same click reaches the button when no drag was begun).
+TEST_F(ADragEndedFromOtherRoads, DISABLED_AQtDialogStandingOverADragBegunUnderItTakesTheUsersClick)
+{
+    Scene s;
+    ASSERT_TRUE(Activate(s.form));
+    QDialog dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.resize(120, 60);
+    auto* ok = new QPushButton(QStringLiteral("确定"), &dialog);
+    ok->setGeometry(10, 10, 80, 30);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    bool draggingBeforeTheClick = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        s.source->BeginDrag(true);
+        draggingBeforeTheClick = s.source->Dragging();
+        QTest::mouseClick(ok, Qt::LeftButton, {}, QPoint(10, 10));
+    });
+    // Ends the dialog if the click did not.
+    QTimer::singleShot(2000, &dialog, [&] { dialog.done(7); });
+    const int result = dialog.exec();
+    Settle();
+    EXPECT_EQ(result, int(QDialog::Accepted)) << "the click on the dialog's button did not reach it (drag "
+                                              << (draggingBeforeTheClick ? "ran" : "did not run") << " before it)";
+    EXPECT_FALSE(s.source->Dragging());
+    EXPECT_TRUE(s.dropped.empty());
+    EXPECT_EQ(s.ends, std::vector<rtl::TObject*>{nullptr});
 }
 
 // A drag in progress as the user sees it: the drag image, in a window of its own that follows the

@@ -39,7 +39,7 @@ private:
 class AKeyALookTookInTheProgramsWork : public ::testing::Test, public VclFixture {};
 
 enum class From { ATimer, AHandedCall };
-enum class Then { ProcessMessages, AQtMenu, AQtDialog, ABoxOfOurs, AQtMenuInsideTheLook };
+enum class Then { ProcessMessages, AQtMenu, AQtDialog, ABoxOfOurs, AQtMenuInsideTheLook, AQtDialogInsideTheLook };
 
 struct Scene {
     TForm* form = nullptr;
@@ -119,14 +119,16 @@ void Row(From from, const char* fromName, Then then, const char* thenName)
     bool found = false, done = false;
     const auto work = [&] {
         s.inTheWork = true;
-        found = s.TypeAndLook(then == Then::AQtMenuInsideTheLook ? std::function<void()>(RunAQtMenu)
-                                                                 : std::function<void()>());
+        found = s.TypeAndLook(then == Then::AQtMenuInsideTheLook     ? std::function<void()>(RunAQtMenu)
+                              : then == Then::AQtDialogInsideTheLook ? std::function<void()>(RunAQtDialog)
+                                                                     : std::function<void()>());
         switch (then) {
         case Then::ProcessMessages: Application->ProcessMessages(); break;
         case Then::AQtMenu: RunAQtMenu(); break;
         case Then::AQtDialog: RunAQtDialog(); break;
         case Then::ABoxOfOurs: RunABoxOfOurs(); break;
-        case Then::AQtMenuInsideTheLook: break;
+        case Then::AQtMenuInsideTheLook:
+        case Then::AQtDialogInsideTheLook: break;
         }
         s.inTheWork = false;
         done = true;
@@ -154,11 +156,14 @@ void Row(From from, const char* fromName, Then then, const char* thenName)
 
 const std::pair<From, const char*> kFrom[] = {{From::ATimer, "from a timer"}, {From::AHandedCall, "from a handed call"}};
 
-// A menu of Qt's that an event the look let Qt deliver opens: its loop leaves the key alone.
-TEST_F(AKeyALookTookInTheProgramsWork, AQtMenuInsideTheLookLeavesItForTheWork)
+// A menu or a dialog of Qt's that an event the look let Qt deliver opens: its loop leaves the key
+// alone.
+TEST_F(AKeyALookTookInTheProgramsWork, AQtLoopInsideTheLookLeavesItForTheWork)
 {
-    for (const auto& [from, name] : kFrom)
+    for (const auto& [from, name] : kFrom) {
         Row(from, name, Then::AQtMenuInsideTheLook, "a menu of Qt's inside the look");
+        Row(from, name, Then::AQtDialogInsideTheLook, "a dialog of Qt's inside the look");
+    }
 }
 
 // Fails: the program's ProcessMessages after the work's last look runs at the level of the loop
