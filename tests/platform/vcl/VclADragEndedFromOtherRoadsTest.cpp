@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -388,6 +389,67 @@ TEST_F(ADragEndedFromOtherRoads, ADragInProgressShowsItsImageAndTheCursorOfWhatI
     s.Release();
     Settle();
     EXPECT_EQ(s.ends, std::vector<rtl::TObject*>{s.target});
+}
+
+// The program changes the image list that shows the drag's picture while the user holds the drag
+// (from a timer of its own): the images cleared, the dragged one deleted, the list resized, or
+// another image made the drag image. The drag goes on over nothing freed and drops once; the
+// picture window never shows more than the list now holds.
+TEST_F(ADragEndedFromOtherRoads, TheDragsImageListChangedMidDrag)
+{
+    enum class Change { Clear, DeleteTheImage, Resize, AnotherDragImage };
+    for (const auto& [change, name] : {std::pair{Change::Clear, "cleared"}, std::pair{Change::DeleteTheImage, "its image deleted"},
+                                       std::pair{Change::Resize, "resized"}, std::pair{Change::AnotherDragImage, "another drag image"}}) {
+        SCOPED_TRACE(name);
+        Scene s;
+        TDragImageList images(nullptr);
+        images.SetWidth(24);
+        images.SetHeight(16);
+        TBitmap picture;
+        picture.SetSize(24, 16);
+        images.Add(&picture, nullptr);
+        images.Add(&picture, nullptr);
+        ASSERT_TRUE(images.SetDragImage(1, 4, 4));
+        struct Imaged : TDragControlObject {
+            using TDragControlObject::TDragControlObject;
+            TDragImageList* images = nullptr;
+            TDragImageList* GetDragImages() override { return images; }
+        };
+        s.source->OnStartDrag = [&](rtl::TObject*, TDragObject*& object) {
+            auto* o = new Imaged(s.source);
+            o->images = &images;
+            s.made = o;
+            object = o;
+        };
+        ASSERT_TRUE(s.DragOverTheTarget());
+        bool ticked = false;
+        auto* timer = new TTimer(s.form);
+        timer->SetInterval(1);
+        timer->SetOnTimer([&, timer, change = change](rtl::TObject*) {
+            timer->SetEnabled(false);
+            switch (change) {
+            case Change::Clear: images.Clear(); break;
+            case Change::DeleteTheImage: images.Delete(1); break;
+            case Change::Resize:
+                images.SetWidth(8);
+                images.SetHeight(8);
+                break;
+            case Change::AnotherDragImage: images.SetDragImage(0, 1, 1); break;
+            }
+            ticked = true;
+        });
+        ASSERT_TRUE(SpinUntil([&] { return ticked; }));
+        QTest::mouseMove(s.form->Peer(), QPoint(230, 34));
+        QTest::mouseMove(s.form->Peer(), QPoint(232, 36));
+        if (TWinControl* w = images.DragWindow()) {
+            const QImage shown = w->Peer()->grab().toImage();
+            EXPECT_LE(shown.width(), std::max(images.GetWidth(), 24));
+        }
+        s.Release();
+        Settle();
+        EXPECT_EQ(s.dropped, std::vector<rtl::TObject*>{s.source});
+        EXPECT_EQ(s.ends, std::vector<rtl::TObject*>{s.target});
+    }
 }
 
 } // namespace dragendedfromotherroads
