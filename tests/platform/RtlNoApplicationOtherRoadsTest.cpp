@@ -10,6 +10,7 @@
 #include "platform/rtl/Threads.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 
 #include <cstdio>
 #include <cstdlib>
@@ -178,6 +179,46 @@ TEST(RtlNoApplicationOtherRoads, AWorkersHandlerFreesDuringItsExecute)
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "held");
+}
+
+// The program makes its application after a handler freed something outside any loop: what waits
+// goes at the first turn of the application's loop, before the loop waits, in the order it was
+// freed; nothing else need be freed meanwhile.
+// Runs in the child: ends the process with 0 when what waited went at the first turn.
+void FreeThenMakeTheApplication()
+{
+    if (QCoreApplication::instance())
+        std::_Exit(4);
+    auto* a = new TWaiter("a");
+    auto* b = new TWaiter("b");
+    {
+        DispatchScope handler;
+        a->Free();
+        b->Free();
+    }
+    if (PendingFreeCount() != 2)
+        std::_Exit(1);
+    static int argc = 1;
+    static char name[] = "platform_tests";
+    static char* argv[] = {name, nullptr};
+    auto* app = new QCoreApplication(argc, argv);
+    // The application's loop, one turn of it.
+    QMetaObject::invokeMethod(app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    QCoreApplication::exec();
+    const std::vector<std::string> expected = {"teardown a", "destroy a", "teardown b", "destroy b"};
+    const bool gone = PendingFreeCount() == 0 && Journal() == expected;
+    std::fprintf(stderr, gone ? "held\n" : "still waiting after the first turn\n");
+    delete app;
+    std::_Exit(gone ? 0 : 2);
+}
+
+// Fails: the loop is told to finish what waits only once a dispatch ends with the application
+// there (rtl's LoopFinishes); with none since it was made, what waits stays until the process
+// ends, after the application is gone.
+TEST(RtlNoApplicationOtherRoads, DISABLED_AnApplicationMadeLaterFinishesWhatWaitsAtItsFirstTurn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(FreeThenMakeTheApplication(), ::testing::ExitedWithCode(0), "held");
 }
 
 } // namespace noapplicationotherroads
