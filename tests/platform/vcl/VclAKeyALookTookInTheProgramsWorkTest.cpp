@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMetaObject>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ private:
 
 class AKeyALookTookInTheProgramsWork : public ::testing::Test, public VclFixture {};
 
-enum class From { ATimer, AHandedCall };
+enum class From { ATimer, AHandedCall, AClick };
 enum class Then { ProcessMessages, AQtMenu, AQtDialog, ABoxOfOurs, AQtMenuInsideTheLook, AQtDialogInsideTheLook };
 
 struct Scene {
@@ -141,6 +142,10 @@ void Row(From from, const char* fromName, Then then, const char* thenName)
             work();
         });
         ASSERT_TRUE(SpinUntil([&] { return done; })) << "the timer never ticked";
+    } else if (from == From::AClick) {
+        s.field->OnMouseDown = [work](rtl::TObject*, TMouseButton, TShiftState, int, int) { work(); };
+        QTest::mouseClick(s.field->Peer(), Qt::LeftButton, {}, QPoint(20, 20));
+        ASSERT_TRUE(done) << "the click never reached the field";
     } else {
         Handing worker(work);
         worker.Start();
@@ -154,7 +159,8 @@ void Row(From from, const char* fromName, Then then, const char* thenName)
     EXPECT_EQ(s.keys, 1);
 }
 
-const std::pair<From, const char*> kFrom[] = {{From::ATimer, "from a timer"}, {From::AHandedCall, "from a handed call"}};
+const std::pair<From, const char*> kFrom[] = {
+    {From::ATimer, "from a timer"}, {From::AHandedCall, "from a handed call"}, {From::AClick, "from the user's click"}};
 
 // A menu or a dialog of Qt's that an event the look let Qt deliver opens: its loop leaves the key
 // alone.
@@ -176,12 +182,12 @@ TEST_F(AKeyALookTookInTheProgramsWork, DISABLED_ProcessMessagesAfterTheLookLeave
 }
 
 // Fails: a loop begun after the work's last look (a menu or a dialog of Qt's, a box of ours).
-// After a menu or a dialog of Qt's the key stays held for the loop that looked, but nothing lets
-// it go once the work is over: the application's own loop turns without draining for it, and the
+// After a menu or a dialog of Qt's run by a timer's or a handed call's work (the user's click
+// holds) the key stays held for the loop that looked, but nothing lets it go once the work is over: the application's own loop turns without draining for it, and the
 // key waits in the queue, unhandled, until something else asks for a drain (the user's next input,
 // a message the program posts). A box of ours takes its first turn at the level of the loop that
 // looked, lets the key go and drains it in its own loop, to the form the box blocks: the key is
-// never handled, not even after a later drain.
+// never handled, not even after a later drain (by every road, the user's click too).
 TEST_F(AKeyALookTookInTheProgramsWork, DISABLED_ALoopAfterTheLookLeavesItForTheLoopThatHandlesItAfter)
 {
     for (const auto& [from, name] : kFrom)
