@@ -120,17 +120,17 @@ TEST(AControllerFreedByItsHandlerOnAWorker, OnATThreadWithTheApplication)
     EXPECT_EQ(OnATThread(), "");
 }
 
-// Fails: on a thread the program made itself the controller goes as the handler's dispatch, the
-// outermost on that thread, returns, while the load (or Append) still runs over it: a use after
-// free in every row (the load reads GetRecordCount of the freed controller, Append its info).
-TEST(AControllerFreedByItsHandlerOnAWorker, DISABLED_OnAThreadOfTheProgramsOwnWithTheApplication)
+// On a thread the program made itself the handler's dispatch is the outermost there; were the
+// controller to go as it returns, the load (or Append) still running over it would read it freed
+// (GetRecordCount in the load, its info in Append). It waits for the thread's own turn or end.
+TEST(AControllerFreedByItsHandlerOnAWorker, OnAThreadOfTheProgramsOwnWithTheApplication)
 {
     EnsureApplication();
     EXPECT_EQ(OnAThreadOfTheProgramsOwn(), "");
 }
 
-// A host with no application object (a child process): on a TThread, and (fails, as with the
-// application) on a thread of the program's own.
+// A host with no application object (a child process): on a TThread, and on a thread of the
+// program's own.
 void WithNoApplication(const std::function<std::string()>& onAWorker)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -154,7 +154,7 @@ TEST(AControllerFreedByItsHandlerOnAWorker, OnATThreadWithNoApplication)
     WithNoApplication(OnATThread);
 }
 
-TEST(AControllerFreedByItsHandlerOnAWorker, DISABLED_OnAThreadOfTheProgramsOwnWithNoApplication)
+TEST(AControllerFreedByItsHandlerOnAWorker, OnAThreadOfTheProgramsOwnWithNoApplication)
 {
     WithNoApplication(OnAThreadOfTheProgramsOwn);
 }
