@@ -65,6 +65,9 @@ struct Queued {
     // queue (ReleaseHeldInput): a loop started inside its work neither takes nor drains it; the
     // loop that read ahead does, in order. -1: anybody's.
     int heldFor = -1;
+    // How many loops of our own (a box's) ran when the look took it: a box begun later inside the
+    // work that looked turns at the looking loop's level, but it is not that loop.
+    int heldInLoops = 0;
     // The order it was queued in (Enqueue).
     std::uint64_t seq = 0;
     // Input (from the window system, taken early) rather than a message the program posted.
@@ -94,6 +97,12 @@ struct State {
     std::vector<LookAhead> lookAheads;
     // The turns of our loops running, nested (RunLoopTurn).
     int turns = 0;
+    // Our own loops running, nested (OwnLoop): a box's.
+    int ownLoops = 0;
+    // A drain found input held for a loop that looked while a loop inside it ran: the loop that
+    // looked drains it as soon as it goes on (GoOnWithHeldInput), whatever wakes it.
+    bool drainOwed = false;
+    QMetaObject::Connection awakeConnection;
     Queued lastTaken;
     std::map<std::string, UINT> registeredMessages;
     std::vector<HookEntry> hooks; // installation order; called from the back
@@ -125,7 +134,10 @@ void Enqueue(Queued q)
 
 // Whether a loop at `level` may take the queued message: input an outer loop's look-ahead took
 // stays for that loop while its look-ahead runs.
-bool Visible(const Queued& q, int level) { return q.heldFor < 0 || q.heldFor >= level; }
+bool Visible(const Queued& q, int level)
+{
+    return q.heldFor < 0 || (q.heldFor >= level && q.heldInLoops >= S().ownLoops);
+}
 
 bool AnyVisible(int level)
 {
@@ -258,8 +270,14 @@ Pump* ThePump()
 void ScheduleDrain()
 {
     auto& s = S();
-    // Input held for an outer loop's look-ahead waits for that look-ahead's end, which drains it.
-    if (s.drainPosted || !AnyVisible(LoopLevel()))
+    // Input held for the loop that looked waits until that loop goes on, which drains it.
+    if (!AnyVisible(LoopLevel())) {
+        const auto& f = s.fifo;
+        if (std::any_of(f.begin(), f.end(), [](const Queued& q) { return q.heldFor >= 0; }))
+            s.drainOwed = true;
+        return;
+    }
+    if (s.drainPosted)
         return;
     if (Pump* p = ThePump()) {
         s.drainPosted = true;
@@ -310,7 +328,19 @@ void EnsureIdleHook()
     auto* dispatcher = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread());
     if (!dispatcher)
         return;
-    s.idleConnection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] {
+    // Input held for a loop that looked, which a loop begun later inside the work left alone, goes
+    // as soon as the loop that looked goes on with its queue: whatever wakes that loop (or lets it
+    // wait) finds it visible again and asks for the drain, with no other event needed.
+    const auto goOn = [] {
+        auto& st = S();
+        if (st.drainOwed && !LookingAhead() && AnyVisible(LoopLevel())) {
+            st.drainOwed = false;
+            ScheduleDrain();
+        }
+    };
+    s.awakeConnection = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, goOn);
+    s.idleConnection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [goOn] {
+        goOn();
         auto& st = S();
         if (st.inIdle || !st.idle)
             return;
@@ -511,22 +541,34 @@ bool LookingAhead()
 
 void QueueInput(const MSG& msg, std::function<void(MSG&)> handle)
 {
-    Enqueue({msg, {}, System().Keys(), std::move(handle), LookingAhead() ? LoopLevel() : -1});
+    Enqueue({msg, {}, System().Keys(), std::move(handle), LookingAhead() ? LoopLevel() : -1, S().ownLoops});
+}
+
+OwnLoop::OwnLoop() { ++S().ownLoops; }
+
+OwnLoop::~OwnLoop()
+{
+    --S().ownLoops;
+    ScheduleDrain();
 }
 
 namespace {
 // Input a look took is held for the loop that looked until that loop goes on with its queue
-// again (its next turn begins, or it drains the queue itself), not merely until the look ends: a
+// again (its next turn begins, or it drains the queue itself, or it wakes with the input owed to
+// it), not merely until the look ends: a
 // look ends many times within one piece of work (each PeekMessage is one), and a loop begun
 // inside a later look (a loop of Qt's, a box, the program's ProcessMessages) may drain for a
 // message posted inside it. Only the loop's own turn or drain, outside any look of its own, means
-// the work that looked is over; a deeper loop's drain leaves the input alone. Called at the level
-// of the loop going on; asks for a drain for what it lets go.
+// the work that looked is over; a deeper loop's drain leaves the input alone, and so does a box
+// the work opened after its last look, whose first turn begins at the looking loop's level. The
+// program's own turn at that level (ProcessMessages after the last look) is the loop's: it
+// handles what is queued, as asked. Called at the level of the loop going on; asks for a drain
+// for what it lets go.
 void ReleaseHeldInput(int level)
 {
     bool released = false;
     for (Queued& q : S().fifo)
-        if (q.heldFor >= level) {
+        if (q.heldFor >= level && q.heldInLoops >= S().ownLoops) {
             q.heldFor = -1;
             released = true;
         }

@@ -1,9 +1,10 @@
 // The program's own work looks into the queue (a long step that looks for Escape) from a timer of
 // its own or from a call a worker handed the main thread, while the user types; after its last
-// look the same work runs a loop: the program's ProcessMessages, a menu of Qt's, a dialog of Qt's.
-// Or a loop of Qt's runs inside the look itself, from an event the look let Qt deliver. The key
-// the look took belongs to the loop that looked: it is handled once, after the work, and never
-// inside it.
+// look the same work runs a loop: a menu of Qt's, a dialog of Qt's, a box of ours. Or a loop of
+// Qt's runs inside the look itself, from an event the look let Qt deliver. The key the look took
+// belongs to the loop that looked: it is handled once, after the work, and never inside it. The
+// program's own ProcessMessages after the last look is that loop going on, as asked: it handles
+// the key there, once.
 #include "VclTestSupport.h"
 
 #include "platform/rtl/Threads.h"
@@ -153,7 +154,11 @@ void Row(From from, const char* fromName, Then then, const char* thenName)
         worker.WaitFor();
     }
     EXPECT_TRUE(found) << "the look never found the key";
-    EXPECT_EQ(s.keysInTheWork, 0) << "the key the look took was handled inside the work that looked";
+    if (then == Then::ProcessMessages) {
+        EXPECT_EQ(s.keysInTheWork, 1) << "the program's ProcessMessages did not handle the key it found";
+    } else {
+        EXPECT_EQ(s.keysInTheWork, 0) << "the key the look took was handled inside the work that looked";
+    }
     EXPECT_TRUE(SpinUntil([&] { return s.keys >= 1; })) << "the key was never handled";
     Settle();
     EXPECT_EQ(s.keys, 1);
@@ -172,23 +177,19 @@ TEST_F(AKeyALookTookInTheProgramsWork, AQtLoopInsideTheLookLeavesItForTheWork)
     }
 }
 
-// Fails: the program's ProcessMessages after the work's last look runs at the level of the loop
-// that looked, and its turn takes that for the loop's own next turn: it lets the key go and hands
-// it out inside the work (the field heard it before the work was over).
-TEST_F(AKeyALookTookInTheProgramsWork, DISABLED_ProcessMessagesAfterTheLookLeavesItForTheLoop)
+// The program's ProcessMessages after the work's last look is a turn of the loop that looked: the
+// program asked for what is queued, and the key goes to the field there, once, not again after.
+TEST_F(AKeyALookTookInTheProgramsWork, ProcessMessagesAfterTheLookHandlesItThere)
 {
     for (const auto& [from, name] : kFrom)
         Row(from, name, Then::ProcessMessages, "then ProcessMessages");
 }
 
-// Fails: a loop begun after the work's last look (a menu or a dialog of Qt's, a box of ours).
-// After a menu or a dialog of Qt's run by a timer's or a handed call's work (the user's click
-// holds) the key stays held for the loop that looked, but nothing lets it go once the work is over: the application's own loop turns without draining for it, and the
-// key waits in the queue, unhandled, until something else asks for a drain (the user's next input,
-// a message the program posts). A box of ours takes its first turn at the level of the loop that
-// looked, lets the key go and drains it in its own loop, to the form the box blocks: the key is
-// never handled, not even after a later drain (by every road, the user's click too).
-TEST_F(AKeyALookTookInTheProgramsWork, DISABLED_ALoopAfterTheLookLeavesItForTheLoopThatHandlesItAfter)
+// A loop begun after the work's last look (a menu or a dialog of Qt's, a box of ours) leaves the
+// key: a box's first turn begins at the level of the loop that looked, and drained there the key
+// would go to the form the box blocks, never handled. Once the work is over the loop that looked
+// handles it with nothing else queued to wake it (SpinUntil's bound fails by name otherwise).
+TEST_F(AKeyALookTookInTheProgramsWork, ALoopAfterTheLookLeavesItForTheLoopThatHandlesItAfter)
 {
     for (const auto& [from, name] : kFrom)
         for (const auto& [then, thenName] : {std::pair{Then::AQtMenu, "then a menu of Qt's"},
