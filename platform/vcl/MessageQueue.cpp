@@ -99,9 +99,12 @@ struct State {
     int turns = 0;
     // Our own loops running, nested (OwnLoop): a box's.
     int ownLoops = 0;
-    // A drain found input held for a loop that looked while a loop inside it ran: the loop that
-    // looked drains it as soon as it goes on (GoOnWithHeldInput), whatever wakes it.
-    bool drainOwed = false;
+    // A drain found input held for a loop that looked while a loop of Qt's own begun inside that
+    // loop's work ran (a menu's or a dialog's exec): the Qt loop level then. Once Qt's loops are
+    // below it again, the loop that looked drains the input as soon as it goes on, whatever wakes
+    // it. 0: nothing owed. (A turn of ours that ends leaves it to the next turn of the loop that
+    // looked; a box of ours asks for the drain as it ends.)
+    int drainOwedInside = 0;
     QMetaObject::Connection awakeConnection;
     Queued lastTaken;
     std::map<std::string, UINT> registeredMessages;
@@ -267,14 +270,21 @@ Pump* ThePump()
     return s.pump;
 }
 
+int QtLoopLevel()
+{
+    const QThread* thread = QThread::currentThread();
+    return thread ? thread->loopLevel() : 0;
+}
+
 void ScheduleDrain()
 {
     auto& s = S();
     // Input held for the loop that looked waits until that loop goes on, which drains it.
     if (!AnyVisible(LoopLevel())) {
         const auto& f = s.fifo;
-        if (std::any_of(f.begin(), f.end(), [](const Queued& q) { return q.heldFor >= 0; }))
-            s.drainOwed = true;
+        const int qtLevel = QtLoopLevel();
+        if (qtLevel > 0 && std::any_of(f.begin(), f.end(), [](const Queued& q) { return q.heldFor >= 0; }))
+            s.drainOwedInside = std::max(s.drainOwedInside, qtLevel);
         return;
     }
     if (s.drainPosted)
@@ -333,8 +343,8 @@ void EnsureIdleHook()
     // wait) finds it visible again and asks for the drain, with no other event needed.
     const auto goOn = [] {
         auto& st = S();
-        if (st.drainOwed && !LookingAhead() && AnyVisible(LoopLevel())) {
-            st.drainOwed = false;
+        if (st.drainOwedInside > QtLoopLevel() && !LookingAhead() && AnyVisible(LoopLevel())) {
+            st.drainOwedInside = 0;
             ScheduleDrain();
         }
     };
