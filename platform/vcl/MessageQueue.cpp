@@ -513,7 +513,7 @@ bool IsInputMessage(UINT m) { return IsMouseMessage(m) || IsKeyMessage(m); }
 void ProcessRetrievedMessage(MSG msg, const std::function<void(const MSG&)>& translate)
 {
     if (IsInputMessage(msg.message) && LookingAhead()) {
-        Enqueue({msg, translate, System().Keys(), {}, LoopLevel()});
+        Enqueue({msg, translate, System().Keys(), {}, LoopLevel(), S().ownLoops});
         return;
     }
     if (IsMouseMessage(msg.message)) {
