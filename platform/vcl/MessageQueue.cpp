@@ -565,8 +565,8 @@ OwnLoop::~OwnLoop()
 namespace {
 // Input a look took is held for the loop that looked until that loop goes on with its queue
 // again (its next turn begins, or it drains the queue itself, or it wakes with the input owed to
-// it), not merely until the look ends: a
-// look ends many times within one piece of work (each PeekMessage is one), and a loop begun
+// it), not merely until the look ends: a look ends many times within one piece of work (each
+// PeekMessage is one), and a loop begun
 // inside a later look (a loop of Qt's, a box, the program's ProcessMessages) may drain for a
 // message posted inside it. Only the loop's own turn or drain, outside any look of its own, means
 // the work that looked is over; a deeper loop's drain leaves the input alone, and so does a box
