@@ -388,6 +388,7 @@ TModalResult TCustomForm::ShowModal()
         if (alive)
             modalResult_ = mrNone;
         const std::uint64_t loopBegan = rtl::MadeMark();
+        const vcl::OwnLoop ownLoop;
         for (;;) {
             // Between two turns: what the turns made and dropped does not pile up for the
             // whole session (LoopFrees.h).

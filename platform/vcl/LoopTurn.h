@@ -25,4 +25,16 @@ void RunLoopTurnAndDrain(QEventLoop::ProcessEventsFlags flags);
 // loops running (QThread::loopLevel).
 int LoopLevel();
 
+// A loop of our own begins (a box's modal loop): while it runs, its turns are not turns of the
+// loop that ran the work that opened it, though the first begins at that loop's level. Input a
+// look in that work took stays for the loop that looked; when this loop ends, a drain is asked
+// for, so that the loop that looked handles it as soon as it goes on.
+class OwnLoop {
+public:
+    OwnLoop();
+    ~OwnLoop();
+    OwnLoop(const OwnLoop&) = delete;
+    OwnLoop& operator=(const OwnLoop&) = delete;
+};
+
 } // namespace vcl

@@ -65,6 +65,9 @@ struct Queued {
     // queue (ReleaseHeldInput): a loop started inside its work neither takes nor drains it; the
     // loop that read ahead does, in order. -1: anybody's.
     int heldFor = -1;
+    // How many loops of our own (a box's) ran when the look took it: a box begun later inside the
+    // work that looked turns at the looking loop's level, but it is not that loop.
+    int heldInLoops = 0;
     // The order it was queued in (Enqueue).
     std::uint64_t seq = 0;
     // Input (from the window system, taken early) rather than a message the program posted.
@@ -94,6 +97,15 @@ struct State {
     std::vector<LookAhead> lookAheads;
     // The turns of our loops running, nested (RunLoopTurn).
     int turns = 0;
+    // Our own loops running, nested (OwnLoop): a box's.
+    int ownLoops = 0;
+    // A drain found input held for a loop that looked while a loop of Qt's own begun inside that
+    // loop's work ran (a menu's or a dialog's exec): the Qt loop level then. Once Qt's loops are
+    // below it again, the loop that looked drains the input as soon as it goes on, whatever wakes
+    // it. 0: nothing owed. (A turn of ours that ends leaves it to the next turn of the loop that
+    // looked; a box of ours asks for the drain as it ends.)
+    int drainOwedInside = 0;
+    QMetaObject::Connection awakeConnection;
     Queued lastTaken;
     std::map<std::string, UINT> registeredMessages;
     std::vector<HookEntry> hooks; // installation order; called from the back
@@ -125,7 +137,10 @@ void Enqueue(Queued q)
 
 // Whether a loop at `level` may take the queued message: input an outer loop's look-ahead took
 // stays for that loop while its look-ahead runs.
-bool Visible(const Queued& q, int level) { return q.heldFor < 0 || q.heldFor >= level; }
+bool Visible(const Queued& q, int level)
+{
+    return q.heldFor < 0 || (q.heldFor >= level && q.heldInLoops >= S().ownLoops);
+}
 
 bool AnyVisible(int level)
 {
@@ -255,11 +270,24 @@ Pump* ThePump()
     return s.pump;
 }
 
+int QtLoopLevel()
+{
+    const QThread* thread = QThread::currentThread();
+    return thread ? thread->loopLevel() : 0;
+}
+
 void ScheduleDrain()
 {
     auto& s = S();
-    // Input held for an outer loop's look-ahead waits for that look-ahead's end, which drains it.
-    if (s.drainPosted || !AnyVisible(LoopLevel()))
+    // Input held for the loop that looked waits until that loop goes on, which drains it.
+    if (!AnyVisible(LoopLevel())) {
+        const auto& f = s.fifo;
+        const int qtLevel = QtLoopLevel();
+        if (qtLevel > 0 && std::any_of(f.begin(), f.end(), [](const Queued& q) { return q.heldFor >= 0; }))
+            s.drainOwedInside = std::max(s.drainOwedInside, qtLevel);
+        return;
+    }
+    if (s.drainPosted)
         return;
     if (Pump* p = ThePump()) {
         s.drainPosted = true;
@@ -310,7 +338,19 @@ void EnsureIdleHook()
     auto* dispatcher = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread());
     if (!dispatcher)
         return;
-    s.idleConnection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] {
+    // Input held for a loop that looked, which a loop begun later inside the work left alone, goes
+    // as soon as the loop that looked goes on with its queue: whatever wakes that loop (or lets it
+    // wait) finds it visible again and asks for the drain, with no other event needed.
+    const auto goOn = [] {
+        auto& st = S();
+        if (st.drainOwedInside > QtLoopLevel() && !LookingAhead() && AnyVisible(LoopLevel())) {
+            st.drainOwedInside = 0;
+            ScheduleDrain();
+        }
+    };
+    s.awakeConnection = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, goOn);
+    s.idleConnection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [goOn] {
+        goOn();
         auto& st = S();
         if (st.inIdle || !st.idle)
             return;
@@ -473,7 +513,7 @@ bool IsInputMessage(UINT m) { return IsMouseMessage(m) || IsKeyMessage(m); }
 void ProcessRetrievedMessage(MSG msg, const std::function<void(const MSG&)>& translate)
 {
     if (IsInputMessage(msg.message) && LookingAhead()) {
-        Enqueue({msg, translate, System().Keys(), {}, LoopLevel()});
+        Enqueue({msg, translate, System().Keys(), {}, LoopLevel(), S().ownLoops});
         return;
     }
     if (IsMouseMessage(msg.message)) {
@@ -511,22 +551,34 @@ bool LookingAhead()
 
 void QueueInput(const MSG& msg, std::function<void(MSG&)> handle)
 {
-    Enqueue({msg, {}, System().Keys(), std::move(handle), LookingAhead() ? LoopLevel() : -1});
+    Enqueue({msg, {}, System().Keys(), std::move(handle), LookingAhead() ? LoopLevel() : -1, S().ownLoops});
+}
+
+OwnLoop::OwnLoop() { ++S().ownLoops; }
+
+OwnLoop::~OwnLoop()
+{
+    --S().ownLoops;
+    ScheduleDrain();
 }
 
 namespace {
 // Input a look took is held for the loop that looked until that loop goes on with its queue
-// again (its next turn begins, or it drains the queue itself), not merely until the look ends: a
-// look ends many times within one piece of work (each PeekMessage is one), and a loop begun
+// again (its next turn begins, or it drains the queue itself, or it wakes with the input owed to
+// it), not merely until the look ends: a look ends many times within one piece of work (each
+// PeekMessage is one), and a loop begun
 // inside a later look (a loop of Qt's, a box, the program's ProcessMessages) may drain for a
 // message posted inside it. Only the loop's own turn or drain, outside any look of its own, means
-// the work that looked is over; a deeper loop's drain leaves the input alone. Called at the level
-// of the loop going on; asks for a drain for what it lets go.
+// the work that looked is over; a deeper loop's drain leaves the input alone, and so does a box
+// the work opened after its last look, whose first turn begins at the looking loop's level. The
+// program's own turn at that level (ProcessMessages after the last look) is the loop's: it
+// handles what is queued, as asked. Called at the level of the loop going on; asks for a drain
+// for what it lets go.
 void ReleaseHeldInput(int level)
 {
     bool released = false;
     for (Queued& q : S().fifo)
-        if (q.heldFor >= level) {
+        if (q.heldFor >= level && q.heldInLoops >= S().ownLoops) {
             q.heldFor = -1;
             released = true;
         }

@@ -318,9 +318,10 @@ TEST_F(ADragEndedFromOtherRoads, AQtDialogStandingOverADragBegunUnderItTakesTheU
         s.source->BeginDrag(true);
         draggingBeforeTheClick = s.source->Dragging();
         QTest::mouseClick(ok, Qt::LeftButton, {}, QPoint(10, 10));
+        // Ends the dialog if the click did not.
+        if (dialog.isVisible())
+            dialog.done(7);
     });
-    // Ends the dialog if the click did not.
-    QTimer::singleShot(2000, &dialog, [&] { dialog.done(7); });
     const int result = dialog.exec();
     Settle();
     EXPECT_EQ(result, int(QDialog::Accepted)) << "the click on the dialog's button did not reach it (drag "
