@@ -47,19 +47,25 @@ TEST_F(CellStepsTest, AStepOfASpinCellIsOneStepToUndo)
     StepsAreOneStepToUndo({{"Up", [] { KeyToFocus(Qt::Key_Up); }}, {"PageUp", [] { KeyToFocus(Qt::Key_PageUp); }}});
 }
 
-// Expected: in place, the wheel with Ctrl held is the editor's (the properties not giving it the
-// wheel alone): a notch steps the open spin cell, one step to undo. Seen: the text stays "12".
-TEST_F(CellStepsTest, DISABLED_ACtrlWheelNotchStepsAnOpenSpinCell)
+// In place, the wheel with Ctrl held is the editor's (the properties not giving it the wheel
+// alone): a notch steps the open spin cell, one step to undo.
+TEST_F(CellStepsTest, ACtrlWheelNotchStepsAnOpenSpinCell)
 {
-    StepsAreOneStepToUndo({{"a notch of the wheel with Ctrl", [] {
+    StepsAreOneStepToUndo({{"a notch of the wheel with Ctrl", [this] {
                                 QWidget* w = FocusOrFail();
-                                if (!w)
+                                auto* e = dynamic_cast<TcxCustomTextEdit*>(host->GetInplaceEditor());
+                                if (!w || !e || !e->InnerTextEditControl())
                                     return;
-                                QWheelEvent ev(QPointF(5, 5), QPointF(w->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, 120),
-                                               Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+                                // A wheel sent by code does not climb from the focused line edit
+                                // to its window as the system's does: it goes to the field's
+                                // window, where the system delivers it.
+                                QWidget* field = e->InnerTextEditControl()->Peer();
+                                QWheelEvent ev(QPointF(5, 5), QPointF(field->mapToGlobal(QPoint(5, 5))), QPoint(),
+                                               QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                                               false);
                                 // Ctrl held as a hand holds it: pressed before the notch, let go after it.
                                 QTest::keyPress(w, Qt::Key_Control);
-                                QCoreApplication::sendEvent(w, &ev);
+                                QCoreApplication::sendEvent(field, &ev);
                                 QTest::keyRelease(w, Qt::Key_Control);
                                 Turn();
                             }}});
