@@ -23,13 +23,17 @@ protected:
         auto* t = host->GetIsEditing() ? dynamic_cast<TcxCustomTextEdit*>(host->GetInplaceEditor()) : nullptr;
         return t ? t->Text() : std::string("(no editor)");
     }
-    void StepsAreOneStepToUndo(const std::vector<std::pair<const char*, std::function<void()>>>& steps);
+    void StepsAreOneStepToUndo(const std::vector<std::pair<const char*, std::function<void()>>>& steps,
+                               const std::function<void(TcxSpinEditProperties*)>& setUp = {});
 };
 
-void CellStepsTest::StepsAreOneStepToUndo(const std::vector<std::pair<const char*, std::function<void()>>>& steps)
+void CellStepsTest::StepsAreOneStepToUndo(const std::vector<std::pair<const char*, std::function<void()>>>& steps,
+                                          const std::function<void(TcxSpinEditProperties*)>& setUp)
 {
     for (const auto& [name, step] : steps) {
         TcxEditorRow* row = MakeRow<TcxSpinEditProperties>(Variant(12));
+        if (setUp)
+            setUp(PropertiesOf<TcxSpinEditProperties>(row));
         KeyToFocus(Qt::Key_F2);
         ASSERT_TRUE(host->GetIsEditing()) << name;
         ASSERT_EQ(EditorText(), "12") << name;
@@ -47,8 +51,8 @@ TEST_F(CellStepsTest, AStepOfASpinCellIsOneStepToUndo)
     StepsAreOneStepToUndo({{"Up", [] { KeyToFocus(Qt::Key_Up); }}, {"PageUp", [] { KeyToFocus(Qt::Key_PageUp); }}});
 }
 
-// In place, the wheel with Ctrl held is the editor's (the properties not giving it the wheel
-// alone): a notch steps the open spin cell, one step to undo.
+// In place, the wheel with Ctrl held is the editor's even when the properties keep the wheel alone
+// for the grid: a notch steps the open spin cell, one step to undo.
 TEST_F(CellStepsTest, ACtrlWheelNotchStepsAnOpenSpinCell)
 {
     StepsAreOneStepToUndo({{"a notch of the wheel with Ctrl", [this] {
@@ -68,7 +72,8 @@ TEST_F(CellStepsTest, ACtrlWheelNotchStepsAnOpenSpinCell)
                                 QCoreApplication::sendEvent(field, &ev);
                                 QTest::keyRelease(w, Qt::Key_Control);
                                 Turn();
-                            }}});
+                            }}},
+                          [](TcxSpinEditProperties* p) { p->SetUseMouseWheel(false); });
 }
 
 TEST_F(CellStepsTest, ADayPickedInADateCellsCalendarIsOneStepToUndo)
