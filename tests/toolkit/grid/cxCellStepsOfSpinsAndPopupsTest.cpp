@@ -23,13 +23,17 @@ protected:
         auto* t = host->GetIsEditing() ? dynamic_cast<TcxCustomTextEdit*>(host->GetInplaceEditor()) : nullptr;
         return t ? t->Text() : std::string("(no editor)");
     }
-    void StepsAreOneStepToUndo(const std::vector<std::pair<const char*, std::function<void()>>>& steps);
+    void StepsAreOneStepToUndo(const std::vector<std::pair<const char*, std::function<void()>>>& steps,
+                               const std::function<void(TcxSpinEditProperties*)>& setUp = {});
 };
 
-void CellStepsTest::StepsAreOneStepToUndo(const std::vector<std::pair<const char*, std::function<void()>>>& steps)
+void CellStepsTest::StepsAreOneStepToUndo(const std::vector<std::pair<const char*, std::function<void()>>>& steps,
+                                          const std::function<void(TcxSpinEditProperties*)>& setUp)
 {
     for (const auto& [name, step] : steps) {
         TcxEditorRow* row = MakeRow<TcxSpinEditProperties>(Variant(12));
+        if (setUp)
+            setUp(PropertiesOf<TcxSpinEditProperties>(row));
         KeyToFocus(Qt::Key_F2);
         ASSERT_TRUE(host->GetIsEditing()) << name;
         ASSERT_EQ(EditorText(), "12") << name;
@@ -47,22 +51,29 @@ TEST_F(CellStepsTest, AStepOfASpinCellIsOneStepToUndo)
     StepsAreOneStepToUndo({{"Up", [] { KeyToFocus(Qt::Key_Up); }}, {"PageUp", [] { KeyToFocus(Qt::Key_PageUp); }}});
 }
 
-// Expected: in place, the wheel with Ctrl held is the editor's (the properties not giving it the
-// wheel alone): a notch steps the open spin cell, one step to undo. Seen: the text stays "12".
-TEST_F(CellStepsTest, DISABLED_ACtrlWheelNotchStepsAnOpenSpinCell)
+// In place, the wheel with Ctrl held is the editor's even when the properties keep the wheel alone
+// for the grid: a notch steps the open spin cell, one step to undo.
+TEST_F(CellStepsTest, ACtrlWheelNotchStepsAnOpenSpinCell)
 {
-    StepsAreOneStepToUndo({{"a notch of the wheel with Ctrl", [] {
+    StepsAreOneStepToUndo({{"a notch of the wheel with Ctrl", [this] {
                                 QWidget* w = FocusOrFail();
-                                if (!w)
+                                auto* e = dynamic_cast<TcxCustomTextEdit*>(host->GetInplaceEditor());
+                                if (!w || !e || !e->InnerTextEditControl())
                                     return;
-                                QWheelEvent ev(QPointF(5, 5), QPointF(w->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, 120),
-                                               Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+                                // A wheel sent by code does not climb from the focused line edit
+                                // to its window as the system's does: it goes to the field's
+                                // window, where the system delivers it.
+                                QWidget* field = e->InnerTextEditControl()->Peer();
+                                QWheelEvent ev(QPointF(5, 5), QPointF(field->mapToGlobal(QPoint(5, 5))), QPoint(),
+                                               QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                                               false);
                                 // Ctrl held as a hand holds it: pressed before the notch, let go after it.
                                 QTest::keyPress(w, Qt::Key_Control);
-                                QCoreApplication::sendEvent(w, &ev);
+                                QCoreApplication::sendEvent(field, &ev);
                                 QTest::keyRelease(w, Qt::Key_Control);
                                 Turn();
-                            }}});
+                            }}},
+                          [](TcxSpinEditProperties* p) { p->SetUseMouseWheel(false); });
 }
 
 TEST_F(CellStepsTest, ADayPickedInADateCellsCalendarIsOneStepToUndo)
