@@ -139,10 +139,11 @@ TEST_F(TheControlUtilitiesTheProgramCalls, TheHintFillerOutlivesWhatItsHandlerFr
             if (a.act != Act::Raises) {
                 EXPECT_TRUE(shown);
                 EXPECT_NE(window, nullptr);
-                if (window == passed)
+                if (window == passed) {
                     EXPECT_TRUE(passedAlive) << "the hint window handed back is the one the handler freed";
-                else if (window && window->Owner() == Application)
+                } else if (window && window->Owner() == Application) {
                     window->Free();
+                }
             }
             if (passedAlive)
                 passed->Free();

@@ -123,8 +123,9 @@ TEST_F(ARepositoryItemFreedByTheHandlersOfItsEditors, LeavesTheEditorsWholeAndNa
                     for (cx::TcxTextEdit* e : {first, second}) {
                         if (!(e == first ? bool(firstAlive) : bool(secondAlive)))
                             continue;
-                        if (!itemAlive())
+                        if (!itemAlive()) {
                             EXPECT_EQ(e->RepositoryItem(), nullptr) << "an editor names the item that went";
+                        }
                         EXPECT_NE(e->ActiveProperties(), nullptr);
                     }
                     ASSERT_TRUE(firstAlive);
