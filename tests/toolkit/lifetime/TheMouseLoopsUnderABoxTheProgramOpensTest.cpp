@@ -11,12 +11,14 @@
 #include "platform/vcl/StdCtrls.h"
 #include "tests/common/ModalAnswer.h"
 #include "toolkit/controls/cxControls.h"
+#include "toolkit/controls/cxControlsTimers.h"
 
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -179,6 +181,61 @@ TEST_F(TheMouseLoopsUnderABoxTheProgramOpens, DISABLED_ThePanningEndsAndTheBoxTa
         second->Free();
         Spin();
     }
+}
+
+} // namespace mouseloopsunderabox
+
+namespace mouseloopsunderabox {
+
+// A panning in progress as the user sees it: the anchor stands round the point where the middle
+// button went down, drawn (not blank), and the cursor says the direction the pointer moved away in.
+// (The scene is written to a PNG in the folder AMMERLIN_PAN_PICTURE names, when it names one.)
+TEST_F(TheMouseLoopsUnderABoxTheProgramOpens, APanningInProgressShowsItsAnchorAndTheCursorOfItsDirection)
+{
+    const Scene scene = ShowAGridToPan();
+    const TPoint at = scene.at;
+    const HWND wnd = scene.wnd;
+    QImage anchorImage, formImage;
+    QRect anchorRect;
+    TCursor atRest = crDefault, goingDown = crDefault;
+    {
+        testmodal::TModalAnswer panning("the panning of the grid");
+        panning.Loop([wnd] { return GetCapture() == wnd; }, [] { ReleaseCapture(); })
+            .Then([&] {
+                atRest = Screen->Cursor();
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->isVisible() && w->windowType() == Qt::ToolTip) {
+                        anchorImage = w->grab().toImage();
+                        anchorRect = w->geometry();
+                    }
+                vcl::input::InjectMouse(WM_MOUSEMOVE, {at.X, at.Y + 100}, MK_MBUTTON);
+            })
+            .Then([&] {
+                goingDown = Screen->Cursor();
+                formImage = scene.second->Peer()->window()->grab().toImage();
+                vcl::input::InjectMouse(WM_LBUTTONDOWN, at, MK_LBUTTON);
+                vcl::input::InjectMouse(WM_LBUTTONUP, at, 0);
+            });
+        vcl::input::InjectMouse(WM_MBUTTONDOWN, at, MK_MBUTTON);
+        vcl::input::InjectMouse(WM_MBUTTONUP, at, 0);
+    }
+    Spin();
+    ASSERT_FALSE(anchorImage.isNull()) << "no anchor stood while the grid panned";
+    EXPECT_TRUE(anchorRect.contains(QPoint(at.X, at.Y))) << "the anchor is not round the point the panning began at";
+    int drawn = 0;
+    const QColor corner = anchorImage.pixelColor(anchorImage.width() / 2, anchorImage.height() / 2);
+    for (int y = 0; y < anchorImage.height(); ++y)
+        for (int x = 0; x < anchorImage.width(); ++x)
+            drawn += anchorImage.pixelColor(x, y) != corner;
+    EXPECT_GT(drawn, 0) << "the anchor is blank";
+    EXPECT_EQ(atRest, cx::crcxVerScroll) << "a grid with only a vertical bar rests with the vertical cursor";
+    EXPECT_EQ(goingDown, cx::crcxDownScroll);
+    if (const char* folder = std::getenv("AMMERLIN_PAN_PICTURE")) {
+        anchorImage.save(QString::fromLocal8Bit(folder) + "/pan-anchor.png");
+        formImage.save(QString::fromLocal8Bit(folder) + "/pan-form.png");
+    }
+    scene.second->Free();
+    Spin();
 }
 
 } // namespace mouseloopsunderabox
