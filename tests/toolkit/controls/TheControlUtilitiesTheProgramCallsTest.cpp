@@ -7,6 +7,10 @@
 
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
+#include "platform/rtl/Threads.h"
+#include "tests/common/ModalAnswer.h"
+
+#include <QTest>
 
 #include <functional>
 #include <stdexcept>
@@ -151,6 +155,47 @@ TEST_F(TheControlUtilitiesTheProgramCalls, TheHintFillerOutlivesWhatItsHandlerFr
                 c->Free();
             Settle();
         }
+}
+
+// The message box the program asks for, from a timer of its own or from a worker's call handed to
+// the main thread: it stands, takes the user's Enter on its focused button, and answers with that
+// button; the form behind it takes no key.
+TEST_F(TheControlUtilitiesTheProgramCalls, AMessageBoxAskedFromATimerOrAWorkerAnswersTheUsersKey)
+{
+    ASSERT_TRUE(Activate(form));
+    int keysBehind = 0;
+    form->KeyPreview = true;
+    form->OnKeyDown = [&](rtl::TObject*, std::uint16_t&, TShiftState) { ++keysBehind; };
+    const auto ask = [] {
+        const testmodal::TModalAnswer answer("the program's message box", [] {
+            TWinControl* focused = FindControl(GetFocus());
+            ASSERT_NE(focused, nullptr) << "no control of the box has the focus";
+            QTest::sendKeyEvent(QTest::Click, focused->Peer(), Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
+        });
+        return cxMessageDlg("删除这一行?", "确认", mtConfirmation, TMsgDlgButtons{mbOK, mbCancel}, 0);
+    };
+    for (const RoadName& road : kRoads) {
+        SCOPED_TRACE(road.name);
+        int result = -1;
+        Run(road.road, [&] { result = ask(); });
+        EXPECT_EQ(result, mrOk);
+    }
+    {
+        SCOPED_TRACE("a worker's call handed to the main thread");
+        struct Worker : rtl::TThread {
+            Worker(std::function<int()> a) : rtl::TThread(true), ask(std::move(a)) {}
+            std::function<int()> ask;
+            int result = -1;
+            void Execute() override { Synchronize([this] { result = ask(); }); }
+        };
+        auto* w = new Worker(ask);
+        w->Start();
+        EXPECT_TRUE(SpinUntil([&] { return w->Finished(); })) << "the worker's handed call never ran";
+        w->WaitFor();
+        EXPECT_EQ(w->result, mrOk);
+        w->Free();
+    }
+    EXPECT_EQ(keysBehind, 0) << "the form behind the box took the user's key";
 }
 
 } // namespace controlutilitiesthehostcalls
