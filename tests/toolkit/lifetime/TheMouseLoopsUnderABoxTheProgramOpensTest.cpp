@@ -129,6 +129,50 @@ TEST_F(TheMouseLoopsUnderABoxTheProgramOpens, TheDragDetectionEndsAndTheBoxTakes
     }
 }
 
+// The program asks for a drag detection while a modal box stands over the control's form (a timer
+// of its own ticks in the box's loop): the control takes no input, so the detection ends at once
+// with no drag, and the user's click then reaches the box.
+// Fails now (the box of ours; the dialog of Qt's holds): the detection takes the mouse for a control
+// whose form the box disabled and holds it until the bound lets it go; a press on the box meanwhile
+// goes to the detection's control.
+TEST_F(TheMouseLoopsUnderABoxTheProgramOpens, DISABLED_ADragDetectionAskedForUnderABoxEndsAtOnce)
+{
+    for (const BoxRoad& road : kBoxes) {
+        SCOPED_TRACE(road.name);
+        ASSERT_TRUE(Activate(form));
+        auto* c = new TCustomControl(form);
+        c->SetBounds(10, 10, 100, 100);
+        c->SetParent(form);
+        c->HandleNeeded();
+        const HWND wnd = c->Handle();
+        Fixed().SetCursorPos(c->ClientToScreen({50, 50}));
+        bool ranOn = false, detected = false;
+        cx::TcxDragDetect result = cx::ddDrag;
+        const bool boxTookTheClick = OpenABoxAndClickItsButton(road.box, form, [&] {
+            int ticks = 0;
+            auto* bound = new TTimer(nullptr);
+            bound->SetInterval(1);
+            bound->SetOnTimer([&](rtl::TObject*) {
+                if (++ticks == 200 && GetCapture() == wnd) {
+                    ranOn = true;   // bound: the detection still holds the mouse long after
+                    ReleaseCapture();
+                }
+            });
+            bound->SetEnabled(true);
+            result = cx::DragDetect(wnd);
+            detected = true;
+            bound->Free();
+        });
+        EXPECT_TRUE(detected);
+        EXPECT_FALSE(ranOn) << "the detection ran on under the box";
+        EXPECT_NE(result, cx::ddDrag);
+        EXPECT_TRUE(boxTookTheClick) << "the user's click on the box's button did not close it";
+        EXPECT_NE(GetCapture(), wnd);
+        c->Free();
+        Spin();
+    }
+}
+
 // Fails now: the panning's loop, suspended under the box's, still holds the mouse and still pans
 // once the box stands (both boxes); the user's press on a box of ours is taken by the panning's
 // look (which ends it and swallows the press), so the button never sees a click and the box stays.
