@@ -227,6 +227,47 @@ TEST_F(TheMouseLoopsUnderABoxTheProgramOpens, DISABLED_ThePanningEndsAndTheBoxTa
     }
 }
 
+
+// The same with the box shown by the grid's own handler, which the panning fires as it scrolls
+// (OnTopRowIndexChanged): the panning ends when the box stands and the user's click closes the box.
+// Fails now, as above: the panning still runs under the box, and takes the press on our box.
+TEST_F(TheMouseLoopsUnderABoxTheProgramOpens, DISABLED_APanningWhoseGridShowsABoxEndsAndTheBoxTakesTheClick)
+{
+    for (const BoxRoad& road : kBoxes) {
+        SCOPED_TRACE(road.name);
+        const Scene scene = ShowAGridToPan();
+        cx::TcxVerticalGrid* grid = scene.grid;
+        const TPoint at = scene.at;
+        const HWND wnd = scene.wnd;
+        bool opened = false, boxTookTheClick = false, pannedWhenTheBoxStood = false;
+        grid->OnTopRowIndexChanged = [&](rtl::TObject*) {
+            if (opened)
+                return;
+            opened = true;
+            boxTookTheClick = OpenABoxAndClickItsButton(road.box, scene.second, [&] {
+                pannedWhenTheBoxStood = GetCapture() == wnd || grid->ScrollingContent();
+            });
+        };
+        {
+            testmodal::TModalAnswer panning("the panning of the grid");
+            panning.MayEndFirst();
+            panning.Loop([wnd] { return GetCapture() == wnd; }, [] { ReleaseCapture(); })
+                .Then([&] { vcl::input::InjectMouse(WM_MOUSEMOVE, {at.X, at.Y + 100}, MK_MBUTTON); });
+            vcl::input::InjectMouse(WM_MBUTTONDOWN, at, MK_MBUTTON);
+            vcl::input::InjectMouse(WM_MBUTTONUP, at, 0);
+            EXPECT_TRUE(SpinUntil([&] { return opened && GetCapture() != wnd; }));
+        }
+        EXPECT_TRUE(opened) << "the grid never scrolled";
+        EXPECT_FALSE(pannedWhenTheBoxStood) << "the panning went on under the box once it stood";
+        EXPECT_TRUE(boxTookTheClick) << "the user's click on the box's button did not close it";
+        Spin();
+        EXPECT_NE(GetCapture(), wnd);
+        EXPECT_EQ(ShownAnchors(), 0);
+        grid->OnTopRowIndexChanged = nullptr;
+        scene.second->Free();
+        Spin();
+    }
+}
 } // namespace mouseloopsunderabox
 
 namespace mouseloopsunderabox {
