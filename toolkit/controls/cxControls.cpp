@@ -398,7 +398,7 @@ bool ShowPopupMenu(TComponent* caller, TComponent* popupMenu, int x, int y)
     }
     auto* m = dynamic_cast<TPopupMenu*>(popupMenu);
     if (m && m->AutoPopup) {
-        m->PopupComponent = caller;
+        m->SetPopupComponent(caller);
         m->Popup(x, y);
         return true;
     }

@@ -61,7 +61,7 @@ protected:
 // handler, or later by the program), the menu no longer names it.
 // Fails now: nothing clears the menu's popup component when its control goes; an item's handler
 // run later (its shortcut in another field) reads a freed control.
-TEST_F(TheControlUtilitiesTheProgramCalls, DISABLED_AMenuNamesNoPopupComponentThatWent)
+TEST_F(TheControlUtilitiesTheProgramCalls, AMenuNamesNoPopupComponentThatWent)
 {
     const struct When {
         const char* name;
@@ -78,7 +78,7 @@ TEST_F(TheControlUtilitiesTheProgramCalls, DISABLED_AMenuNamesNoPopupComponentTh
             TCustomControl* caller = NewCaller();
             rtl::TComponent* seenInTheHandler = nullptr;
             item->OnClick = [&](rtl::TObject*) {
-                seenInTheHandler = menu->PopupComponent;
+                seenInTheHandler = menu->PopupComponent();
                 if (when.inTheItemsHandler)
                     caller->Free();
             };
@@ -90,7 +90,7 @@ TEST_F(TheControlUtilitiesTheProgramCalls, DISABLED_AMenuNamesNoPopupComponentTh
             if (!when.inTheItemsHandler)
                 caller->Free();
             Settle();
-            EXPECT_EQ(menu->PopupComponent, nullptr) << "the menu names a control that went";
+            EXPECT_EQ(menu->PopupComponent(), nullptr) << "the menu names a control that went";
             menu->Free();
             Settle();
         }
