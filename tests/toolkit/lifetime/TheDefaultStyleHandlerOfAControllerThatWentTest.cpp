@@ -16,9 +16,8 @@ namespace defaultstylehandler {
 // (The editors' units stand: the shared default controller is theirs.)
 class TheDefaultStyleHandlerOfAControllerThatWent : public lifetime::LifetimeTest {};
 
-// Fails now: the handler stays set on the shared default controller when the controller that set
-// it goes while another stays (only the last one clears it), and is called afterwards.
-TEST_F(TheDefaultStyleHandlerOfAControllerThatWent, DISABLED_IsNotCalledAfterItsControllerWent)
+// The handler a controller set is withdrawn when that controller goes while another stays.
+TEST_F(TheDefaultStyleHandlerOfAControllerThatWent, IsNotCalledAfterItsControllerWent)
 {
     auto* staying = new TcxDefaultEditStyleController(form);
     auto* secondForm = new TForm(nullptr);
