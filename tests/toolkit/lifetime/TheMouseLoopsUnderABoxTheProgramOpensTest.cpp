@@ -132,10 +132,7 @@ TEST_F(TheMouseLoopsUnderABoxTheProgramOpens, TheDragDetectionEndsAndTheBoxTakes
 // The program asks for a drag detection while a modal box stands over the control's form (a timer
 // of its own ticks in the box's loop): the control takes no input, so the detection ends at once
 // with no drag, and the user's click then reaches the box.
-// Fails now (the box of ours; the dialog of Qt's holds): the detection takes the mouse for a control
-// whose form the box disabled and holds it until the bound lets it go; a press on the box meanwhile
-// goes to the detection's control.
-TEST_F(TheMouseLoopsUnderABoxTheProgramOpens, DISABLED_ADragDetectionAskedForUnderABoxEndsAtOnce)
+TEST_F(TheMouseLoopsUnderABoxTheProgramOpens, ADragDetectionAskedForUnderABoxEndsAtOnce)
 {
     for (const BoxRoad& road : kBoxes) {
         SCOPED_TRACE(road.name);
