@@ -380,7 +380,7 @@ void TControl::DoContextPopup(TPoint mousePos, bool& handled)
         if (mousePos.X == -1 && mousePos.Y == -1)
             mousePos = {0, 0};
         const TPoint s = ClientToScreen(mousePos);
-        menu->PopupComponent = this;
+        menu->SetPopupComponent(this);
         menu->Popup(s.X, s.Y);
         handled = true;
     }
@@ -390,7 +390,8 @@ void TControl::SetPopupMenu(TPopupMenu* menu)
 {
     if (popupMenu_ == menu)
         return;
-    if (popupMenu_)
+    // A menu last shown for this control still needs to hear when the control goes.
+    if (popupMenu_ && popupMenu_->PopupComponent() != this)
         popupMenu_->RemoveFreeNotification(this);
     popupMenu_ = menu;
     if (menu)

@@ -183,6 +183,23 @@ int PopupMenuHeight(TPopupMenu* menu)
     return PopupMenuHeightOf(menu);
 }
 
+void TPopupMenu::SetPopupComponent(rtl::TComponent* component)
+{
+    // The link to the former component stays: it may be the one the component holds to this menu
+    // (its PopupMenu), which must still tell it when the menu goes; a word of a component the
+    // menu no longer names is ignored.
+    popupComponent_ = component;
+    if (popupComponent_)
+        popupComponent_->FreeNotification(this);
+}
+
+void TPopupMenu::Notification(rtl::TComponent* component, rtl::TOperation operation)
+{
+    TMenu::Notification(component, operation);
+    if (operation == rtl::opRemove && component == popupComponent_)
+        popupComponent_ = nullptr;
+}
+
 void TPopupMenu::Popup(int x, int y)
 {
     // A menu takes the mouse: whoever held it is told, as the system does. The cancelled press's

@@ -70,11 +70,19 @@ class TPopupMenu : public TMenu {
     virtual void Popup(int x, int y);
     bool AutoPopup = true;
     TPopupAlignment Alignment = paLeft;
-    rtl::TComponent* PopupComponent = nullptr;
+    // The component the menu was last shown for. The menu is told when that component goes and
+    // then names none, so an item's handler run later (its short cut, the menu shown by code)
+    // never reads a freed component.
+    rtl::TComponent* PopupComponent() const { return popupComponent_; }
+    void SetPopupComponent(rtl::TComponent* component);
     TNotifyEvent OnPopup;
 
 protected:
     virtual void DoPopup() { (void)vcl::Fire(this, OnPopup, this); }
+    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
+
+private:
+    rtl::TComponent* popupComponent_ = nullptr;
 };
 
 // Shows a menu at a screen point and gives the item chosen (null when none was).

@@ -947,7 +947,7 @@ void TCustomEdit::ShowEditMenu(TMessage& m)
     TPoint p{XFromLParam(m.LParam), YFromLParam(m.LParam)};
     if (p.X == -1 && p.Y == -1)
         p = ClientToScreen({0, Height()});
-    menu->PopupComponent = this;
+    menu->SetPopupComponent(this);
     menu->Popup(p.X, p.Y);
     m.Result = 1;
 }

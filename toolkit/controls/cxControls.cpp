@@ -4,6 +4,7 @@
 #include "platform/gdi/GdiConsts.h"
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Unicode.h"
+#include "platform/vcl/Input.h"
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/Unwatched.h"
 
@@ -137,6 +138,15 @@ void RunInspectingLoop(HWND captureWnd, const std::function<TcxLoopAction(const 
 TcxDragDetect DragDetect(HWND wnd)
 {
     TcxDragDetect result = ddCancel;
+    // A control that takes no input (a modal box disabled its form) or whose mouse mode a box
+    // opening is ending must not hold the mouse: the detection ends at once, as a drag would.
+    if (TWinControl* control = ::FindControl(wnd)) {
+        for (const TControl* c = control; c; c = c->Parent())
+            if (!c->Enabled())
+                return ddCancel;
+        if (vcl::input::EndingMouseMode(control))
+            return ddCancel;
+    }
     const int t = vcl::System().DragThreshold();
     const TPoint c = vcl::System().GetCursorPos();
     const TRect area{c.X - t, c.Y - t, c.X + t, c.Y + t};
@@ -398,7 +408,7 @@ bool ShowPopupMenu(TComponent* caller, TComponent* popupMenu, int x, int y)
     }
     auto* m = dynamic_cast<TPopupMenu*>(popupMenu);
     if (m && m->AutoPopup) {
-        m->PopupComponent = caller;
+        m->SetPopupComponent(caller);
         m->Popup(x, y);
         return true;
     }

@@ -47,7 +47,8 @@ void TcxCustomButton::SetDropDownMenu(TPopupMenu* value)
 {
     if (dropDownMenu_ == value)
         return;
-    if (dropDownMenu_)
+    // A menu last shown for this control still needs to hear when the control goes.
+    if (dropDownMenu_ && dropDownMenu_->PopupComponent() != this)
         dropDownMenu_->RemoveFreeNotification(this);
     dropDownMenu_ = value;
     if (value)
@@ -525,7 +526,7 @@ void TcxCustomButton::ShowDropDownMenu()
     // to its left, so that the menu stays on the screen.
     const TPopupAlignment saved = menu->Alignment;
     menu->Alignment = p.X <= work.Left ? paLeft : p.X >= work.Right ? paRight : PopupAlignment;
-    menu->PopupComponent = this;
+    menu->SetPopupComponent(this);
     menu->Popup(p.X, p.Y);
     menu->Alignment = saved;
     if (HandleAllocated())

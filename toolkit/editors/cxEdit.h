@@ -311,16 +311,24 @@ class TcxDefaultEditStyleController : public TComponent {
 
     bool GetEmulateStandardControlDrawing() const;
     void SetEmulateStandardControlDrawing(bool value);
-    TcxEditStyle* Style() const { return DefaultEditStyleController()->Style(); }
-    void SetStyle(TcxEditStyle* value) { DefaultEditStyleController()->SetStyle(value); }
-    TcxEditStyle* StyleDisabled() const { return DefaultEditStyleController()->StyleDisabled(); }
-    void SetStyleDisabled(TcxEditStyle* value) { DefaultEditStyleController()->SetStyleDisabled(value); }
-    TcxEditStyle* StyleFocused() const { return DefaultEditStyleController()->StyleFocused(); }
-    void SetStyleFocused(TcxEditStyle* value) { DefaultEditStyleController()->SetStyleFocused(value); }
-    TcxEditStyle* StyleHot() const { return DefaultEditStyleController()->StyleHot(); }
-    void SetStyleHot(TcxEditStyle* value) { DefaultEditStyleController()->SetStyleHot(value); }
-    TNotifyEvent GetOnStyleChanged() const { return DefaultEditStyleController()->OnStyleChanged; }
-    void SetOnStyleChanged(TNotifyEvent value) { DefaultEditStyleController()->OnStyleChanged = value; }
+    // The shared default styles; null (and a set does nothing) while the editors' units are not
+    // started or have ended.
+    TcxEditStyle* Style() const;
+    void SetStyle(TcxEditStyle* value);
+    TcxEditStyle* StyleDisabled() const;
+    void SetStyleDisabled(TcxEditStyle* value);
+    TcxEditStyle* StyleFocused() const;
+    void SetStyleFocused(TcxEditStyle* value);
+    TcxEditStyle* StyleHot() const;
+    void SetStyleHot(TcxEditStyle* value);
+    // The handler is shared by every default controller. The one a controller set is withdrawn
+    // when that controller goes (unless another was set since), since it is most often a method
+    // of the controller's form.
+    TNotifyEvent GetOnStyleChanged() const;
+    void SetOnStyleChanged(TNotifyEvent value);
+
+private:
+    TNotifyEvent setOnStyleChanged_;
 };
 int cxDefaultEditStyleControllerCount();
 

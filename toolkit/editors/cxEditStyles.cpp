@@ -292,7 +292,67 @@ TcxDefaultEditStyleController::~TcxDefaultEditStyleController()
     if (--defaultEditStyleControllerCount == 0 && defaultEditStyleController) {
         defaultEditStyleController->RestoreStyles();
         defaultEditStyleController->OnStyleChanged = {};
+    } else if (defaultEditStyleController && setOnStyleChanged_.Assigned() &&
+               defaultEditStyleController->OnStyleChanged == setOnStyleChanged_) {
+        defaultEditStyleController->OnStyleChanged = {};
     }
+}
+
+TcxEditStyle* TcxDefaultEditStyleController::Style() const
+{
+    return defaultEditStyleController ? defaultEditStyleController->Style() : nullptr;
+}
+
+void TcxDefaultEditStyleController::SetStyle(TcxEditStyle* value)
+{
+    if (defaultEditStyleController)
+        defaultEditStyleController->SetStyle(value);
+}
+
+TcxEditStyle* TcxDefaultEditStyleController::StyleDisabled() const
+{
+    return defaultEditStyleController ? defaultEditStyleController->StyleDisabled() : nullptr;
+}
+
+void TcxDefaultEditStyleController::SetStyleDisabled(TcxEditStyle* value)
+{
+    if (defaultEditStyleController)
+        defaultEditStyleController->SetStyleDisabled(value);
+}
+
+TcxEditStyle* TcxDefaultEditStyleController::StyleFocused() const
+{
+    return defaultEditStyleController ? defaultEditStyleController->StyleFocused() : nullptr;
+}
+
+void TcxDefaultEditStyleController::SetStyleFocused(TcxEditStyle* value)
+{
+    if (defaultEditStyleController)
+        defaultEditStyleController->SetStyleFocused(value);
+}
+
+TcxEditStyle* TcxDefaultEditStyleController::StyleHot() const
+{
+    return defaultEditStyleController ? defaultEditStyleController->StyleHot() : nullptr;
+}
+
+void TcxDefaultEditStyleController::SetStyleHot(TcxEditStyle* value)
+{
+    if (defaultEditStyleController)
+        defaultEditStyleController->SetStyleHot(value);
+}
+
+TNotifyEvent TcxDefaultEditStyleController::GetOnStyleChanged() const
+{
+    return defaultEditStyleController ? defaultEditStyleController->OnStyleChanged : TNotifyEvent{};
+}
+
+void TcxDefaultEditStyleController::SetOnStyleChanged(TNotifyEvent value)
+{
+    if (!defaultEditStyleController)
+        return;
+    defaultEditStyleController->OnStyleChanged = value;
+    setOnStyleChanged_ = std::move(value);
 }
 
 int cxDefaultEditStyleControllerCount() { return defaultEditStyleControllerCount; }

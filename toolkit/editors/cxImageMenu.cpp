@@ -249,7 +249,7 @@ void TcxCustomImage::ShowContextMenu(const TPoint& clientPoint)
 {
     UpdateContextMenu();
     const TPoint s = ClientToScreen(clientPoint);
-    menu_->PopupComponent = this;
+    menu_->SetPopupComponent(this);
     menu_->Popup(s.X, s.Y);
 }
 

@@ -144,7 +144,9 @@ TEST_F(CxEditStyle, TheDefaultControllerAndItsComponents)
     second->StyleFocused()->SetColor(clRed);
     EXPECT_EQ(changes, 1);
 
-    second->Free();   // another one is still there: the styles stay
+    // A handler set since through another controller is not the going one's to withdraw.
+    first->SetOnStyleChanged([&](TObject*) { ++changes; });
+    second->Free();   // another one is still there: the styles and the first's handler stay
     EXPECT_EQ(controller->Style()->GetButtonStyle(), btsOffice11);
     EXPECT_TRUE(controller->OnStyleChanged.Assigned());
     first->Free();    // the last one restores them
