@@ -62,6 +62,18 @@ class TcxValueType : public TObject {
     RTL_CLASS(Name, Parent)                                                                       \
     static TcxValueTypeClass Class() { return TcxValueType::Of<Name>(); }
 
+// A type whose value sits in the slot itself, DataSize bytes wide, and streams in its own binary
+// form.
+#define CX_FIXED_SIZE_VALUE_TYPE(Name, DataSize, VarType)                                         \
+    CX_VALUE_TYPE(Name, TcxValueType)                                                             \
+    int GetDataSize() const override { return DataSize; }                                         \
+    void GetDataValue(void* buffer, Variant& value) const override;                               \
+    void ReadDataValue(void* buffer, TStream* stream) const override;                             \
+    void SetDataValue(void* buffer, const Variant& value) const override;                         \
+    void WriteDataValue(void* buffer, TStream* stream) const override;                            \
+    int CompareValues(void* p1, void* p2) const override;                                         \
+    Word GetVarType() const override { return VarType; }
+
 class TcxStringValueType : public TcxValueType {
     CX_VALUE_TYPE(TcxStringValueType, TcxValueType)
     int Compare(void* p1, void* p2) const override;
@@ -90,93 +102,37 @@ class TcxWideStringValueType : public TcxStringValueType {
 };
 
 class TcxSmallintValueType : public TcxValueType {
-    CX_VALUE_TYPE(TcxSmallintValueType, TcxValueType)
-    int GetDataSize() const override { return 2; }
-    void GetDataValue(void* buffer, Variant& value) const override;
-    void ReadDataValue(void* buffer, TStream* stream) const override;
-    void SetDataValue(void* buffer, const Variant& value) const override;
-    void WriteDataValue(void* buffer, TStream* stream) const override;
-    int CompareValues(void* p1, void* p2) const override;
-    Word GetVarType() const override { return varSmallint; }
+    CX_FIXED_SIZE_VALUE_TYPE(TcxSmallintValueType, 2, varSmallint)
 };
 
 class TcxIntegerValueType : public TcxValueType {
-    CX_VALUE_TYPE(TcxIntegerValueType, TcxValueType)
-    int GetDataSize() const override { return 4; }
-    void GetDataValue(void* buffer, Variant& value) const override;
-    void ReadDataValue(void* buffer, TStream* stream) const override;
-    void SetDataValue(void* buffer, const Variant& value) const override;
-    void WriteDataValue(void* buffer, TStream* stream) const override;
-    int CompareValues(void* p1, void* p2) const override;
-    Word GetVarType() const override { return varInteger; }
+    CX_FIXED_SIZE_VALUE_TYPE(TcxIntegerValueType, 4, varInteger)
 };
 
 class TcxWordValueType : public TcxValueType {
-    CX_VALUE_TYPE(TcxWordValueType, TcxValueType)
-    int GetDataSize() const override { return 2; }
-    void GetDataValue(void* buffer, Variant& value) const override;
-    void ReadDataValue(void* buffer, TStream* stream) const override;
-    void SetDataValue(void* buffer, const Variant& value) const override;
-    void WriteDataValue(void* buffer, TStream* stream) const override;
-    int CompareValues(void* p1, void* p2) const override;
-    Word GetVarType() const override { return varWord; }
+    CX_FIXED_SIZE_VALUE_TYPE(TcxWordValueType, 2, varWord)
 };
 
 class TcxBooleanValueType : public TcxValueType {
-    CX_VALUE_TYPE(TcxBooleanValueType, TcxValueType)
-    int GetDataSize() const override { return 1; }
-    void GetDataValue(void* buffer, Variant& value) const override;
+    CX_FIXED_SIZE_VALUE_TYPE(TcxBooleanValueType, 1, varBoolean)
     std::string GetDefaultDisplayText(void* buffer) const override;
-    void ReadDataValue(void* buffer, TStream* stream) const override;
-    void SetDataValue(void* buffer, const Variant& value) const override;
-    void WriteDataValue(void* buffer, TStream* stream) const override;
-    int CompareValues(void* p1, void* p2) const override;
-    Word GetVarType() const override { return varBoolean; }
 };
 
 class TcxFloatValueType : public TcxValueType {
-    CX_VALUE_TYPE(TcxFloatValueType, TcxValueType)
-    int GetDataSize() const override { return 8; }
-    void GetDataValue(void* buffer, Variant& value) const override;
-    void ReadDataValue(void* buffer, TStream* stream) const override;
-    void SetDataValue(void* buffer, const Variant& value) const override;
-    void WriteDataValue(void* buffer, TStream* stream) const override;
-    int CompareValues(void* p1, void* p2) const override;
-    Word GetVarType() const override { return varDouble; }
+    CX_FIXED_SIZE_VALUE_TYPE(TcxFloatValueType, 8, varDouble)
 };
 
 class TcxCurrencyValueType : public TcxValueType {
-    CX_VALUE_TYPE(TcxCurrencyValueType, TcxValueType)
-    int GetDataSize() const override { return 8; }
-    void GetDataValue(void* buffer, Variant& value) const override;
-    void ReadDataValue(void* buffer, TStream* stream) const override;
-    void SetDataValue(void* buffer, const Variant& value) const override;
-    void WriteDataValue(void* buffer, TStream* stream) const override;
-    int CompareValues(void* p1, void* p2) const override;
-    Word GetVarType() const override { return varCurrency; }
+    CX_FIXED_SIZE_VALUE_TYPE(TcxCurrencyValueType, 8, varCurrency)
 };
 
 class TcxDateTimeValueType : public TcxValueType {
-    CX_VALUE_TYPE(TcxDateTimeValueType, TcxValueType)
-    int GetDataSize() const override { return 8; }
-    void GetDataValue(void* buffer, Variant& value) const override;
+    CX_FIXED_SIZE_VALUE_TYPE(TcxDateTimeValueType, 8, varDate)
     std::string GetDefaultDisplayText(void* buffer) const override;
-    void ReadDataValue(void* buffer, TStream* stream) const override;
-    void SetDataValue(void* buffer, const Variant& value) const override;
-    void WriteDataValue(void* buffer, TStream* stream) const override;
-    int CompareValues(void* p1, void* p2) const override;
-    Word GetVarType() const override { return varDate; }
 };
 
 class TcxLargeIntValueType : public TcxValueType {
-    CX_VALUE_TYPE(TcxLargeIntValueType, TcxValueType)
-    int GetDataSize() const override { return 8; }
-    void GetDataValue(void* buffer, Variant& value) const override;
-    void ReadDataValue(void* buffer, TStream* stream) const override;
-    void SetDataValue(void* buffer, const Variant& value) const override;
-    void WriteDataValue(void* buffer, TStream* stream) const override;
-    int CompareValues(void* p1, void* p2) const override;
-    Word GetVarType() const override { return varInt64; }
+    CX_FIXED_SIZE_VALUE_TYPE(TcxLargeIntValueType, 8, varInt64)
 };
 
 // The BCD record: precision, sign (bit 7) and decimal places, 32 bytes of packed digits. The
@@ -230,6 +186,7 @@ class TcxObjectValueType : public TcxIntegerValueType {
     int CompareValues(void* p1, void* p2) const override;
     bool OwnsObject() const override { return true; }
 };
+#undef CX_FIXED_SIZE_VALUE_TYPE
 #undef CX_VALUE_TYPE
 
 class TcxValueTypeClassList : public TObject {
