@@ -3,9 +3,10 @@
 // ends the drag is one a shortcut or a form's key preview would also answer, or comes through an
 // input method. The drag ends once, the program hears its end once, and a key that ended it is
 // spent by it.
+#include "DragScene.h"
+#include "HandedCall.h"
 #include "VclTestSupport.h"
 
-#include "platform/rtl/Threads.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
@@ -31,79 +32,34 @@
 
 namespace dragendedfromotherroads {
 
-class Box : public TCustomControl {
-public:
-    using TCustomControl::TCustomControl;
-};
-
-class Handing : public rtl::TThread {
-public:
-    explicit Handing(std::function<void()> call) : rtl::TThread(true), call_(std::move(call)) {}
-
-protected:
-    void Execute() override { Synchronize(call_); }
-
-private:
-    std::function<void()> call_;
-};
+using Handing = handedcall::HandingCall;
 
 class ADragEndedFromOtherRoads : public ::testing::Test, public VclFixture {};
 
-// The source on the left, another control below it, a target that accepts on the right; the
-// program's own drag object (made in OnStartDrag) carries `carried`.
-struct Scene {
-    TForm* form = nullptr;
-    Box* source = nullptr;
-    Box* other = nullptr;
-    Box* target = nullptr;
-    TControl* carried = nullptr;
-    TDragControlObject* made = nullptr;
-    std::vector<rtl::TObject*> ends;
-    std::vector<rtl::TObject*> dropped;
-
+// The drag held over the target, its three controls tab stops.
+struct Scene : dragscene::Scene {
     Scene()
     {
-        form = new TForm(nullptr);
-        form->SetBounds(100, 100, 300, 200);
-        const auto place = [this](int x, int y) {
-            auto* b = new Box(form);
-            b->SetParent(form);
-            b->SetBounds(x, y, 60, 40);
+        for (dragscene::Box* b : {source, other, target})
             b->TabStop = true;
-            return b;
-        };
-        source = place(10, 10);
-        other = place(10, 100);
-        target = place(200, 10);
-        carried = source;
-        source->OnStartDrag = [this](rtl::TObject*, TDragObject*& object) {
-            made = new TDragControlObject(carried);
-            object = made;
-        };
-        source->OnMouseDown = [this](rtl::TObject*, TMouseButton, TShiftState, int, int) { source->BeginDrag(false, 5); };
-        source->OnEndDrag = [this](rtl::TObject*, rtl::TObject* to, int, int) { ends.push_back(to); };
-        target->OnDragOver = [](rtl::TObject*, rtl::TObject*, int, int, TDragState, bool& accept) { accept = true; };
-        target->OnDragDrop = [this](rtl::TObject*, rtl::TObject* from, int, int) { dropped.push_back(from); };
     }
-    bool DragOverTheTarget()
+    // The drag's object, made at the start, shows `images`.
+    void ShowImages(TDragImageList* images)
     {
-        if (!Activate(form))
-            return false;
-        source->SetFocus();
-        QTest::mousePress(source->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseMove(form->Peer(), QPoint(120, 30));
-        QTest::mouseMove(form->Peer(), QPoint(220, 30));
-        return source->Dragging() && Screen->Cursor() == crDrag;
+        source->OnStartDrag = [this, images](rtl::TObject*, TDragObject*& object) {
+            auto* o = new Imaged(source);
+            o->images = images;
+            made = o;
+            object = o;
+        };
     }
-    void Release() { QTest::mouseRelease(form->Peer(), Qt::LeftButton, {}, QPoint(225, 32)); }
-    ~Scene()
-    {
-        Release();
-        if (made)
-            made->Free();
-        form->Free();
-        Settle();
-    }
+
+private:
+    struct Imaged : TDragControlObject {
+        using TDragControlObject::TDragControlObject;
+        TDragImageList* images = nullptr;
+        TDragImageList* GetDragImages() override { return images; }
+    };
 };
 
 // A worker's call, handed to the main thread while the user holds the drag still, frees what the
@@ -123,9 +79,7 @@ TEST_F(ADragEndedFromOtherRoads, WhatTheDragStandsOnFreedByAWorkersHandedCall)
         bool called = false;
         Handing worker([&] {
             if (theObject) {
-                TDragObject* o = s.made;
-                s.made = nullptr;
-                o->Free();
+                s.FreeTheObject();
             } else {
                 s.other->Free();
             }
@@ -347,17 +301,7 @@ TEST_F(ADragEndedFromOtherRoads, ADragInProgressShowsItsImageAndTheCursorOfWhatI
     picture.Canvas()->FillRect({0, 0, 24, 16});
     images.Add(&picture, nullptr);
     ASSERT_TRUE(images.SetDragImage(0, 4, 4));
-    struct Imaged : TDragControlObject {
-        using TDragControlObject::TDragControlObject;
-        TDragImageList* images = nullptr;
-        TDragImageList* GetDragImages() override { return images; }
-    };
-    s.source->OnStartDrag = [&](rtl::TObject*, TDragObject*& object) {
-        auto* o = new Imaged(s.source);
-        o->images = &images;
-        s.made = o;
-        object = o;
-    };
+    s.ShowImages(&images);
     ASSERT_TRUE(s.DragOverTheTarget());
     QTest::mouseMove(s.form->Peer(), QPoint(100, 150));
     EXPECT_EQ(Screen->Cursor(), crNoDrop) << "over the form, which refuses";
@@ -408,23 +352,9 @@ TEST_F(ADragEndedFromOtherRoads, TheDragsImageListChangedMidDrag)
         images.Add(&picture, nullptr);
         images.Add(&picture, nullptr);
         ASSERT_TRUE(images.SetDragImage(1, 4, 4));
-        struct Imaged : TDragControlObject {
-            using TDragControlObject::TDragControlObject;
-            TDragImageList* images = nullptr;
-            TDragImageList* GetDragImages() override { return images; }
-        };
-        s.source->OnStartDrag = [&](rtl::TObject*, TDragObject*& object) {
-            auto* o = new Imaged(s.source);
-            o->images = &images;
-            s.made = o;
-            object = o;
-        };
+        s.ShowImages(&images);
         ASSERT_TRUE(s.DragOverTheTarget());
-        bool ticked = false;
-        auto* timer = new TTimer(s.form);
-        timer->SetInterval(1);
-        timer->SetOnTimer([&, timer, change = change](rtl::TObject*) {
-            timer->SetEnabled(false);
+        ASSERT_TRUE(s.OnATimerTick([&, change = change] {
             switch (change) {
             case Change::Clear: images.Clear(); break;
             case Change::DeleteTheImage: images.Delete(1); break;
@@ -434,9 +364,7 @@ TEST_F(ADragEndedFromOtherRoads, TheDragsImageListChangedMidDrag)
                 break;
             case Change::AnotherDragImage: images.SetDragImage(0, 1, 1); break;
             }
-            ticked = true;
-        });
-        ASSERT_TRUE(SpinUntil([&] { return ticked; }));
+        }));
         QTest::mouseMove(s.form->Peer(), QPoint(230, 34));
         QTest::mouseMove(s.form->Peer(), QPoint(232, 36));
         if (TWinControl* w = images.DragWindow()) {

@@ -3,6 +3,7 @@
 // for whoever asks, and the rest of its end (the capture, the cursor, the source's OnEndDrag) runs
 // once, at the loop's next turn or at the user's next step if that comes first, never inside the
 // timer's own call.
+#include "DragScene.h"
 #include "VclTestSupport.h"
 
 #include "platform/vcl/ExtCtrls.h"
@@ -19,88 +20,9 @@
 
 namespace draglostbetweensteps {
 
-class Box : public TCustomControl {
-public:
-    using TCustomControl::TCustomControl;
-};
-
 class DragLostBetweenSteps : public ::testing::Test, public VclFixture {};
 
-// A form with the source on the left, another control below it, and a target that accepts on the
-// right. The source's drag object is the program's (made in OnStartDrag), carrying `carried`.
-struct Scene {
-    TForm* form = nullptr;
-    Box* source = nullptr;
-    Box* other = nullptr;
-    Box* target = nullptr;
-    TControl* carried = nullptr;   // what the program's object carries at the start (the source by default)
-    TDragControlObject* made = nullptr;
-    std::vector<rtl::TObject*> ends;
-    std::vector<rtl::TObject*> dropped;   // the sources the target was shown at its drops
-    bool ticked = false;
-
-    Scene()
-    {
-        form = new TForm(nullptr);
-        form->SetBounds(100, 100, 300, 200);
-        const auto place = [this](int x, int y) {
-            auto* b = new Box(form);
-            b->SetParent(form);
-            b->SetBounds(x, y, 60, 40);
-            return b;
-        };
-        source = place(10, 10);
-        other = place(10, 100);
-        target = place(200, 10);
-        carried = source;
-        source->OnStartDrag = [this](rtl::TObject*, TDragObject*& object) {
-            made = new TDragControlObject(carried);
-            object = made;
-        };
-        source->OnMouseDown = [this](rtl::TObject*, TMouseButton, TShiftState, int, int) { source->BeginDrag(false, 5); };
-        source->OnEndDrag = [this](rtl::TObject*, rtl::TObject* to, int, int) { ends.push_back(to); };
-        target->OnDragOver = [](rtl::TObject*, rtl::TObject*, int, int, TDragState, bool& accept) { accept = true; };
-        target->OnDragDrop = [this](rtl::TObject*, rtl::TObject* from, int, int) { dropped.push_back(from); };
-    }
-    // Pressed on the source and held over the target.
-    bool DragOverTheTarget()
-    {
-        if (!Activate(form))
-            return false;
-        source->SetFocus();
-        QTest::mousePress(source->Peer(), Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseMove(form->Peer(), QPoint(120, 30));
-        QTest::mouseMove(form->Peer(), QPoint(220, 30));
-        return source->Dragging() && Screen->Cursor() == crDrag;
-    }
-    // A timer of the program's runs `work` once while the user holds still.
-    void OnATimerTick(const std::function<void()>& work)
-    {
-        auto* timer = new TTimer(form);
-        timer->SetInterval(1);
-        timer->SetOnTimer([this, timer, work](rtl::TObject*) {
-            timer->SetEnabled(false);
-            work();
-            ticked = true;
-        });
-        EXPECT_TRUE(SpinUntil([&] { return ticked; })) << "the program's timer never ticked";
-    }
-    void FreeTheObject()
-    {
-        TDragObject* o = made;
-        made = nullptr;
-        o->Free();
-    }
-    void Release() { QTest::mouseRelease(form->Peer(), Qt::LeftButton, {}, QPoint(225, 32)); }
-    ~Scene()
-    {
-        Release();
-        if (made)
-            made->Free();
-        form->Free();
-        Settle();
-    }
-};
+using dragscene::Scene;
 
 // What the drag stands on goes in the timer's call: the program's object, the control it carried
 // from the start, or the one the program handed it mid-drag. Asked right after, no drag runs and the
