@@ -7,16 +7,14 @@
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 
 #include "tests/common/FocusKeys.h"
+#include "tests/common/MenuChoice.h"
 
 #include "toolkit/core/cxGeometry.h"
 #include "toolkit/editors/cxCalc.h"
 #include "toolkit/editors/cxCalendar.h"
 #include "toolkit/editors/cxDropDownEdit.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QMenu>
-#include <QTimer>
 
 using namespace cx;
 
@@ -24,49 +22,6 @@ namespace real_field_menu_steps {
 
 class RealFieldMenuTest : public TextInputTest {
 protected:
-    // Acts on the next menu shown (the real one, in its own loop) once it stands; the timer looks at
-    // most `kTries` times, so a road that shows no menu ends the watch. Answers whether it acted.
-    struct MenuAnswer {
-        bool acted = false;
-        int tries = 0;
-    };
-    static constexpr int kTries = 400;
-    static std::shared_ptr<MenuAnswer> OnNextMenu(std::function<void(QMenu*)> act)
-    {
-        auto answer = std::make_shared<MenuAnswer>();
-        auto* timer = new QTimer;
-        timer->setInterval(2);
-        QObject::connect(timer, &QTimer::timeout, [timer, answer, act] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (menu && menu->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                answer->acted = true;
-                act(menu);
-                return;
-            }
-            if (++answer->tries > kTries) {
-                timer->stop();
-                timer->deleteLater();
-            }
-        });
-        timer->start();
-        return answer;
-    }
-    // The item with this caption made the active one and taken by Enter; a greyed one is told.
-    static std::function<void(QMenu*)> ChooseByKeys(const QString& caption, bool* enabled)
-    {
-        return [caption, enabled](QMenu* m) {
-            for (QAction* a : m->actions()) {
-                if (a->text() == caption) {
-                    *enabled = a->isEnabled();
-                    m->setActiveAction(a);
-                    break;
-                }
-            }
-            QTest::keyClick(m, *enabled ? Qt::Key_Return : Qt::Key_Escape);
-        };
-    }
     enum class Ask { RightClick, MenuKey, ShiftF10 };
     static const char* AskName(Ask a)
     {
@@ -187,11 +142,10 @@ TEST_F(RealFieldMenuTest, EveryItemOfTheRealMenuDoesWhatItsKeyDoesByEveryRoadTha
             for (Ask ask : {Ask::RightClick, Ask::MenuKey, Ask::ShiftF10}) {
                 const std::string row = std::string(kind.name) + ", " + item.caption + " by " + AskName(ask);
                 TcxCustomTextEdit* e = ready();
-                bool enabled = false;
-                auto answer = OnNextMenu(ChooseByKeys(QString::fromUtf8(item.caption), &enabled));
+                auto answer = testmenus::ChooseInNextRealMenu(QString::fromUtf8(item.caption));
                 AskForMenu(e, ask);
                 EXPECT_TRUE(answer->acted) << row << ": no menu showed";
-                EXPECT_TRUE(enabled) << row << ": the item was greyed";
+                EXPECT_TRUE(answer->enabled) << row << ": the item was greyed";
                 EXPECT_TRUE(e->InnerEdit()->GetControl()->Focused()) << row << ": the field lost the focus";
                 EXPECT_EQ(seen(e), byKey) << row << " (left) beside its key (right)";
                 if (e->InnerEdit()->GetControl()->Focused()) {
@@ -217,10 +171,9 @@ TEST_F(RealFieldMenuTest, ADateDeletedByTheMenuKeysMenuComesBackByCtrlZEveryTime
         Key(e, Qt::Key_Backspace);
         const std::string before = FieldText(e);
         e->SelectAll();
-        bool enabled = false;
-        auto answer = OnNextMenu(ChooseByKeys(QStringLiteral("删除(&D)"), &enabled));
+        auto answer = testmenus::ChooseInNextRealMenu(QStringLiteral("删除(&D)"));
         AskForMenu(e, Ask::MenuKey);
-        EXPECT_TRUE(answer->acted && enabled) << "attempt " << attempt << ": no 删除 chosen";
+        EXPECT_TRUE(answer->acted && answer->enabled) << "attempt " << attempt << ": no 删除 chosen";
         EXPECT_EQ(FieldText(e), "") << "attempt " << attempt;
         if (e->InnerEdit()->GetControl()->Focused()) {
             Key(e, Qt::Key_Z, Qt::ControlModifier);

@@ -3,17 +3,13 @@
 // click in the open editor: 粘贴 chosen with the keyboard gives the editor what Ctrl+V on the closed
 // value gives, one Ctrl+Z takes it back and Enter keeps what Ctrl+V keeps; the menu closed without
 // a choice leaves the value as it was, no editor open, the builder focused.
+#include "tests/common/MenuChoice.h"
 #include "tests/toolkit/editors/TextInputTestSupport.h"
 #include "tests/toolkit/grid/FilterBuilderKindRows.h"
 #include "tests/toolkit/grid/FilterBuilderTestSupport.h"
 #include "tests/toolkit/grid/InplaceKindsTestSupport.h"
 
 #include "platform/vcl/Clipbrd.h"
-
-#include <QAction>
-#include <QApplication>
-#include <QMenu>
-#include <QTimer>
 
 namespace filter_real_value_menu {
 
@@ -26,41 +22,6 @@ protected:
     {
         BuilderOfEveryKindTest::SetUp();
         NewBuilder();
-    }
-    struct MenuAnswer {
-        bool acted = false;
-        bool enabled = false;
-        int tries = 0;
-    };
-    static constexpr int kTries = 400;
-    // Chooses the captioned item of the next real menu shown with the keyboard, or closes the menu
-    // by Esc for an empty caption or a greyed item; the watch ends after `kTries` looks.
-    static std::shared_ptr<MenuAnswer> AnswerNextMenu(const QString& caption)
-    {
-        auto answer = std::make_shared<MenuAnswer>();
-        auto* timer = new QTimer;
-        timer->setInterval(2);
-        QObject::connect(timer, &QTimer::timeout, [timer, answer, caption] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (menu && menu->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                answer->acted = true;
-                for (QAction* a : menu->actions())
-                    if (!caption.isEmpty() && a->text() == caption) {
-                        answer->enabled = a->isEnabled();
-                        menu->setActiveAction(a);
-                    }
-                QTest::keyClick(menu, answer->enabled ? Qt::Key_Return : Qt::Key_Escape);
-                return;
-            }
-            if (++answer->tries > kTries) {
-                timer->stop();
-                timer->deleteLater();
-            }
-        });
-        timer->start();
-        return answer;
     }
     TcxCustomTextEdit* Editor() { return dynamic_cast<TcxCustomTextEdit*>(builder->ValueEditor()); }
     static std::string FieldText(TcxCustomTextEdit* e)
@@ -160,7 +121,7 @@ TEST_F(FilterRealValueMenuTest, ThePasteOfTheRealMenuByEveryRoadIsCtrlVsPasteAnd
                 Editor()->SelectAll();
             }
             Clipboard()->SetAsText(kind.pasted);
-            auto answer = AnswerNextMenu(QStringLiteral("粘贴(&P)"));
+            auto answer = testmenus::ChooseInNextRealMenu(QStringLiteral("粘贴(&P)"));
             AskForMenu(c, ask);
             EXPECT_TRUE(answer->acted) << name << ": no menu showed";
             EXPECT_TRUE(answer->enabled) << name << ": 粘贴 greyed";
@@ -190,7 +151,7 @@ TEST_F(FilterRealValueMenuTest, TheRealMenuClosedWithoutAChoiceByEveryRoadLeaves
             ASSERT_NE(c, nullptr) << name;
             Turn();
             const std::string stored = Stored(c);
-            auto answer = AnswerNextMenu(QString());
+            auto answer = testmenus::ChooseInNextRealMenu(QString());
             AskForMenu(c, ask);
             EXPECT_TRUE(answer->acted) << name << ": no menu showed";
             EXPECT_EQ(Editor(), nullptr) << name << ": an editor stayed open";

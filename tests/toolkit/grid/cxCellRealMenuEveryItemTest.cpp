@@ -3,14 +3,10 @@
 // closed cell and by a right click in the open editor, beside the key the item stands for given the
 // same way: the editor, the clipboard and the value stored end alike.
 #include "tests/toolkit/editors/TextInputTestSupport.h"
-#include "tests/toolkit/grid/OneCellGrid.h"
+#include "tests/common/MenuChoice.h"
+#include "tests/toolkit/grid/CellMenuRoads.h"
 
 #include "platform/vcl/Clipbrd.h"
-
-#include <QAction>
-#include <QApplication>
-#include <QMenu>
-#include <QTimer>
 
 #include <functional>
 
@@ -19,67 +15,8 @@ namespace cell_real_menu_every_item {
 using namespace vgtest;
 using namespace kindtest;
 
-class CellRealMenuTest : public OneCellGridTest {
+class CellRealMenuTest : public CellMenuRoadsTest {
 protected:
-    static QPoint OnTheValue() { return QPoint(200, 8); }
-    struct MenuAnswer {
-        bool acted = false;
-        bool enabled = false;
-        int tries = 0;
-    };
-    static constexpr int kTries = 400;
-    // Chooses the item with the caption in the next real menu shown, with the keyboard (Esc when it
-    // is greyed); the watch ends after `kTries` looks when no menu shows.
-    static std::shared_ptr<MenuAnswer> ChooseInNextMenu(const QString& caption)
-    {
-        auto answer = std::make_shared<MenuAnswer>();
-        auto* timer = new QTimer;
-        timer->setInterval(2);
-        QObject::connect(timer, &QTimer::timeout, [timer, answer, caption] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (menu && menu->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                answer->acted = true;
-                for (QAction* a : menu->actions())
-                    if (a->text() == caption) {
-                        answer->enabled = a->isEnabled();
-                        menu->setActiveAction(a);
-                    }
-                QTest::keyClick(menu, answer->enabled ? Qt::Key_Return : Qt::Key_Escape);
-                return;
-            }
-            if (++answer->tries > kTries) {
-                timer->stop();
-                timer->deleteLater();
-            }
-        });
-        timer->start();
-        return answer;
-    }
-    enum class Ask { RightClick, MenuKey, ShiftF10, InTheOpenEditor };
-    void AskForMenu(Ask ask)
-    {
-        switch (ask) {
-        case Ask::RightClick: QTest::mouseClick(host->Peer(), Qt::RightButton, {}, OnTheValue()); break;
-        case Ask::MenuKey: KeyToFocus(Qt::Key_Menu); break;
-        case Ask::ShiftF10: KeyToFocus(Qt::Key_F10, Qt::ShiftModifier); break;
-        case Ask::InTheOpenEditor: {
-            TWinControl* field = host->GetIsEditing() ? host->GetInplaceEditor()->GetInnerEditControl() : nullptr;
-            EXPECT_NE(field, nullptr) << "no open editor to right-click in";
-            if (field) {
-                QTest::mouseClick(field->Peer(), Qt::RightButton, {}, QPoint(4, field->Height() / 2));
-            }
-            break;
-        }
-        }
-        vcl::DrainPostedMessages();
-        Turn();
-        // The offscreen platform leaves no window active once a real menu closes; a user's window
-        // manager gives the form its activation back.
-        EXPECT_TRUE(Activate(form));
-        Turn();
-    }
     // What a user sees: whether an editor is open and its text, and the clipboard.
     std::string Seen() const
     {
@@ -88,8 +25,6 @@ protected:
                Clipboard()->AsText() + "\"";
     }
 };
-
-const char* const kAskNames[] = {"a right click", "the menu key", "Shift+F10", "a right click in the open editor"};
 
 // Each item beside its key, the key given by the same road (to the closed cell, or in the open
 // editor): what the user sees after it, and the value stored once the cell is left.
@@ -145,7 +80,7 @@ TEST_F(CellRealMenuTest, EveryItemOfTheCellsRealMenuDoesWhatItsKeyDoes)
                     }
                     Clipboard()->SetAsText("电表");
                     if (byMenu) {
-                        auto answer = ChooseInNextMenu(QString::fromUtf8(item.caption));
+                        auto answer = testmenus::ChooseInNextRealMenu(QString::fromUtf8(item.caption));
                         AskForMenu(ask);
                         EXPECT_TRUE(answer->acted) << name << ": no menu showed";
                         enabled = answer->enabled;

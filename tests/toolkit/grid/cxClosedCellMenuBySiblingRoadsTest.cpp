@@ -3,15 +3,13 @@
 // the menu key and Shift+F10, its 粘贴 chosen with the keyboard and taken back by Ctrl+Z; a middle
 // click on a value of another record; a row that cannot be edited.
 #include "tests/toolkit/editors/TextInputTestSupport.h"
-#include "tests/toolkit/grid/OneCellGrid.h"
+#include "tests/common/MenuChoice.h"
+#include "tests/toolkit/grid/CellMenuRoads.h"
 
 #include "platform/vcl/Clipbrd.h"
 #include "toolkit/grid/cxVirtualVGrid.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QMenu>
-#include <QTimer>
 
 #include <functional>
 
@@ -20,87 +18,17 @@ namespace closed_cell_menu_sibling_roads {
 using namespace vgtest;
 using namespace kindtest;
 
-class ClosedCellMenuSiblingRoadsTest : public OneCellGridTest {
+class ClosedCellMenuSiblingRoadsTest : public CellMenuRoadsTest {
 protected:
-    static QPoint OnTheValue() { return QPoint(200, 8); }
-
-    // Acts on the next menu shown (the real one, in its own loop) once it stands; the timer looks at
-    // most `kTries` times, so a road that shows no menu ends the watch. Answers whether it acted.
-    struct MenuAnswer {
-        bool acted = false;
-        int tries = 0;
-    };
-    static constexpr int kTries = 400;
-    static std::shared_ptr<MenuAnswer> OnNextMenu(std::function<void(QMenu*)> act)
-    {
-        auto answer = std::make_shared<MenuAnswer>();
-        auto* timer = new QTimer;
-        timer->setInterval(2);
-        QObject::connect(timer, &QTimer::timeout, [timer, answer, act] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (menu && menu->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                answer->acted = true;
-                act(menu);
-                return;
-            }
-            if (++answer->tries > kTries) {
-                timer->stop();
-                timer->deleteLater();
-            }
-        });
-        timer->start();
-        return answer;
-    }
     static void EscOn(QMenu* m) { QTest::keyClick(m, Qt::Key_Escape); }
     static void ClickOutside(QMenu* m) { QTest::mouseClick(m, Qt::LeftButton, {}, QPoint(-40, -40)); }
-    static std::function<void(QMenu*)> ChooseByKeys(const QString& caption)
-    {
-        return [caption](QMenu* m) {
-            for (QAction* a : m->actions()) {
-                if (a->text() == caption) {
-                    m->setActiveAction(a);
-                    break;
-                }
-            }
-            QTest::keyClick(m, Qt::Key_Return);
-        };
-    }
 
     static std::string TextOf(TcxCustomEdit* e)
     {
         auto* t = dynamic_cast<TcxCustomTextEdit*>(e);
         return t ? t->Text() : std::string("(no text editor)");
     }
-    // The closed cell's roads, and a right click in the cell's editor opened by F2 (its field's own
-    // menu, on the same menu road).
-    enum class Ask { RightClick, MenuKey, ShiftF10, InTheOpenEditor };
-    void AskForMenu(Ask ask)
-    {
-        switch (ask) {
-        case Ask::RightClick: QTest::mouseClick(host->Peer(), Qt::RightButton, {}, OnTheValue()); break;
-        case Ask::MenuKey: KeyToFocus(Qt::Key_Menu); break;
-        case Ask::ShiftF10: KeyToFocus(Qt::Key_F10, Qt::ShiftModifier); break;
-        case Ask::InTheOpenEditor: {
-            TWinControl* field = host->GetIsEditing() ? host->GetInplaceEditor()->GetInnerEditControl() : nullptr;
-            EXPECT_NE(field, nullptr) << "no open editor to right-click in";
-            if (field) {
-                QTest::mouseClick(field->Peer(), Qt::RightButton, {}, QPoint(4, field->Height() / 2));
-            }
-            break;
-        }
-        }
-        vcl::DrainPostedMessages();
-        Turn();
-        // The offscreen platform leaves no window active once a real menu closes (a plain field's
-        // menu alike); a user's window manager gives the form back its activation.
-        EXPECT_TRUE(Activate(form));
-        Turn();
-    }
 };
-
-const char* const kAskNames[] = {"a right click", "the menu key", "Shift+F10", "a right click in the open editor"};
 
 // The real menu closed without a choice (Esc on it, a click outside it), asked for by each road:
 // the cell's editor, opened for the menu, closes again and the value stands as it was, the grid
@@ -114,7 +42,7 @@ TEST_F(ClosedCellMenuSiblingRoadsTest, TheRealMenuClosedWithoutAChoiceByEveryRoa
         for (const auto& [closeName, close] : closes) {
             const std::string name = std::string(kAskNames[int(ask)]) + ", " + closeName;
             TcxEditorRow* row = MakeRow<TcxTextEditProperties>(Variant(std::string("原")));
-            auto answer = OnNextMenu(close);
+            auto answer = testmenus::OnNextRealMenu(close);
             AskForMenu(ask);
             EXPECT_TRUE(answer->acted) << name << ": no menu showed";
             EXPECT_FALSE(host->GetIsEditing()) << name << ": the editor stayed open";
@@ -156,9 +84,10 @@ TEST_F(ClosedCellMenuSiblingRoadsTest, ThePasteChosenInTheRealMenuByEveryRoadIsT
         if (ask == Ask::InTheOpenEditor) {
             KeyToFocus(Qt::Key_F2);
         }
-        auto answer = OnNextMenu(ChooseByKeys(QStringLiteral("粘贴(&P)")));
+        auto answer = testmenus::ChooseInNextRealMenu(QStringLiteral("粘贴(&P)"));
         AskForMenu(ask);
         EXPECT_TRUE(answer->acted) << name << ": no menu showed";
+        EXPECT_TRUE(answer->enabled) << name << ": 粘贴 greyed";
         ASSERT_TRUE(host->GetIsEditing()) << name << ": the paste opened no editor";
         EXPECT_EQ(TextOf(host->GetInplaceEditor()), ask == Ask::InTheOpenEditor ? inTheOpenEditor : reference) << name;
         EXPECT_EQ(VarToStr(row->Properties()->GetValue()), "原") << name << ": stored before the edit ended";
