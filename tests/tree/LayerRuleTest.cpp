@@ -283,8 +283,8 @@ TEST(LayerRule, TheProjectsMapHoldsTheMeterAndTheToolkitBelowTheConsole)
     t.Write("console/Q.cpp", "#include <QWidget>\n");
     const std::vector<std::string> qt = tree::UnmappedQtIncludes(t.Root());
     for (const char* file : {"meter/Q.cpp:1 ", "idnames/Q.cpp:1 ", "tests/meter/QTest.cpp:1 "})
-        EXPECT_TRUE(std::any_of(qt.begin(), qt.end(), [&](const std::string& p) { return p.rfind(file, 0) == 0; })) << file << "\n" << Lines(qt);
-    EXPECT_FALSE(std::any_of(qt.begin(), qt.end(), [](const std::string& p) { return p.rfind("console/", 0) == 0; })) << Lines(qt);
+        EXPECT_TRUE(Names(qt, file));
+    EXPECT_FALSE(Names(qt, "console/")) << Lines(qt);
 }
 
 // Roads to the same includes the rule should see: Qt by its lower-case headers, a production
@@ -346,12 +346,10 @@ TEST(LayerRule, SeesIncludesTheCompilerFollowsByEverySpelling)
     t.Write("toolkit/core/Table.cpp", "#include \"Table.def\"\n");
 
     const std::vector<std::string> qt = tree::UnmappedQtIncludes(t.Root());
-    EXPECT_TRUE(std::any_of(qt.begin(), qt.end(), [](const std::string& p) { return p.rfind("toolkit/grid/cxGrid.cpp:1 ", 0) == 0; }))
-        << "Qt included by a quoted name\n" << Lines(qt);
+    EXPECT_TRUE(Names(qt, "toolkit/grid/cxGrid.cpp:1 ")) << "Qt included by a quoted name";
     const std::vector<std::string> up = tree::UpwardIncludes(t.Root());
     for (const char* file : {"toolkit/core/Macro.cpp:", "toolkit/core/Splice.cpp:", "toolkit/core/Inline.", "toolkit/core/Table."})
-        EXPECT_TRUE(std::any_of(up.begin(), up.end(), [&](const std::string& p) { return p.rfind(file, 0) == 0; }))
-            << file << " reaches toolkit/grid, a layer above\n" << Lines(up);
+        EXPECT_TRUE(Names(up, file)) << file << " reaches toolkit/grid, a layer above";
 }
 
 // The meter's tests stand on the meter alone: Qt reached through a shared test header counts as
@@ -368,9 +366,8 @@ TEST(LayerRule, TheMetersTestsReachNoQtNorLayerThroughTheSharedTestCode)
     t.Write("tests/common/SeededWalk.cpp", "#include \"platform/rtl/Event.h\"\n");
 
     const std::vector<std::string> qt = tree::UnmappedQtIncludes(t.Root());
-    EXPECT_TRUE(std::any_of(qt.begin(), qt.end(), [](const std::string& p) { return p.rfind("tests/meter/FMeterWaitTest.cpp:2", 0) == 0; }))
-        << "the meter's test includes Qt through tests/common/Waits.h\n" << Lines(qt);
+    EXPECT_TRUE(Names(qt, "tests/meter/FMeterWaitTest.cpp:2")) << "the meter's test includes Qt through tests/common/Waits.h";
     const std::vector<std::string> up = tree::UpwardIncludes(t.Root());
-    EXPECT_TRUE(std::any_of(up.begin(), up.end(), [](const std::string& p) { return p.rfind("tests/common/SeededWalk.cpp:1", 0) == 0; }))
-        << "a source every test program links, meter_tests among them, includes the platform\n" << Lines(up);
+    EXPECT_TRUE(Names(up, "tests/common/SeededWalk.cpp:1"))
+        << "a source every test program links, meter_tests among them, includes the platform";
 }
