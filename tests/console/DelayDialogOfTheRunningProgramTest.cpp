@@ -173,6 +173,23 @@ protected:
         std::free(image);
         xcb_disconnect(c);
     }
+    // Enter on the open dialog confirms it (the screen then saved as `picture`, when named). The
+    // reply to a read on the line: its first byte no sooner than `response` ms after the read, and
+    // byte k + 1 no sooner than k waits of `between` ms after that (read late, a byte may seem to
+    // follow the one before sooner; the sum of the waits holds).
+    void EnterConfirms(xcb_window_t dialog, const char* what, int response, int between, const char* picture = nullptr)
+    {
+        x.Key(kReturn);
+        ASSERT_TRUE(Gone(dialog)) << "Enter did not confirm the dialog";
+        if (picture)
+            Snapshot(picture);
+        const auto reply = Read();
+        ASSERT_EQ(reply.size(), 19u) << what;
+        for (std::size_t k = 0; k < reply.size(); ++k) {
+            EXPECT_GE(MsBetween(sent, reply[k].Time), response + between * static_cast<long long>(k) - 2)
+                << what << ": byte " << k + 1 << " came before the waits set";
+        }
+    }
     // The compose table of the program's input method; none when empty.
     std::string inputMethod;
     PtyPair pty;
@@ -185,19 +202,6 @@ protected:
     Clock::time_point sent;
 };
 
-// The reply to a read on the line: its first byte no sooner than `response` ms after the read,
-// and byte k + 1 no sooner than k waits of `between` ms after that (read late, a byte may seem to
-// follow the one before sooner; the sum of the waits holds).
-#define EXPECT_PACED(what, response, between)                                                                  \
-    do {                                                                                                      \
-        const auto reply = Read();                                                                            \
-        ASSERT_EQ(reply.size(), 19u) << what;                                                                 \
-        for (std::size_t k = 0; k < reply.size(); ++k) {                                                      \
-            EXPECT_GE(MsBetween(sent, reply[k].Time), (response) + (between) * static_cast<long long>(k) - 2) \
-                << what << ": byte " << k + 1 << " came before the waits set";                               \
-        }                                                                                                     \
-    } while (false)
-
 // 300 typed into the response delay, Enter to store it and Enter again for "确认": the reply's
 // first byte waits 300 ms. Opened again, "7" typed and Esc: the edit goes and the dialog stays, so
 // Enter confirms the 300 as it stands. Opened again, "7", Esc and Esc: the dialog is left (the box
@@ -208,9 +212,7 @@ TEST_F(DelayDialogOfTheRunningProgram, DelaysTypedByKeysPaceTheReplyAndEscDropsT
     ASSERT_NE(dialog, 0u);
     x.Type("300");
     x.Key(kReturn);
-    x.Key(kReturn);
-    ASSERT_TRUE(Gone(dialog)) << "Enter did not confirm the dialog";
-    EXPECT_PACED("typed and confirmed", 300, 0);
+    ASSERT_NO_FATAL_FAILURE(EnterConfirms(dialog, "typed and confirmed", 300, 0));
 
     // The box, checked, is unchecked by a click (the delays off) and checked again to open it.
     ClickIn(main, delayBox);
@@ -218,9 +220,7 @@ TEST_F(DelayDialogOfTheRunningProgram, DelaysTypedByKeysPaceTheReplyAndEscDropsT
     ASSERT_NE(dialog, 0u);
     x.Type("7");
     x.Key(kEscape);
-    x.Key(kReturn);
-    ASSERT_TRUE(Gone(dialog)) << "Enter did not confirm the dialog";
-    EXPECT_PACED("7 typed, Esc, Enter", 300, 0);
+    ASSERT_NO_FATAL_FAILURE(EnterConfirms(dialog, "7 typed, Esc, Enter", 300, 0));
 
     ClickIn(main, delayBox);
     dialog = OpenDialog();
@@ -231,9 +231,7 @@ TEST_F(DelayDialogOfTheRunningProgram, DelaysTypedByKeysPaceTheReplyAndEscDropsT
     ASSERT_TRUE(Gone(dialog)) << "the second Esc did not leave the dialog";
     dialog = OpenDialog();
     ASSERT_NE(dialog, 0u);
-    x.Key(kReturn);
-    ASSERT_TRUE(Gone(dialog)) << "Enter did not confirm the dialog";
-    EXPECT_PACED("left by Esc twice, reopened and confirmed as shown", 300, 0);
+    EnterConfirms(dialog, "left by Esc twice, reopened and confirmed as shown", 300, 0);
 }
 
 // "300", Down, "20", Enter, Enter given by the server as a person typing fast gives them (each key
@@ -249,10 +247,7 @@ TEST_F(DelayDialogOfTheRunningProgram, AValueTypedAheadAfterDownIsStoredBeforeEn
     x.Key(kDown);
     x.Type("20");
     x.Key(kReturn);
-    x.Key(kReturn);
-    ASSERT_TRUE(Gone(dialog)) << "Enter did not confirm the dialog";
-    Snapshot("delay-run-typed-ahead.png");
-    EXPECT_PACED("typed ahead and confirmed", 300, 20);
+    EnterConfirms(dialog, "typed ahead and confirmed", 300, 20, "delay-run-typed-ahead.png");
 }
 
 // The program's input method is the compose one, whose table commits a word of digits for Pause and
@@ -284,9 +279,7 @@ TEST_F(DelayDialogWithAnInputMethod, AWordCommittedAfterAKeyAndKeysAfterDownGoWh
     x.Key(kDown);
     x.Type("20");
     x.Key(kReturn);
-    x.Key(kReturn);
-    ASSERT_TRUE(Gone(dialog)) << "Enter did not confirm the dialog";
-    EXPECT_PACED("3, the word 00, Down, 20", 300, 20);
+    EnterConfirms(dialog, "3, the word 00, Down, 20", 300, 20);
 }
 
 TEST_F(DelayDialogWithAnInputMethod, WordsCommittedBeforeKeysOnBothSidesOfDownGoWhereTheyWereTyped)
@@ -299,9 +292,7 @@ TEST_F(DelayDialogWithAnInputMethod, WordsCommittedBeforeKeysOnBothSidesOfDownGo
     Commit('c');  // "2"
     x.Type("0");
     x.Key(kReturn);
-    x.Key(kReturn);
-    ASSERT_TRUE(Gone(dialog)) << "Enter did not confirm the dialog";
-    EXPECT_PACED("the word 30, 0, Down, the word 2, 0", 300, 20);
+    EnterConfirms(dialog, "the word 30, 0, Down, the word 2, 0", 300, 20);
 }
 
 } // namespace delay_dialog_of_the_running_program
