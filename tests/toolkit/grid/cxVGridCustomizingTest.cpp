@@ -393,6 +393,17 @@ protected:
         other->Free();
         Settle();
     }
+    // The cases in turn over the grid's form opened once, each named where it fails; then the
+    // whole test again on X.
+    void RunAll(const std::vector<Case>& cases)
+    {
+        ASSERT_NO_FATAL_FAILURE(Begin());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            ASSERT_NO_FATAL_FAILURE(Run(c));
+        }
+        AgainOnX();
+    }
     // The whole test again on an X server under a window manager, once, from the offscreen run.
     static void AgainOnX()
     {
@@ -431,24 +442,40 @@ protected:
         return {"an item let go where a form owned by the grid's form stands over the grid",
                 &VGridStackedDropTest::ItemOnOtherOverGrid, "Frequency", true, true};
     }
-    // Where another form takes the item, the row stays hidden and listed as before.
-    void ItemTakenByTheOther(TcxCustomRow* row, TPoint drop)
+    // Where another form, or the customization form itself, takes the item, the row stays hidden
+    // and listed as before.
+    void ItemStaysListed(TcxCustomRow* row, TPoint drop)
     {
         ASSERT_NO_FATAL_FAILURE(Hide(row));
         ASSERT_NO_FATAL_FAILURE(Drag(list, ItemOf(row), drop));
         EXPECT_FALSE(row->Visible());
         EXPECT_EQ(Listed(list), listedBefore);
     }
-    void ItemOnOtherOverGrid(TcxCustomRow* row, OtherForm& other)
+    // The other form shown over the grid, `left` pixels into it, from the grid's form.
+    void ShowOverTheGrid(OtherForm& other, int left)
     {
-        other.SetBounds(gridAt.X + 20, gridAt.Y + 20, 160, 100);
+        other.SetBounds(gridAt.X + left, gridAt.Y + 20, 160, 100);
         ASSERT_TRUE(Activate(form));
         other.Show();
         ASSERT_TRUE(Exposed(other.Peer()));
+    }
+    // The same, minimised by the user there, the grid's form active again and the customization
+    // form beside the grid.
+    void MinimiseOverTheGrid(OtherForm& other, int left)
+    {
+        ASSERT_NO_FATAL_FAILURE(ShowOverTheGrid(other, left));
+        other.Peer()->showMinimized();
+        ASSERT_TRUE(SpinUntil([&] { return other.Peer()->isMinimized(); })) << "not minimised";
+        ASSERT_TRUE(Activate(form));
+        ASSERT_NO_FATAL_FAILURE(Place(customizing, gridAt.X + 380, gridAt.Y));
+    }
+    void ItemOnOtherOverGrid(TcxCustomRow* row, OtherForm& other)
+    {
+        ASSERT_NO_FATAL_FAILURE(ShowOverTheGrid(other, 20));
         ASSERT_NO_FATAL_FAILURE(Place(customizing, gridAt.X + 380, gridAt.Y));
         const TPoint drop = g->ClientToScreen({100, 60});
         ASSERT_TRUE(Covers(&other, drop) && Covers(form, drop) && !Covers(customizing, drop));
-        ItemTakenByTheOther(row, drop);
+        ItemStaysListed(row, drop);
     }
     void ItemOnStayOnTopOverGrid(TcxCustomRow* row, OtherForm& other)
     {
@@ -460,7 +487,7 @@ protected:
         ASSERT_TRUE(Activate(form));
         const TPoint drop = g->ClientToScreen({100, 60});
         ASSERT_TRUE(Covers(&other, drop) && Covers(form, drop) && !Covers(customizing, drop));
-        ItemTakenByTheOther(row, drop);
+        ItemStaysListed(row, drop);
     }
     void ItemOnOtherActivatedOverGrid(TcxCustomRow* row, OtherForm& other)
     {
@@ -470,7 +497,7 @@ protected:
         ASSERT_TRUE(Activate(&other));
         const TPoint drop = g->ClientToScreen({100, 60});
         ASSERT_TRUE(Covers(&other, drop) && Covers(form, drop) && !Covers(customizing, drop));
-        ItemTakenByTheOther(row, drop);
+        ItemStaysListed(row, drop);
     }
     // The customization form, activated after another form, over it: the item let go on the form
     // stays listed, and the form under it hears nothing.
@@ -482,22 +509,12 @@ protected:
         ASSERT_TRUE(Activate(customizing));
         const TPoint drop = customizing->ClientToScreen({customizing->ClientWidth() / 2, customizing->ClientHeight() - 8});
         ASSERT_TRUE(Covers(customizing, drop) && Covers(&other, drop));
-        ASSERT_NO_FATAL_FAILURE(Hide(row));
-        ASSERT_NO_FATAL_FAILURE(Drag(list, ItemOf(row), drop));
-        EXPECT_FALSE(row->Visible());
-        EXPECT_EQ(Listed(list), listedBefore);
+        ItemStaysListed(row, drop);
     }
     // The owned form minimised: the grid shows at the point and takes the item, at the end.
     void ItemWhereAMinimisedFormStood(TcxCustomRow* row, OtherForm& other)
     {
-        other.SetBounds(gridAt.X + 20, gridAt.Y + 20, 160, 100);
-        ASSERT_TRUE(Activate(form));
-        other.Show();
-        ASSERT_TRUE(Exposed(other.Peer()));
-        other.Peer()->showMinimized();
-        ASSERT_TRUE(SpinUntil([&] { return other.Peer()->isMinimized(); })) << "not minimised";
-        ASSERT_TRUE(Activate(form));
-        ASSERT_NO_FATAL_FAILURE(Place(customizing, gridAt.X + 380, gridAt.Y));
+        ASSERT_NO_FATAL_FAILURE(MinimiseOverTheGrid(other, 20));
         const TPoint drop = g->ClientToScreen({100, g->Height() - 10});
         ASSERT_TRUE(Covers(form, drop) && !Covers(customizing, drop));
         ASSERT_NO_FATAL_FAILURE(Drag(list, ItemOf(row), drop));
@@ -552,10 +569,7 @@ protected:
     // in the grid.
     void OtherOverGrid(TcxCustomRow* row, OtherForm& other)
     {
-        other.SetBounds(gridAt.X + 100, gridAt.Y + 20, 160, 100);
-        ASSERT_TRUE(Activate(form));
-        other.Show();
-        ASSERT_TRUE(Exposed(other.Peer()));
+        ASSERT_NO_FATAL_FAILURE(ShowOverTheGrid(other, 100));
         ASSERT_NO_FATAL_FAILURE(Place(customizing, gridAt.X + 380, gridAt.Y));
         const TPoint drop = g->ClientToScreen({150, 40});
         ASSERT_TRUE(Covers(&other, drop) && Covers(form, drop) && !Covers(customizing, drop));
@@ -610,14 +624,7 @@ protected:
     // drop; the minimised form hears nothing of it.
     void MinimisedOtherOverGrid(TcxCustomRow* row, OtherForm& other)
     {
-        other.SetBounds(gridAt.X + 100, gridAt.Y + 20, 160, 100);
-        ASSERT_TRUE(Activate(form));
-        other.Show();
-        ASSERT_TRUE(Exposed(other.Peer()));
-        other.Peer()->showMinimized();
-        ASSERT_TRUE(SpinUntil([&] { return other.Peer()->isMinimized(); })) << "not minimised";
-        ASSERT_TRUE(Activate(form));
-        ASSERT_NO_FATAL_FAILURE(Place(customizing, gridAt.X + 380, gridAt.Y));
+        ASSERT_NO_FATAL_FAILURE(MinimiseOverTheGrid(other, 100));
         const TPoint drop = g->ClientToScreen({150, 40});
         ASSERT_TRUE(Covers(form, drop) && !Covers(customizing, drop));
         Drag(g, HeaderPoint(row), drop);
@@ -732,12 +739,7 @@ private:
 
 TEST_F(VGridStackedDropTest, ARowDroppedWhereWindowsStandOverOneAnotherGoesToTheOneSeenThere)
 {
-    ASSERT_NO_FATAL_FAILURE(Begin());
-    for (const Case& c : Cases()) {
-        SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(Run(c));
-    }
-    AgainOnX();
+    RunAll(Cases());
 }
 
 // An item dragged out of the customization form goes to the window seen where it is let go: a
@@ -745,30 +747,21 @@ TEST_F(VGridStackedDropTest, ARowDroppedWhereWindowsStandOverOneAnotherGoesToThe
 // grid takes it back.
 TEST_F(VGridStackedDropTest, AnItemDraggedOutOfTheFormGoesToTheWindowSeenThere)
 {
-    ASSERT_NO_FATAL_FAILURE(Begin());
-    for (const Case& c : ListCases()) {
-        SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(Run(c));
-    }
-    AgainOnX();
+    RunAll(ListCases());
 }
 
 // An item dragged out of the form to where a form the grid's form owns stands over the grid goes
 // to that form; the row stays listed.
 TEST_F(VGridStackedDropTest, AnItemLetGoWhereAnOwnedFormStandsOverTheGridGoesToThatForm)
 {
-    ASSERT_NO_FATAL_FAILURE(Begin());
-    ASSERT_NO_FATAL_FAILURE(Run(ItemOnOtherOverGridCase()));
-    AgainOnX();
+    RunAll({ItemOnOtherOverGridCase()});
 }
 
 // A form the grid's form owns, minimised by the user where it stood over the grid, takes no row
 // dropped there: the grid is what shows at that point, and the row goes to it.
 TEST_F(VGridStackedDropTest, ARowDraggedWhereAMinimisedFormStoodGoesToTheGrid)
 {
-    ASSERT_NO_FATAL_FAILURE(Begin());
-    ASSERT_NO_FATAL_FAILURE(Run(MinimisedCase()));
-    AgainOnX();
+    RunAll({MinimisedCase()});
 }
 
 // A category dropped on the form takes the descendants that may go with it; one that may not
