@@ -170,7 +170,7 @@ struct Item {
     Variant initial;
 };
 
-std::vector<Item> Items()
+inline std::vector<Item> Items()
 {
     return {{0, "text", Variant(std::string("原"))},
             {2, "spin", Variant(7)},
