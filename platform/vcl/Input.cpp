@@ -3,6 +3,7 @@
 
 #include "platform/rtl/FreeDeferral.h"
 #include "platform/rtl/Unicode.h"
+#include "platform/vcl/CaptureLoss.h"
 #include "platform/vcl/Desktop.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Keys.h"
@@ -1632,6 +1633,7 @@ HWND CaptureTo(HWND wnd, TControl* control)
     if (old != wnd)
         vcl::GrabMouseFor(wnd);
     vcl::input::DragCaptureChanged();
+    vcl::CaptureLossHook::CaptureChanged();
     if (old && old != wnd)
         vcl::SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(wnd));
     return old;
@@ -1723,9 +1725,46 @@ bool ReleaseCapture()
     s.captureControl.Set(nullptr);
     vcl::GrabMouseFor(nullptr);
     vcl::input::DragCaptureChanged();
+    vcl::CaptureLossHook::CaptureChanged();
     if (old)
         vcl::SendMessage(old, WM_CAPTURECHANGED, 0, 0);
     return true;
+}
+
+namespace {
+std::vector<vcl::CaptureLossHook*>& CaptureLossHooks()
+{
+    static std::vector<vcl::CaptureLossHook*> hooks;
+    return hooks;
+}
+} // namespace
+
+vcl::CaptureLossHook::CaptureLossHook(HWND wnd, std::function<void()> lost) : wnd_(wnd), told_(std::move(lost))
+{
+    CaptureLossHooks().push_back(this);
+}
+
+vcl::CaptureLossHook::~CaptureLossHook() { std::erase(CaptureLossHooks(), this); }
+
+void vcl::CaptureLossHook::CaptureChanged()
+{
+    const HWND now = ::GetCapture();
+    // A hook's code may change the capture again, or end hooks and begin others: the hooks that
+    // stood at the change are told, each while it still stands.
+    const std::vector<CaptureLossHook*> standing = CaptureLossHooks();
+    for (CaptureLossHook* hook : standing) {
+        const auto& live = CaptureLossHooks();
+        if (std::find(live.begin(), live.end(), hook) == live.end() || hook->lost_ || hook->wnd_ == now)
+            continue;
+        hook->lost_ = true;
+        if (!hook->told_)
+            continue;
+        try {
+            hook->told_();
+        } catch (...) {
+            HandleCurrentException(nullptr);
+        }
+    }
 }
 
 TControl* GetCaptureControl()

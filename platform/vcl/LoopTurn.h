@@ -25,6 +25,15 @@ void RunLoopTurnAndDrain(QEventLoop::ProcessEventsFlags flags);
 // loops running (QThread::loopLevel).
 int LoopLevel();
 
+// How many loops run now, nested, each a loop of its own: a call of RunLoopTurn or
+// RunLoopTurnAndDrain (ProcessMessages, HandleMessage) from its turn to the end of its drain, a
+// box's modal loop (OwnLoop), a loop of Qt's own (a dialog's exec). A message taken while a loop
+// begun inside another runs is that inner loop's, even where both count the same LoopLevel (the
+// drain after a turn runs at the level of the code that called it, as a box's drain after its
+// turn does): a loop that looks at what it takes (a mouse loop's filter) compares this count
+// with the one its own turn runs at.
+int LoopsOfTheirOwn();
+
 // A loop of our own begins (a box's modal loop): while it runs, its turns are not turns of the
 // loop that ran the work that opened it, though the first begins at that loop's level. Input a
 // look in that work took stays for the loop that looked; when this loop ends, a drain is asked

@@ -99,6 +99,9 @@ struct State {
     int turns = 0;
     // Our own loops running, nested (OwnLoop): a box's.
     int ownLoops = 0;
+    // The calls of RunLoopTurn and RunLoopTurnAndDrain running, nested, each counted with its
+    // drain (LoopsOfTheirOwn).
+    int turnCalls = 0;
     // A drain found input held for a loop that looked while a loop of Qt's own begun inside that
     // loop's work ran (a menu's or a dialog's exec): the Qt loop level then. Once Qt's loops are
     // below it again, the loop that looked drains the input as soon as it goes on, whatever wakes
@@ -608,10 +611,17 @@ void Turn(QEventLoop::ProcessEventsFlags flags, bool drainWithin)
 }
 } // namespace
 
-void RunLoopTurn(QEventLoop::ProcessEventsFlags flags) { Turn(flags, false); }
+void RunLoopTurn(QEventLoop::ProcessEventsFlags flags)
+{
+    ++S().turnCalls;
+    const UndoScope called(Unwatched(), [] { --S().turnCalls; });
+    Turn(flags, false);
+}
 
 void RunLoopTurnAndDrain(QEventLoop::ProcessEventsFlags flags)
 {
+    ++S().turnCalls;
+    const UndoScope called(Unwatched(), [] { --S().turnCalls; });
     const bool insideALook = LookingAhead();
     Turn(flags, insideALook);
     if (!insideALook)
@@ -623,6 +633,8 @@ int LoopLevel()
     const QThread* thread = QThread::currentThread();
     return S().turns + (thread ? thread->loopLevel() : 0);
 }
+
+int LoopsOfTheirOwn() { return S().turnCalls + S().ownLoops + QtLoopLevel(); }
 
 void DrainPostedMessages() { Drain(true); }
 

@@ -4,11 +4,14 @@
 #include "platform/gdi/GdiConsts.h"
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Unicode.h"
+#include "platform/vcl/CaptureLoss.h"
 #include "platform/vcl/Input.h"
+#include "platform/vcl/LoopTurn.h"
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/Unwatched.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace cx {
 
@@ -97,39 +100,60 @@ bool IsPointInDragDetectArea(const TPoint& mouseDownPos, int x, int y)
 namespace detail {
 
 namespace {
-std::vector<const std::function<TcxLoopAction(const MSG&)>*> lookers;
-std::vector<bool*> endFlags;
+struct Looker {
+    const std::function<TcxLoopAction(const MSG&)>* look;
+    bool* over;
+    // How many loops of their own run while the loop's own turn runs (vcl::LoopsOfTheirOwn).
+    int ownTurns;
+};
+std::vector<Looker> lookers;
 HHOOK loopHook = nullptr;
 
 LRESULT LoopHookProc(int code, WPARAM, LPARAM lParam)
 {
     if (code != HC_ACTION || lookers.empty())
         return 0;
+    // Only the innermost mouse loop retrieves messages, and only in its own turns: a message a
+    // loop begun inside a turn takes (a box's, a dialog's exec) is not the suspended loop's to end
+    // on or swallow. A loop that is over looks at nothing more.
+    const Looker l = lookers.back();
+    if (*l.over || vcl::LoopsOfTheirOwn() != l.ownTurns)
+        return 0;
     MSG& msg = *reinterpret_cast<MSG*>(lParam);
-    // Only the innermost loop retrieves messages.
-    const TcxLoopAction a = (*lookers.back())(msg);
+    const TcxLoopAction a = (*l.look)(msg);
     if (a.End)
-        *endFlags.back() = true;
+        *l.over = true;
     if (a.Drop)
         msg.message = WM_NULL;
     return 0;
 }
 } // namespace
 
-void RunInspectingLoop(HWND captureWnd, const std::function<TcxLoopAction(const MSG&)>& look)
+void RunInspectingLoop(HWND captureWnd, const std::function<TcxLoopAction(const MSG&)>& look,
+                       const std::function<void()>& ended)
 {
-    bool ended = false;
-    lookers.push_back(&look);
-    endFlags.push_back(&ended);
+    bool over = false, endTold = false;
+    const auto end = [&] {
+        if (!std::exchange(endTold, true) && ended)
+            ended();
+    };
+    // Each ProcessMessages below is one loop of its own deeper than the code here.
+    lookers.push_back({&look, &over, vcl::LoopsOfTheirOwn() + 1});
     if (!loopHook)
         SetHook(loopHook, WH_GETMESSAGE, LoopHookProc);
     const vcl::UndoScope left(vcl::Unwatched(), [] {
         lookers.pop_back();
-        endFlags.pop_back();
         if (lookers.empty())
             ReleaseHook(loopHook);
     });
-    while (!ended && ::GetCapture() == captureWnd && !Application->Terminated())
+    const vcl::UndoScope returned(vcl::Unwatched(), end);
+    // The capture taken from the window (a box beginning in a turn, a cancel, a release) ends the
+    // loop there and then, though its turn goes on under the box until the box is over.
+    const vcl::CaptureLossHook lost(captureWnd, [&] {
+        over = true;
+        end();
+    });
+    while (!over && ::GetCapture() == captureWnd && !Application->Terminated())
         Application->ProcessMessages();
 }
 

@@ -604,12 +604,18 @@ private:
 } // namespace cx
 
 namespace cx::detail {
-// A nested message loop that shows every retrieved message to `look` before it goes on (the
-// get-message hook); `look` answers whether the message is dropped and may end the loop. The loop
-// also ends when `captureWnd` no longer holds the mouse capture or the application terminates.
+// A nested message loop that holds the mouse (a drag detection, a panning): it shows every message
+// its own turns retrieve to `look` before it goes on (the get-message hook); `look` answers whether
+// the message is dropped and may end the loop. A message a loop begun inside one of its turns
+// takes (a box the program's code opens, a dialog's exec, a ProcessMessages of the program's own)
+// is that loop's, and `look` never sees it: the user's press on the box reaches the box. The loop
+// also ends when `captureWnd` loses the mouse capture, by any road (a box beginning takes it), or
+// the application terminates. `ended` runs once as the loop ends: at once when the capture goes,
+// while the loop stands suspended under the box that took it, else as the loop returns.
 struct TcxLoopAction {
     bool Drop = false;
     bool End = false;
 };
-void RunInspectingLoop(HWND captureWnd, const std::function<TcxLoopAction(const MSG&)>& look);
+void RunInspectingLoop(HWND captureWnd, const std::function<TcxLoopAction(const MSG&)>& look,
+                       const std::function<void()>& ended = {});
 } // namespace cx::detail

@@ -514,19 +514,25 @@ void TcxControl::DoScrolling()
     Screen->SetCursor(PanningCursor(dirNone, h, v));
     vcl::SetTimer(wnd, PanningTimerId, 20);
     ::SetCapture(wnd);
-    const vcl::Alive alive(this);
-    const vcl::UndoScope cleanup(alive, [&] {
-        if (::GetCapture() == wnd)
-            ::ReleaseCapture();
-        vcl::KillTimer(wnd, PanningTimerId);
-        panningAnchor_ = nullptr;
-        scrollingContent_ = false;
-    });
-    // The anchor and the cursor are the application's: they go back when the panning ends,
-    // whether or not the control still lives (a handler may free it while it scrolls), and the
-    // cursor whether or not the anchor does (a host may free it through its accessor).
-    const vcl::UndoScope restoreCursor(vcl::Unwatched(), [&] { Screen->SetCursor(savedCursor); });
-    const vcl::UndoScope freeAnchor(vcl::Alive(anchorWindow), [&] { anchorWindow->Free(); });
+    const vcl::Alive alive(this), anchorAlive(anchorWindow);
+    // The panning's end, run once whichever road ends it: the loop's own end, or the capture
+    // taken by a box that begins in one of its turns, which ends the panning there and then (its
+    // anchor and cursor go before the box stands, its timer scrolls no more under it). The anchor
+    // and the cursor are the application's: they go back whether or not the control still lives
+    // (a handler may free it while it scrolls), and the cursor whether or not the anchor does (a
+    // host may free it through its accessor).
+    const auto ended = [&] {
+        if (alive) {
+            if (::GetCapture() == wnd)
+                ::ReleaseCapture();
+            vcl::KillTimer(wnd, PanningTimerId);
+            panningAnchor_ = nullptr;
+            scrollingContent_ = false;
+        }
+        Screen->SetCursor(savedCursor);
+        if (anchorAlive)
+            anchorWindow->Free();
+    };
     detail::RunInspectingLoop(wnd, [&](const MSG& m) {
         detail::TcxLoopAction a;
         if (m.message >= WM_LBUTTONDOWN && m.message <= WM_MOUSEWHEEL && m.message != WM_MBUTTONUP) {
@@ -551,7 +557,7 @@ void TcxControl::DoScrolling()
             }
         }
         return a;
-    });
+    }, ended);
 }
 
 // ---- the settings controller ----

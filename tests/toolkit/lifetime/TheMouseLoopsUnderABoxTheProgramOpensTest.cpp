@@ -14,6 +14,8 @@
 #include "toolkit/controls/cxControlsTimers.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -170,10 +172,10 @@ TEST_F(TheMouseLoopsUnderABoxTheProgramOpens, ADragDetectionAskedForUnderABoxEnd
     }
 }
 
-// Fails now: the panning's loop, suspended under the box's, still holds the mouse and still pans
-// once the box stands (both boxes); the user's press on a box of ours is taken by the panning's
-// look (which ends it and swallows the press), so the button never sees a click and the box stays.
-TEST_F(TheMouseLoopsUnderABoxTheProgramOpens, DISABLED_ThePanningEndsAndTheBoxTakesTheClick)
+// The panning's loop, suspended under the box's, must neither hold the mouse nor pan once the box
+// stands; its anchor and cursor go with it, and the user's press on the box is the box's (the
+// panning's look, which ends on a press and swallows it, never sees it).
+TEST_F(TheMouseLoopsUnderABoxTheProgramOpens, ThePanningEndsAndTheBoxTakesTheClick)
 {
     for (const BoxRoad& road : kBoxes) {
         SCOPED_TRACE(road.name);
@@ -227,8 +229,7 @@ TEST_F(TheMouseLoopsUnderABoxTheProgramOpens, DISABLED_ThePanningEndsAndTheBoxTa
 
 // The same with the box shown by the grid's own handler, which the panning fires as it scrolls
 // (OnTopRowIndexChanged): the panning ends when the box stands and the user's click closes the box.
-// Fails now, as above: the panning still runs under the box, and takes the press on our box.
-TEST_F(TheMouseLoopsUnderABoxTheProgramOpens, DISABLED_APanningWhoseGridShowsABoxEndsAndTheBoxTakesTheClick)
+TEST_F(TheMouseLoopsUnderABoxTheProgramOpens, APanningWhoseGridShowsABoxEndsAndTheBoxTakesTheClick)
 {
     for (const BoxRoad& road : kBoxes) {
         SCOPED_TRACE(road.name);
@@ -261,6 +262,91 @@ TEST_F(TheMouseLoopsUnderABoxTheProgramOpens, DISABLED_APanningWhoseGridShowsABo
         EXPECT_NE(GetCapture(), wnd);
         EXPECT_EQ(ShownAnchors(), 0);
         grid->OnTopRowIndexChanged = nullptr;
+        scene.second->Free();
+        Spin();
+    }
+}
+// A message a loop begun inside a turn of the panning takes (the program's own ProcessMessages, a
+// loop of Qt's, neither of which takes the mouse) is that loop's: the Escape the user types there
+// reaches the focused grid and is not the suspended panning's to end on. The panning goes on, and
+// an Escape typed in a turn of its own ends it.
+TEST_F(TheMouseLoopsUnderABoxTheProgramOpens, AKeyALoopInsideThePanningTakesIsThatLoops)
+{
+    enum class Inner { ProcessMessages, QtLoop };
+    const struct {
+        Inner inner;
+        const char* name;
+    } kInner[] = {{Inner::ProcessMessages, "the program's own ProcessMessages"}, {Inner::QtLoop, "a QEventLoop"}};
+    for (const auto& road : kInner) {
+        SCOPED_TRACE(road.name);
+        const Scene scene = ShowAGridToPan();
+        cx::TcxVerticalGrid* grid = scene.grid;
+        const HWND wnd = scene.wnd;
+        int escapesAtTheGrid = 0, escapesInTheInnerLoop = 0, ticks = 0;
+        bool typedNowhere = false, pannedOn = false, ranOn = false;
+        grid->OnKeyDown = [&](rtl::TObject*, std::uint16_t& key, TShiftState) {
+            escapesAtTheGrid += key == VK_ESCAPE;
+        };
+        const auto typeEscape = [&] {
+            QWidget* focused = QApplication::focusWidget();
+            if (focused)
+                QTest::keyClick(focused, Qt::Key_Escape);
+            else
+                typedNowhere = true;
+        };
+        auto* timer = new TTimer(nullptr);
+        timer->SetInterval(1);
+        timer->SetOnTimer([&](rtl::TObject*) {
+            if (GetCapture() != wnd && ticks == 0)
+                return;   // the panning has not begun yet
+            ++ticks;
+            if (ticks == 1) {
+                timer->SetEnabled(false);
+                bool typed = false;
+                if (road.inner == Inner::ProcessMessages) {
+                    QTimer::singleShot(0, [&] {
+                        typeEscape();
+                        typed = true;
+                    });
+                    QElapsedTimer clock;
+                    clock.start();
+                    while (!typed && clock.elapsed() < testwait::kBound.count())
+                        Application->ProcessMessages();
+                    EXPECT_TRUE(typed) << "the inner loop never ran the user's key";
+                } else {
+                    QEventLoop loop;
+                    QTimer::singleShot(0, &loop, [&] {
+                        typeEscape();
+                        typed = true;
+                        loop.quit();
+                    });
+                    QTimer::singleShot(testwait::kBound, &loop, &QEventLoop::quit);
+                    loop.exec();
+                    EXPECT_TRUE(typed) << "the inner loop never ran the user's key";
+                }
+                escapesInTheInnerLoop = escapesAtTheGrid;
+                timer->SetEnabled(true);
+            } else if (ticks == 2) {
+                pannedOn = GetCapture() == wnd && grid->ScrollingContent();
+                typeEscape();
+            } else if (ticks == 300 && GetCapture() == wnd) {
+                ranOn = true;   // bound: the Escape of the panning's own turn did not end it
+                ReleaseCapture();
+            }
+        });
+        timer->SetEnabled(true);
+        vcl::input::InjectMouse(WM_MBUTTONDOWN, scene.at, MK_MBUTTON);
+        vcl::input::InjectMouse(WM_MBUTTONUP, scene.at, 0);
+        timer->Free();
+        EXPECT_FALSE(typedNowhere) << "no widget had the focus to type into";
+        EXPECT_EQ(escapesInTheInnerLoop, 1) << "the Escape typed in the inner loop did not reach the grid";
+        EXPECT_TRUE(pannedOn) << "the Escape the inner loop took ended the panning";
+        EXPECT_FALSE(ranOn) << "the Escape typed in the panning's own turn did not end it";
+        Spin();
+        EXPECT_NE(GetCapture(), wnd);
+        EXPECT_EQ(ShownAnchors(), 0);
+        EXPECT_FALSE(grid->ScrollingContent());
+        grid->OnKeyDown = nullptr;
         scene.second->Free();
         Spin();
     }
