@@ -194,7 +194,7 @@ TEST_F(CxControlTest, MouseCaptureObjectIsToldWhenReplaced)
 // (the capture taken away) tells it of a cancel, and the accessor names nothing that went.
 // Fails now: the control keeps the pointer; the release's CancelMouseOperations and the cancel
 // ask the freed object for its interface (a use after free in the sanitized tree).
-TEST_F(CxControlTest, DISABLED_ACaptureObjectThatWentIsNeverReached)
+TEST_F(CxControlTest, ACaptureObjectThatWentIsNeverReached)
 {
     class CaptureComponent : public TComponent, public IcxMouseCaptureObject {
     public:

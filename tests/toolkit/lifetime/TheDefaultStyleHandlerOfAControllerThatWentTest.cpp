@@ -40,7 +40,7 @@ TEST_F(TheDefaultStyleHandlerOfAControllerThatWent, IsNotCalledAfterItsControlle
 // nor after.
 // Fails now: the controller withdraws the handler only in its destructor, which waits for the
 // loop's turn, so the going form's handler runs for the style changed in the same tick.
-TEST_F(TheDefaultStyleHandlerOfAControllerThatWent, DISABLED_IsNotCalledOnceItsControllerIsGoingInATick)
+TEST_F(TheDefaultStyleHandlerOfAControllerThatWent, IsNotCalledOnceItsControllerIsGoingInATick)
 {
     auto* staying = new TcxDefaultEditStyleController(form);
     auto* secondForm = new TForm(nullptr);
