@@ -86,7 +86,7 @@ public:
 };
 bool IsPopupMenuShortCut(TComponent* popupMenu, TMessage& keyMessage);
 // Points a control's popup-menu field at value (nil unless it is a TPopupMenu or an
-// IcxPopupMenu), moving the control's free notification from the old menu to the new one.
+// IcxPopupMenu), linked by free notification; the old menu's link stays until either goes.
 void cxSetPopupMenu(TComponent* control, TComponent*& field, TComponent* value);
 bool ShowPopupMenu(TComponent* caller, TComponent* popupMenu, int x, int y);
 bool ShowPopupMenuFromCursorPos(TComponent* caller, TComponent* popupMenu);

@@ -192,8 +192,6 @@ TEST_F(CxControlTest, MouseCaptureObjectIsToldWhenReplaced)
 // by its own code, or in the control's OnMouseMove. The control holds it only as a pointer it does
 // not own: it must forget it as it goes, so that neither the release nor the cancel of the press
 // (the capture taken away) tells it of a cancel, and the accessor names nothing that went.
-// Fails now: the control keeps the pointer; the release's CancelMouseOperations and the cancel
-// ask the freed object for its interface (a use after free in the sanitized tree).
 TEST_F(CxControlTest, ACaptureObjectThatWentIsNeverReached)
 {
     class CaptureComponent : public TComponent, public IcxMouseCaptureObject {

@@ -38,8 +38,6 @@ TEST_F(TheDefaultStyleHandlerOfAControllerThatWent, IsNotCalledAfterItsControlle
 // the handler) and then changes the default styles, as a program rebuilding its forms would. The
 // form waits for the loop's turn and is going meanwhile: its handler must not be called then,
 // nor after.
-// Fails now: the controller withdraws the handler only in its destructor, which waits for the
-// loop's turn, so the going form's handler runs for the style changed in the same tick.
 TEST_F(TheDefaultStyleHandlerOfAControllerThatWent, IsNotCalledOnceItsControllerIsGoingInATick)
 {
     auto* staying = new TcxDefaultEditStyleController(form);
