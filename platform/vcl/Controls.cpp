@@ -390,9 +390,9 @@ void TControl::SetPopupMenu(TPopupMenu* menu)
 {
     if (popupMenu_ == menu)
         return;
-    // A menu last shown for this control still needs to hear when the control goes.
-    if (popupMenu_ && popupMenu_->PopupComponent() != this)
-        popupMenu_->RemoveFreeNotification(this);
+    // The link to the former menu stays until either goes: the menu may still name this control
+    // as the one it was last shown for, and a control of another kind may hold the same menu in
+    // a field of its own. A word of a menu the control no longer names is ignored.
     popupMenu_ = menu;
     if (menu)
         menu->FreeNotification(this);

@@ -402,8 +402,9 @@ void cxSetPopupMenu(TComponent* control, TComponent*& field, TComponent* value)
         value = nullptr;
     if (field == value)
         return;
-    if (field)
-        field->RemoveFreeNotification(control);
+    // The link to the former menu stays until either goes: the menu may still name the control
+    // it was last shown for (PopupComponent), or another field of the control may name it. A word
+    // of a menu the control no longer names is ignored.
     field = value;
     if (value)
         value->FreeNotification(control);

@@ -86,7 +86,7 @@ public:
 };
 bool IsPopupMenuShortCut(TComponent* popupMenu, TMessage& keyMessage);
 // Points a control's popup-menu field at value (nil unless it is a TPopupMenu or an
-// IcxPopupMenu), moving the control's free notification from the old menu to the new one.
+// IcxPopupMenu), linked by free notification; the old menu's link stays until either goes.
 void cxSetPopupMenu(TComponent* control, TComponent*& field, TComponent* value);
 bool ShowPopupMenu(TComponent* caller, TComponent* popupMenu, int x, int y);
 bool ShowPopupMenuFromCursorPos(TComponent* caller, TComponent* popupMenu);
@@ -428,7 +428,8 @@ class TcxControl : public TCustomControl, public IdxLocalizerListener, public Ic
     {
         return const_cast<TcxControl*>(this)->GetDragAndDropObject()->GetImmediateStart();
     }
-    virtual void DoCancelMode() {}
+    // The press is over: the pressed flag and the capture object (told) go.
+    virtual void DoCancelMode();
     // The platform's drag and drop from the control: its drag object (copy cursor with Ctrl),
     // the veto of StartDrag, and optional drag images painted by DrawDragImage.
     virtual bool StartDrag(TDragObject*& dragObject) { return true; }
@@ -453,6 +454,7 @@ class TcxControl : public TCustomControl, public IdxLocalizerListener, public Ic
 protected:
     // Freed during a dispatch: the links that point at it read empty at once.
     void Withdraw() override;
+    void OwnerGoing() override;
     void Dispatch(TMessage& msg) override;
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
@@ -484,6 +486,9 @@ private:
     void ComputeScrollBarsParameters();
     // The drag the press made ready begins; false when its start freed the control (or it is going).
     bool BeginHeldDragAndDrop();
+    // The control goes (by any road): its own drag is lost, untold, and the cursor it showed is
+    // the application's again at once.
+    void LoseDragAndDrop();
 
     TcxControlBorderStyle borderStyle_ = cxcbsNone;
     bool calculatingScrollBarsParams_ = false;

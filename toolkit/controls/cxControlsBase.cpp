@@ -61,12 +61,7 @@ void TcxControl::BeforeDestruction()
     TCustomControl::BeforeDestruction();
     DestroyScrollBars();
     fontListeners_.clear();
-    // A drag its control's going ends gives the application its cursor back, as the drag's own
-    // end does.
-    if (dragAndDropState_ == ddsInProcess) {
-        dragAndDropState_ = ddsNone;
-        Screen->SetCursor(dragAndDropPrevCursor_);
-    }
+    LoseDragAndDrop();
     if (TcxDragAndDropObject* o = std::exchange(dragAndDropObject_, nullptr))
         o->Free();
     if (TDragImageList* images = std::exchange(dragImages_, nullptr))
@@ -77,8 +72,25 @@ void TcxControl::BeforeDestruction()
 
 void TcxControl::Withdraw()
 {
+    LoseDragAndDrop();
     cxClearObjectLinks(this);
     TCustomControl::Withdraw();
+}
+
+void TcxControl::OwnerGoing()
+{
+    LoseDragAndDrop();
+    TCustomControl::OwnerGoing();
+}
+
+// Lost the moment the control goes, as the platform's drag is: also under a box that the handler
+// which freed the control (or its owner) opens next, while the control waits for the loop's turn.
+void TcxControl::LoseDragAndDrop()
+{
+    if (dragAndDropState_ != ddsInProcess)
+        return;
+    dragAndDropState_ = ddsNone;
+    Screen->SetCursor(dragAndDropPrevCursor_);
 }
 
 TcxCanvas* TcxControl::GetActiveCanvas()
@@ -134,8 +146,13 @@ void TcxControl::SetPopupMenu(TComponent* value) { cxSetPopupMenu(this, popupMen
 void TcxControl::Notification(TComponent* component, TOperation operation)
 {
     TCustomControl::Notification(component, operation);
-    if (operation == opRemove && component == popupMenu_)
+    if (operation != opRemove || !component)
+        return;
+    if (component == popupMenu_)
         popupMenu_ = nullptr;
+    // A capture object that went is forgotten untold: nothing may reach it any more.
+    if (static_cast<TObject*>(component) == mouseCaptureObject_)
+        mouseCaptureObject_ = nullptr;
 }
 
 TPopupMenu* TcxControl::GetPopupMenu() { return dynamic_cast<TPopupMenu*>(popupMenu_); }
@@ -148,6 +165,11 @@ void TcxControl::SetMouseCaptureObject(TObject* value)
         o->CancelMouseCapture();
     const bool hadCapture = MouseCapture();
     mouseCaptureObject_ = value;
+    // Not owned, and the program may free it while the control holds it (its own code, a
+    // handler of the press): a component is watched, so the control forgets it as it goes. The
+    // link stays until either goes (a word of one no longer held is ignored).
+    if (auto* component = dynamic_cast<TComponent*>(value); component && component != this)
+        component->FreeNotification(this);
     SetMouseCapture(value != nullptr);
     if (hadCapture && !MouseCapture() && dragAndDropState_ == ddsStarting && HandleAllocated())
         Perform(WM_CANCELMODE);
@@ -278,6 +300,12 @@ void TcxControl::BringInternalControlsToFront()
     for (TWinControl* c : std::initializer_list<TWinControl*>{hScrollBar_, vScrollBar_, sizeGrip_})
         if (c && c->HandleAllocated())
             vcl::input::RaisePeer(c);
+}
+
+void TcxControl::DoCancelMode()
+{
+    mouseButtonPressed_ = false;
+    SetMouseCaptureObject(nullptr);
 }
 
 void TcxControl::CancelMouseOperations()

@@ -47,9 +47,8 @@ void TcxCustomButton::SetDropDownMenu(TPopupMenu* value)
 {
     if (dropDownMenu_ == value)
         return;
-    // A menu last shown for this control still needs to hear when the control goes.
-    if (dropDownMenu_ && dropDownMenu_->PopupComponent() != this)
-        dropDownMenu_->RemoveFreeNotification(this);
+    // The link to the former menu stays until either goes (see cxSetPopupMenu): the menu may
+    // name this control as its popup component, or be its popup menu too.
     dropDownMenu_ = value;
     if (value)
         value->FreeNotification(this);

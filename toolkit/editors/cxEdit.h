@@ -327,7 +327,13 @@ class TcxDefaultEditStyleController : public TComponent {
     TNotifyEvent GetOnStyleChanged() const;
     void SetOnStyleChanged(TNotifyEvent value);
 
+protected:
+    // Going with its owner (a form freed inside a handler waits for the loop's turn): the
+    // handler it set is withdrawn at once, as in its teardown.
+    void OwnerGoing() override;
+
 private:
+    void WithdrawOnStyleChanged();
     TNotifyEvent setOnStyleChanged_;
 };
 int cxDefaultEditStyleControllerCount();

@@ -292,10 +292,24 @@ TcxDefaultEditStyleController::~TcxDefaultEditStyleController()
     if (--defaultEditStyleControllerCount == 0 && defaultEditStyleController) {
         defaultEditStyleController->RestoreStyles();
         defaultEditStyleController->OnStyleChanged = {};
-    } else if (defaultEditStyleController && setOnStyleChanged_.Assigned() &&
-               defaultEditStyleController->OnStyleChanged == setOnStyleChanged_) {
-        defaultEditStyleController->OnStyleChanged = {};
+    } else {
+        WithdrawOnStyleChanged();
     }
+}
+
+void TcxDefaultEditStyleController::OwnerGoing()
+{
+    WithdrawOnStyleChanged();
+    TComponent::OwnerGoing();
+}
+
+// The handler this controller set, unless another was set since.
+void TcxDefaultEditStyleController::WithdrawOnStyleChanged()
+{
+    if (defaultEditStyleController && setOnStyleChanged_.Assigned() &&
+        defaultEditStyleController->OnStyleChanged == setOnStyleChanged_)
+        defaultEditStyleController->OnStyleChanged = {};
+    setOnStyleChanged_ = {};
 }
 
 TcxEditStyle* TcxDefaultEditStyleController::Style() const

@@ -58,9 +58,8 @@ protected:
 
 // A menu the program shares among its controls remembers the control it was last shown for, and
 // the program reads it in an item's handler. When that control goes (freed by the item's own
-// handler, or later by the program), the menu no longer names it.
-// Fails now: nothing clears the menu's popup component when its control goes; an item's handler
-// run later (its shortcut in another field) reads a freed control.
+// handler, or later by the program), the menu no longer names it: an item's handler run later
+// (its shortcut in another field) would read a freed control.
 TEST_F(TheControlUtilitiesTheProgramCalls, AMenuNamesNoPopupComponentThatWent)
 {
     const struct When {

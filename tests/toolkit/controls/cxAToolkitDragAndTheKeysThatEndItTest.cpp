@@ -5,7 +5,10 @@
 #include "tests/toolkit/controls/ControlsTestSupport.h"
 #include "toolkit/controls/cxControlsDragDrop.h"
 #include "platform/vcl/Menus.h"
+#include "tests/common/ModalAnswer.h"
 #include "tests/common/Waits.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
 
 #include <QApplication>
 #include <QtTest/QTest>
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace cx;
@@ -106,6 +110,61 @@ TEST_F(AToolkitDragAndTheKeysThatEndIt, AnyKeyButAMenuShortcutCancelsAndGoesNoFu
         Settle();
         log = nullptr;
     }
+}
+
+// A toolkit drag under way whose control a timer of the program's frees (itself, or the component
+// that owns it); the same tick then tells the user with a box, or the tick ends there. The drag
+// is lost as its control goes: the application's cursor is the one before the drag from then on,
+// also while the box stands (the control waits, withdrawn, for the end of the tick that freed it).
+TEST_F(AToolkitDragAndTheKeysThatEndIt, ADragWhoseControlATimerFreesGivesTheCursorBackAtOnce)
+{
+    for (const bool byOwner : {false, true})
+        for (const bool box : {false, true}) {
+            SCOPED_TRACE(std::string(byOwner ? "its owner freed" : "the control freed") +
+                         (box ? ", the tick then shows a box" : ", the tick ends there"));
+            std::vector<std::string> events;
+            log = &events;
+            // An owner of the program's that is not its parent (the control stands on the form).
+            TComponent* owner = byOwner ? new TCustomControl(form) : nullptr;
+            auto* c = new Dragged(owner ? owner : form);
+            c->SetParent(form);
+            c->SetBounds(10, 10, 120, 60);
+            ASSERT_TRUE(Activate(form));
+            QWidget* w = c->Peer();
+            Fixed().cursor = ScreenOf(c, 20, 20);
+            QTest::mousePress(w, Qt::LeftButton, {}, QPoint(20, 20));
+            QTest::mouseMove(w, QPoint(60, 20));
+            ASSERT_EQ(c->DragAndDropState(), ddsInProcess);
+            EXPECT_NE(Screen->Cursor(), crDefault) << "the drag shows no cursor of its own";
+            TCursor underTheBox = crNone;
+            bool ticked = false;
+            auto* timer = new TTimer(form);
+            timer->SetInterval(1);
+            timer->SetOnTimer([&](rtl::TObject*) {
+                if (std::exchange(ticked, true))
+                    return;
+                (owner ? owner : c)->Free();
+                if (!box)
+                    return;
+                testmodal::TModalAnswer answer("the box the program's timer shows", [&](QWidget* b) {
+                    underTheBox = Screen->Cursor();
+                    if (TCustomForm* f = testmodal::ModalFormOf(b))
+                        f->SetModalResult(mrOk);
+                });
+                MessageDlg("电表已断开", mtInformation, TMsgDlgButtons{mbOK}, 0);
+            });
+            timer->SetEnabled(true);
+            EXPECT_TRUE(SpinUntil([&] { return ticked; })) << "the program's timer never ticked";
+            timer->Free();
+            if (box) {
+                EXPECT_EQ(underTheBox, crDefault) << "the lost drag's cursor stood over the box";
+            }
+            Settle();
+            EXPECT_EQ(Screen->Cursor(), crDefault);
+            QTest::mouseRelease(form->Peer(), Qt::LeftButton, {}, QPoint(80, 30));
+            vcl::DrainPostedMessages();
+            log = nullptr;
+        }
 }
 
 } // namespace toolkitdragkeys

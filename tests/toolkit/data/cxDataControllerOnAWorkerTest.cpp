@@ -2,15 +2,20 @@
 // no control showing it: a handler the worker's own call fires frees the controller (its
 // OnRecordChanged, OnDataChanged, OnFilterRecord or OnCompare). The call returns over a whole
 // controller, which goes once the worker's Execute has returned: the sanitized tree runs every row.
+// The same calls made on the main thread outside any event are the held sibling.
 #include "tests/toolkit/data/DataControllerTestHelpers.h"
 
 #include "platform/rtl/FreeDeferral.h"
 #include "platform/rtl/Threads.h"
+#include "platform/vcl/Alive.h"
+#include "tests/common/Waits.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace dcworker {
 
@@ -48,12 +53,9 @@ TTestDataController* Made()
     return dc;
 }
 
-// What the handler freed waits, withdrawn, for the worker's base (its Execute's return), as the
-// main thread's waits for its loop: the update pass after the handler (the controller's
-// ForwardChanges) goes on over a whole controller.
-TEST(DataControllerOnAWorker, AHandlerThatFreesTheControllerOnTheWorkerLeavesTheCallWhole)
+std::vector<Row> Rows()
 {
-    const Row rows[] = {
+    return {
         {"SetValue, OnRecordChanged frees it",
          [](TTestDataController* dc, const std::function<void()>& free) {
              dc->OnRecordChanged = [free](TcxCustomDataController*, int, int) { free(); };
@@ -81,7 +83,14 @@ TEST(DataControllerOnAWorker, AHandlerThatFreesTheControllerOnTheWorkerLeavesThe
          },
          [](TTestDataController* dc) { dc->ChangeSorting(1, soDescending); }},
     };
-    for (const Row& row : rows) {
+}
+
+// What the handler freed waits, withdrawn, for the worker's base (its Execute's return), as the
+// main thread's waits for its loop: the update pass after the handler (the controller's
+// ForwardChanges) goes on over a whole controller.
+TEST(DataControllerOnAWorker, AHandlerThatFreesTheControllerOnTheWorkerLeavesTheCallWhole)
+{
+    for (const Row& row : Rows()) {
         SCOPED_TRACE(row.name);
         bool freed = false;
         Worker worker([&row, &freed] {
@@ -100,6 +109,31 @@ TEST(DataControllerOnAWorker, AHandlerThatFreesTheControllerOnTheWorkerLeavesThe
         worker.WaitFor();
         EXPECT_TRUE(freed) << "the handler never ran";
         EXPECT_FALSE(worker.FatalException()) << "the worker's call failed";
+    }
+}
+
+// The same calls on the main thread, by the program outside any event: what the handler freed is
+// whole until the call returns and goes at the loop's turn.
+TEST(DataControllerOnAWorker, AHandlerThatFreesTheControllerOnTheMainThreadLeavesTheCallWhole)
+{
+    for (const Row& row : Rows()) {
+        SCOPED_TRACE(row.name);
+        bool freed = false, armed = false;   // armed for the call only, not as the handler is set
+        TTestDataController* dc = Made();
+        const vcl::Alive alive(dc);
+        row.hook(dc, [dc, &freed, &armed] {
+            if (armed && !freed) {
+                freed = true;
+                dc->Free();
+            }
+        });
+        armed = true;
+        row.call(dc);
+        EXPECT_TRUE(freed) << "the handler never ran";
+        EXPECT_FALSE(alive) << "the controller a handler freed still lives";
+        Settle();
+        if (!freed)
+            dc->Free();
     }
 }
 
