@@ -2,6 +2,9 @@
 // menu, capture objects, keys during a toolkit drag and handlers that free the control.
 #include "tests/toolkit/controls/ControlsTestSupport.h"
 
+#include <string>
+#include <utility>
+
 using namespace cx;
 
 namespace {
@@ -182,6 +185,58 @@ TEST_F(CxControlTest, MouseCaptureObjectIsToldWhenReplaced)
     c->SetMouseCaptureObject(nullptr);
     EXPECT_EQ(b.cancels, 1);
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// A capture object the program makes a component of its form, sets in the control's OnMouseDown
+// (as a hit controller of its own would) and frees while the user still holds the button: at once
+// by its own code, or in the control's OnMouseMove. The control holds it only as a pointer it does
+// not own: it must forget it as it goes, so that neither the release nor the cancel of the press
+// (the capture taken away) tells it of a cancel, and the accessor names nothing that went.
+// Fails now: the control keeps the pointer; the release's CancelMouseOperations and the cancel
+// ask the freed object for its interface (a use after free in the sanitized tree).
+TEST_F(CxControlTest, DISABLED_ACaptureObjectThatWentIsNeverReached)
+{
+    class CaptureComponent : public TComponent, public IcxMouseCaptureObject {
+    public:
+        CaptureComponent(TComponent* owner, int& cancels) : TComponent(owner), cancels_(cancels) {}
+        void CancelMouseCapture() override { ++cancels_; }
+
+    private:
+        int& cancels_;
+    };
+    ASSERT_TRUE(Activate(form));
+    for (const bool inMouseMove : {false, true})
+        for (const bool cancelled : {false, true}) {
+            SCOPED_TRACE(std::string(inMouseMove ? "freed in OnMouseMove" : "freed by the program's own code") +
+                         (cancelled ? ", the press cancelled" : ", the button released"));
+            int cancels = 0;
+            CaptureComponent* object = nullptr;
+            c->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
+                object = new CaptureComponent(form, cancels);
+                c->SetMouseCaptureObject(object);
+            };
+            bool freed = false;
+            c->OnMouseMove = [&](TObject*, TShiftState, int, int) {
+                if (inMouseMove && object && !std::exchange(freed, true))
+                    object->Free();
+            };
+            vcl::input::InjectMouse(WM_LBUTTONDOWN, ScreenOf(form, 20, 20), MK_LBUTTON);
+            ASSERT_NE(object, nullptr) << "the press never reached the control";
+            EXPECT_EQ(c->MouseCaptureObject(), object);
+            if (inMouseMove)
+                vcl::input::InjectMouse(WM_MOUSEMOVE, ScreenOf(form, 24, 24), MK_LBUTTON);
+            else
+                object->Free();
+            Settle();
+            EXPECT_EQ(c->MouseCaptureObject(), nullptr) << "the control names a capture object that went";
+            if (cancelled)
+                ::ReleaseCapture();
+            vcl::input::InjectMouse(WM_LBUTTONUP, ScreenOf(form, 24, 24), 0);
+            Settle();
+            EXPECT_EQ(cancels, 0) << "a capture object that went was told of a cancel";
+            c->OnMouseDown = nullptr;
+            c->OnMouseMove = nullptr;
+        }
 }
 
 TEST_F(CxControlTest, AnyKeyDuringAToolkitDragCancelsItAndIsNotProcessed)

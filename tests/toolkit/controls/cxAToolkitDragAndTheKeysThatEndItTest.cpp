@@ -5,7 +5,10 @@
 #include "tests/toolkit/controls/ControlsTestSupport.h"
 #include "toolkit/controls/cxControlsDragDrop.h"
 #include "platform/vcl/Menus.h"
+#include "tests/common/ModalAnswer.h"
 #include "tests/common/Waits.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
 
 #include <QApplication>
 #include <QtTest/QTest>
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace cx;
@@ -104,6 +108,59 @@ TEST_F(AToolkitDragAndTheKeysThatEndIt, AnyKeyButAMenuShortcutCancelsAndGoesNoFu
         c->Free();
         menu->Free();
         Settle();
+        log = nullptr;
+    }
+}
+
+// A toolkit drag under way whose control a timer of the program's frees; the same tick then tells
+// the user with a box, or the tick ends there. The drag is lost as its control goes: the
+// application's cursor is the one before the drag from then on, also while the box stands (the
+// control waits, withdrawn, for the end of the tick that freed it).
+// Fails now: the cursor is given back in the control's BeforeDestruction only, which waits for
+// the tick's end: the drag's cursor stays over the box for as long as the box stands.
+TEST_F(AToolkitDragAndTheKeysThatEndIt, DISABLED_ADragWhoseControlATimerFreesGivesTheCursorBackAtOnce)
+{
+    for (const bool box : {false, true}) {
+        SCOPED_TRACE(box ? "the tick then shows a box" : "the tick ends there");
+        std::vector<std::string> events;
+        log = &events;
+        auto* c = new Dragged(form);
+        c->SetParent(form);
+        c->SetBounds(10, 10, 120, 60);
+        ASSERT_TRUE(Activate(form));
+        QWidget* w = c->Peer();
+        Fixed().cursor = ScreenOf(c, 20, 20);
+        QTest::mousePress(w, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseMove(w, QPoint(60, 20));
+        ASSERT_EQ(c->DragAndDropState(), ddsInProcess);
+        EXPECT_NE(Screen->Cursor(), crDefault) << "the drag shows no cursor of its own";
+        TCursor underTheBox = crNone;
+        bool ticked = false;
+        auto* timer = new TTimer(form);
+        timer->SetInterval(1);
+        timer->SetOnTimer([&](rtl::TObject*) {
+            if (std::exchange(ticked, true))
+                return;
+            c->Free();
+            if (!box)
+                return;
+            testmodal::TModalAnswer answer("the box the program's timer shows", [&](QWidget* b) {
+                underTheBox = Screen->Cursor();
+                if (TCustomForm* f = testmodal::ModalFormOf(b))
+                    f->SetModalResult(mrOk);
+            });
+            MessageDlg("电表已断开", mtInformation, TMsgDlgButtons{mbOK}, 0);
+        });
+        timer->SetEnabled(true);
+        EXPECT_TRUE(SpinUntil([&] { return ticked; })) << "the program's timer never ticked";
+        timer->Free();
+        if (box) {
+            EXPECT_EQ(underTheBox, crDefault) << "the lost drag's cursor stood over the box";
+        }
+        Settle();
+        EXPECT_EQ(Screen->Cursor(), crDefault);
+        QTest::mouseRelease(form->Peer(), Qt::LeftButton, {}, QPoint(80, 30));
+        vcl::DrainPostedMessages();
         log = nullptr;
     }
 }
