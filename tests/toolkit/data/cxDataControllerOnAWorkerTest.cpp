@@ -2,15 +2,21 @@
 // no control showing it: a handler the worker's own call fires frees the controller (its
 // OnRecordChanged, OnDataChanged, OnFilterRecord or OnCompare). The call returns over a whole
 // controller, which goes once the worker's Execute has returned: the sanitized tree runs every row.
+// The same calls made on the main thread (outside any event, from a timer) are the held sibling.
 #include "tests/toolkit/data/DataControllerTestHelpers.h"
 
 #include "platform/rtl/FreeDeferral.h"
 #include "platform/rtl/Threads.h"
+#include "platform/vcl/Alive.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "tests/common/Waits.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace dcworker {
 
@@ -48,12 +54,9 @@ TTestDataController* Made()
     return dc;
 }
 
-// What the handler freed waits, withdrawn, for the worker's base (its Execute's return), as the
-// main thread's waits for its loop: the update pass after the handler (the controller's
-// ForwardChanges) goes on over a whole controller.
-TEST(DataControllerOnAWorker, AHandlerThatFreesTheControllerOnTheWorkerLeavesTheCallWhole)
+std::vector<Row> Rows()
 {
-    const Row rows[] = {
+    return {
         {"SetValue, OnRecordChanged frees it",
          [](TTestDataController* dc, const std::function<void()>& free) {
              dc->OnRecordChanged = [free](TcxCustomDataController*, int, int) { free(); };
@@ -81,7 +84,14 @@ TEST(DataControllerOnAWorker, AHandlerThatFreesTheControllerOnTheWorkerLeavesThe
          },
          [](TTestDataController* dc) { dc->ChangeSorting(1, soDescending); }},
     };
-    for (const Row& row : rows) {
+}
+
+// What the handler freed waits, withdrawn, for the worker's base (its Execute's return), as the
+// main thread's waits for its loop: the update pass after the handler (the controller's
+// ForwardChanges) goes on over a whole controller.
+TEST(DataControllerOnAWorker, AHandlerThatFreesTheControllerOnTheWorkerLeavesTheCallWhole)
+{
+    for (const Row& row : Rows()) {
         SCOPED_TRACE(row.name);
         bool freed = false;
         Worker worker([&row, &freed] {
@@ -101,6 +111,44 @@ TEST(DataControllerOnAWorker, AHandlerThatFreesTheControllerOnTheWorkerLeavesThe
         EXPECT_TRUE(freed) << "the handler never ran";
         EXPECT_FALSE(worker.FatalException()) << "the worker's call failed";
     }
+}
+
+// The same calls on the main thread, by the program outside any event and from a timer of its
+// own: what the handler freed is whole until the call returns and goes at the loop's turn.
+TEST(DataControllerOnAWorker, AHandlerThatFreesTheControllerOnTheMainThreadLeavesTheCallWhole)
+{
+    for (const bool fromATimer : {false, true})
+        for (const Row& row : Rows()) {
+            SCOPED_TRACE(std::string(row.name) + (fromATimer ? ", from a timer" : ", outside any event"));
+            bool freed = false;
+            TTestDataController* dc = Made();
+            const vcl::Alive alive(dc);
+            row.hook(dc, [dc, &freed] {
+                if (!freed) {
+                    freed = true;
+                    dc->Free();
+                }
+            });
+            if (fromATimer) {
+                bool ticked = false;
+                auto* timer = new TTimer(nullptr);
+                timer->SetInterval(1);
+                timer->SetOnTimer([&](rtl::TObject*) {
+                    if (!std::exchange(ticked, true))
+                        row.call(dc);
+                });
+                timer->SetEnabled(true);
+                EXPECT_TRUE(SpinUntil([&] { return ticked; })) << "the program's timer never ticked";
+                timer->Free();
+            } else {
+                row.call(dc);
+            }
+            EXPECT_TRUE(freed) << "the handler never ran";
+            EXPECT_FALSE(alive) << "the controller a handler freed still lives";
+            Settle();
+            if (!freed)
+                dc->Free();
+        }
 }
 
 } // namespace dcworker
