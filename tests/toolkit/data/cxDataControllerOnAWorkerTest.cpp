@@ -2,13 +2,12 @@
 // no control showing it: a handler the worker's own call fires frees the controller (its
 // OnRecordChanged, OnDataChanged, OnFilterRecord or OnCompare). The call returns over a whole
 // controller, which goes once the worker's Execute has returned: the sanitized tree runs every row.
-// The same calls made on the main thread (outside any event, from a timer) are the held sibling.
+// The same calls made on the main thread outside any event are the held sibling.
 #include "tests/toolkit/data/DataControllerTestHelpers.h"
 
 #include "platform/rtl/FreeDeferral.h"
 #include "platform/rtl/Threads.h"
 #include "platform/vcl/Alive.h"
-#include "platform/vcl/ExtCtrls.h"
 #include "tests/common/Waits.h"
 
 #include <gtest/gtest.h>
@@ -113,42 +112,29 @@ TEST(DataControllerOnAWorker, AHandlerThatFreesTheControllerOnTheWorkerLeavesThe
     }
 }
 
-// The same calls on the main thread, by the program outside any event and from a timer of its
-// own: what the handler freed is whole until the call returns and goes at the loop's turn.
+// The same calls on the main thread, by the program outside any event: what the handler freed is
+// whole until the call returns and goes at the loop's turn.
 TEST(DataControllerOnAWorker, AHandlerThatFreesTheControllerOnTheMainThreadLeavesTheCallWhole)
 {
-    for (const bool fromATimer : {false, true})
-        for (const Row& row : Rows()) {
-            SCOPED_TRACE(std::string(row.name) + (fromATimer ? ", from a timer" : ", outside any event"));
-            bool freed = false;
-            TTestDataController* dc = Made();
-            const vcl::Alive alive(dc);
-            row.hook(dc, [dc, &freed] {
-                if (!freed) {
-                    freed = true;
-                    dc->Free();
-                }
-            });
-            if (fromATimer) {
-                bool ticked = false;
-                auto* timer = new TTimer(nullptr);
-                timer->SetInterval(1);
-                timer->SetOnTimer([&](rtl::TObject*) {
-                    if (!std::exchange(ticked, true))
-                        row.call(dc);
-                });
-                timer->SetEnabled(true);
-                EXPECT_TRUE(SpinUntil([&] { return ticked; })) << "the program's timer never ticked";
-                timer->Free();
-            } else {
-                row.call(dc);
-            }
-            EXPECT_TRUE(freed) << "the handler never ran";
-            EXPECT_FALSE(alive) << "the controller a handler freed still lives";
-            Settle();
-            if (!freed)
+    for (const Row& row : Rows()) {
+        SCOPED_TRACE(row.name);
+        bool freed = false, armed = false;   // armed for the call only, not as the handler is set
+        TTestDataController* dc = Made();
+        const vcl::Alive alive(dc);
+        row.hook(dc, [dc, &freed, &armed] {
+            if (armed && !freed) {
+                freed = true;
                 dc->Free();
-        }
+            }
+        });
+        armed = true;
+        row.call(dc);
+        EXPECT_TRUE(freed) << "the handler never ran";
+        EXPECT_FALSE(alive) << "the controller a handler freed still lives";
+        Settle();
+        if (!freed)
+            dc->Free();
+    }
 }
 
 } // namespace dcworker

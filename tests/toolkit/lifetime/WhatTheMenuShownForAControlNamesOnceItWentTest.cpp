@@ -19,9 +19,7 @@ class AMenuTakenFromItsControl : public lifetime::LifetimeTest {};
 // A control's own menu, shown for it by the user's right click, that the program then takes from
 // the control or replaces by another before the control goes: the menu was shown for the control
 // and names it, so it must still hear when the control goes, whichever kind of control holds it.
-// Fails now: the toolkit's controls (the base control, the button, the radio button) drop their
-// link to the menu when their menu changes, so the menu names a control that went.
-TEST_F(AMenuTakenFromItsControl, DISABLED_NamesNoControlThatWent)
+TEST_F(AMenuTakenFromItsControl, NamesNoControlThatWent)
 {
     class PlainCxControl : public TcxControl {
     public:
