@@ -48,8 +48,9 @@ protected:
     {
         if (menu) {
             QWidget* w = FocusOrFail();
-            if (w)
+            if (w) {
                 EXPECT_TRUE(TextInputTest::ChooseInMenuAt(w, QPoint(4, w->height() / 2), "撤消(&U)")) << "no 撤消";
+            }
             Turn();
         } else {
             KeyToFocus(Qt::Key_Z, Qt::ControlModifier);
